@@ -1,0 +1,130 @@
+#pragma once
+// The services the game asks of its platform: application, display, drawing,
+// text, input, audio, dialogs, clock and random numbers. Game code reaches
+// them through plat(); two backends implement them: SDL2 + OpenGL for the
+// real game and a recording, scripted headless one for tests and tools.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/park_miller.h"
+
+// A loaded picture. Its handle is the point placed at the drawing position and
+// around which it scales and rotates: the top-left corner until centred.
+struct timage {
+  virtual ~timage() = default;
+  std::string path;
+  int width = 0;
+  int height = 0;
+  bool centred = false;
+};
+
+// A loaded sound (WAV or OGG, not looping).
+struct tsound {
+  virtual ~tsound() = default;
+  std::string path;
+};
+
+using image_ref = std::shared_ptr<timage>;
+using sound_ref = std::shared_ptr<tsound>;
+
+// An audio channel; -1 means none (no audio device, or none free).
+using channel_id = int;
+constexpr channel_id no_channel = -1;
+
+enum class tkey { up, down, left, right, enter, space, escape, a, d, w, s, p, t, count };
+
+class platform {
+ public:
+  virtual ~platform() = default;
+
+  // Application.
+  virtual void set_title(const std::string& title) = 0;
+  // True when the window was closed (or Quit chosen) since the last call.
+  virtual bool take_quit_request() = 0;
+  // Ends the process with the status. Never returns (the headless backend
+  // throws tprocess_end so that a test can catch it).
+  [[noreturn]] virtual void end_process(int status) = 0;
+
+  // Display. Opening a mode that cannot be had falls back to a window.
+  virtual void open_display(int width, int height, bool fullscreen) = 0;
+  virtual void close_display() = 0;
+  virtual void show_pointer(bool shown) = 0;
+  // Present the frame paced to 60 frames per second (menus, splash, game over).
+  virtual void present_paced() = 0;
+  // Present the frame at once; with sync, wait for the vertical blank where
+  // that is possible and the display runs at 60 Hz (play and tutorial frames,
+  // which keep their own pace with the clock).
+  virtual void flip(bool sync) = 0;
+
+  // Drawing state and primitives.
+  virtual void clear_screen() = 0;
+  virtual void set_clear_colour(int r, int g, int b) = 0;
+  virtual void set_colour(int r, int g, int b) = 0;
+  virtual void get_colour(int& r, int& g, int& b) const = 0;
+  virtual void set_alpha(double alpha) = 0;  // clamped to 0..1 when used
+  virtual void set_scale(double sx, double sy) = 0;
+  virtual void set_rotation(double degrees) = 0;
+  virtual void set_alpha_blend() = 0;
+  // Images: null when the file is missing or cannot be decoded; drawing a
+  // null image draws nothing.
+  virtual image_ref load_image(const std::string& path) = 0;
+  virtual void centre_handle(const image_ref& image) = 0;
+  virtual void draw_image(const image_ref& image, double x, double y) = 0;
+  virtual void draw_rect(double x, double y, double w, double h) = 0;
+
+  // Text: one image font rasterised from a TrueType file; strings are drawn
+  // with their top-left corner at the point in the current colour and scale.
+  virtual bool load_font(const std::string& path, int pixel_size) = 0;
+  virtual void draw_text(const std::string& text, double x, double y) = 0;
+  virtual double text_width(const std::string& text) = 0;   // unscaled pixels
+  virtual double text_height(const std::string& text) = 0;  // unscaled pixels
+
+  // Input, kept from the events of the platform.
+  virtual int key_hits(tkey key) = 0;  // presses since the last read; reading clears
+  virtual bool key_down(tkey key) = 0;
+  virtual int next_char() = 0;         // 0 when none; Backspace 8, Delete 127
+  virtual void flush_keys() = 0;       // discard presses, held states and typed characters
+  virtual bool mouse_down() = 0;       // left button
+  virtual int mouse_x() = 0;           // pointer position in canvas pixels
+  virtual int mouse_y() = 0;
+
+  // Audio. Every call accepts a null sound or no_channel and then does nothing.
+  virtual sound_ref load_sound(const std::string& path) = 0;
+  virtual channel_id allocate_channel() = 0;
+  virtual void cue_sound(const sound_ref& sound, channel_id channel) = 0;  // cued paused
+  virtual void set_channel_volume(channel_id channel, double volume) = 0;  // 0..1
+  virtual void resume_channel(channel_id channel) = 0;
+  virtual bool channel_playing(channel_id channel) = 0;
+  virtual void stop_channel(channel_id channel) = 0;
+
+  // Dialogs, titled with the application title. When no dialog can be shown
+  // the text goes to stderr and the answer that keeps data is taken.
+  virtual void notify(const std::string& text) = 0;
+  virtual bool confirm(const std::string& text) = 0;  // OK true, Cancel false
+  virtual int proceed(const std::string& text) = 0;   // Yes 1, No 0, Cancel -1
+  virtual void open_url(const std::string& url) = 0;
+
+  // Clock.
+  virtual int millisecs() = 0;
+  virtual void sleep_ms(int ms) = 0;
+
+  // The random generator (Park-Miller), seeded by the game.
+  tpark_miller& rng() { return rng_; }
+
+ private:
+  tpark_miller rng_;
+};
+
+// The platform the game runs on; installed once by the program entry or by a test.
+platform& plat();
+void install_platform(platform* p);
+
+// Thrown by a backend's end_process where the process must not really end.
+struct tprocess_end {
+  int status;
+};
+
+// Playing a sound on a fresh channel at a volume: allocate a channel, cue the
+// sound on it, set the volume, resume.
+void play_sound(const sound_ref& sound, double volume);
