@@ -33,7 +33,9 @@ int tpark_miller::rand(int lo, int hi) {
     lo = hi;
     hi = t;
   }
+  // In 64 bits: the offset of a range as wide as the whole int does not fit
+  // in an int.
   double span = static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
-  int v = lo + static_cast<int>(rnd() * span);
-  return v > hi ? hi : v;
+  int64_t v = int64_t{lo} + static_cast<int64_t>(rnd() * span);
+  return v > hi ? hi : static_cast<int>(v);
 }

@@ -1,0 +1,90 @@
+#pragma once
+// The application object: it owns the settings, the loaded media, the three
+// high-score tables and the drifting menu colours for the whole run, and its
+// run() is the start-up order and the main loop of the program.
+#include <array>
+#include <cstdint>
+
+#include "app/colours.h"
+#include "app/score.h"
+#include "platform/list.h"
+#include "platform/platform.h"
+
+class tworld;
+
+// Indices of score_tables.
+constexpr int easy_table = 0;
+constexpr int medium_table = 1;
+constexpr int hard_table = 2;
+constexpr int score_table_count = 3;
+
+class tapp {
+ public:
+  tapp();
+  virtual ~tapp() = default;
+
+  // Settings (prefs.txt).
+  int32_t resolution = 3;  // 1 = 640 x 480, 2 = 800 x 600, 3 = 1024 x 768
+  int32_t fullscreen = 0;  // 1 = full screen, 0 = window
+  int32_t music_volume = 6;  // tenths of full volume, 0..10
+  int32_t sound_volume = 6;  // tenths of full volume, 0..10
+
+  // EASY, MEDIUM, HARD; filled with ten entries each by run().
+  std::array<tlist<tscore>, score_table_count> score_tables;
+
+  int32_t color_rows = 4;
+  int32_t screen_width = 1024;  // pixels; every screen layout scales by it
+  int32_t screen_height = 768;  // pixels
+
+  // Images, loaded when the display first opens; null when a file is missing.
+  image_ref img_pancia;
+  image_ref img_mainball;
+  image_ref img_ball;
+  image_ref img_rect;
+  image_ref img_logo;
+  image_ref img_banana;
+  image_ref img_star;
+  image_ref img_click;
+  image_ref img_mouse;
+  image_ref img_w;
+  image_ref img_a;
+  image_ref img_s;
+  image_ref img_d;
+  image_ref img_face;
+
+  // Sounds, loaded while the splash shows; null (silent) when missing.
+  sound_ref snd_music;
+  sound_ref snd_ban;
+  sound_ref snd_shot;
+  sound_ref snd_hit;
+  sound_ref snd_monkey;
+  sound_ref snd_block;
+
+  // Drifting menu text colours (row, channel), components 0..255, and the
+  // amount each component moves per frame. Sized from color_rows once.
+  tcolour_table menu_color;
+  tcolour_table menu_color_step;
+
+  virtual void show_controls();
+  virtual void show_options();
+  virtual void load_settings();
+  virtual void default_settings();
+  virtual void save_settings();
+  virtual void show_credits();
+  virtual void show_scores(int table);
+  virtual int main_menu(int selected);
+  virtual int choose_score_table(int selected);
+  virtual int play_menu(int selected);
+  virtual void open_display(int full, int res, bool reopen);
+  virtual void setup_world(tworld& world, int difficulty);
+  virtual void show_splash();
+  [[noreturn]] virtual void run();
+  virtual void save_scores();
+  virtual void load_scores();
+
+ private:
+  void play_sequence();
+  void scores_sequence();
+  void play_tutorial();
+  void play_start_sound();
+};

@@ -1,0 +1,111 @@
+// Opening the display with the media that belong to it, and the splash screen
+// that shows while the sounds load.
+#include <string>
+
+#include "app/app.h"
+#include "app/maker.h"
+#include "app/quit.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr int font_pixel_size = 128;  // every screen draws the font well below 1:1
+const char* const font_path = "media/zekton__.ttf";
+
+// The splash centres the logo as a 205 x 275 pixel picture, 50 pixels above
+// the middle of the screen, with the maker's address 120 pixels below it.
+constexpr int logo_width = 205;   // pixels
+constexpr int logo_height = 275;  // pixels
+constexpr int logo_raise = 50;    // pixels
+constexpr int address_drop = 120;   // pixels below the middle
+constexpr double address_scale = 0.2;  // fixed, whatever the screen width
+constexpr int splash_ms = 2000;
+
+// The splash shows the address in small letters, the credits in capitals.
+std::string lower_case(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+struct tmode {
+  int width, height;
+};
+// Display modes by resolution index 1..3.
+constexpr tmode modes[] = {{640, 480}, {800, 600}, {1024, 768}};
+}  // namespace
+
+void tapp::open_display(int full, int res, bool reopen) {
+  platform& p = plat();
+  if (reopen) p.close_display();
+  if (res >= 1 && res <= 3) {
+    screen_width = modes[res - 1].width;
+    screen_height = modes[res - 1].height;
+  }
+  p.open_display(screen_width, screen_height, full != 0);
+  if (full == 0) p.show_pointer(true);
+  p.set_alpha_blend();
+
+  // Images outlive the display: a reopened display draws the ones already loaded.
+  if (!reopen) {
+    img_pancia = p.load_image("media/pancia.png");
+    img_mainball = p.load_image("media/mainball+0.png");
+    img_ball = p.load_image("media/ball.png");
+    img_rect = p.load_image("media/rect.png");
+    img_logo = p.load_image("media/logo.png");
+    img_banana = p.load_image("media/banana.png");
+    img_star = p.load_image("media/star.png");
+    img_click = p.load_image("media/click.png");
+    img_mouse = p.load_image("media/mouse.png");
+    img_w = p.load_image("media/w.png");
+    img_a = p.load_image("media/a.png");
+    img_s = p.load_image("media/s.png");
+    img_d = p.load_image("media/d.png");
+    img_face = p.load_image("media/face.png");
+  }
+  // The logo and the recorded pointer keep their top-left handle.
+  for (const image_ref* img : {&img_pancia, &img_mainball, &img_ball, &img_rect, &img_banana, &img_star,
+                               &img_click, &img_w, &img_a, &img_s, &img_d, &img_face})
+    if (*img) p.centre_handle(*img);
+
+  // The font belongs to the display, so it is loaded again with each one.
+  p.load_font(font_path, font_pixel_size);
+}
+
+void tapp::show_splash() {
+  platform& p = plat();
+  const std::string address = lower_case(maker_url());
+  const int logo_x = (screen_width - logo_width) / 2;
+  const int logo_y = (screen_height - logo_height) / 2 - logo_raise;
+  auto draw_splash = [&] {
+    p.draw_image(img_logo, logo_x, logo_y);
+    p.set_colour(255, 255, 255);
+    p.set_scale(address_scale, address_scale);
+    p.draw_text(address, (screen_width - p.text_width(address) * address_scale) / 2,
+                screen_height / 2 + address_drop);
+  };
+
+  draw_splash();
+  p.present_paced();
+  const int start = p.millisecs();
+
+  snd_shot = p.load_sound("media/shot.wav");
+  snd_ban = p.load_sound("media/ban.wav");
+  snd_hit = p.load_sound("media/hit.wav");
+  snd_monkey = p.load_sound("media/monkey.ogg");
+  snd_block = p.load_sound("media/block.wav");
+  snd_music = p.load_sound("media/music.ogg");
+
+  // The loading time counts toward the two seconds; at least one more frame
+  // shows after it.
+  for (;;) {
+    p.clear_screen();
+    p.set_scale(1, 1);
+    draw_splash();
+    const int now = p.millisecs();
+    p.present_paced();
+    poll_quit();
+    if (now - start > splash_ms) break;
+    if (p.key_down(tkey::space) || p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
+  }
+  p.set_scale(1, 1);
+}

@@ -1,0 +1,11 @@
+#include "app/maker.h"
+
+#ifndef ZB_MAKER_SITE
+#error "ZB_MAKER_SITE is set by the build"
+#endif
+#ifndef ZB_MAKER_URL
+#error "ZB_MAKER_URL is set by the build"
+#endif
+
+std::string maker_site() { return ZB_MAKER_SITE; }
+std::string maker_url() { return ZB_MAKER_URL; }

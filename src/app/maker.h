@@ -1,0 +1,8 @@
+#pragma once
+// The maker of the game: the site name asked about when the game quits and the
+// web address shown on the splash and the credits and opened on quit. Both are
+// set when the program is built.
+#include <string>
+
+std::string maker_site();
+std::string maker_url();

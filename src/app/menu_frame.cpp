@@ -1,0 +1,55 @@
+#include "app/menu_frame.h"
+
+#include "app/app.h"
+#include "app/colours.h"
+#include "app/menu_text.h"
+#include "app/quit.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr double title_y = 30;  // layout units
+
+int wrapped(int item, int count) {
+  if (item < 1) return count;
+  if (item > count) return 1;
+  return item;
+}
+}  // namespace
+
+int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
+  platform& p = plat();
+  const int count = static_cast<int>(menu.items.size());
+  if (count == 0) return menu_escaped;
+  selected = selected < 1 ? 1 : (selected > count ? count : selected);
+
+  // Keys pressed on the previous screen must not act here.
+  p.flush_keys();
+  for (;;) {
+    p.clear_screen();
+    drift_colors(app.menu_color, app.menu_color_step);
+
+    set_row_colour(app, title_row);
+    draw_centred(app, menu.title, title_y * layout_unit(app), menu_title_scale);
+    for (int i = 0; i < count; ++i) {
+      if (i + 1 == selected)
+        set_row_colour(app, body_row);
+      else
+        set_grey();
+      draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
+    }
+    p.set_scale(1, 1);
+
+    // Up and Down in the same frame cancel out.
+    if (p.key_hits(tkey::up) > 0) selected = wrapped(selected - 1, count);
+    if (p.key_hits(tkey::down) > 0) selected = wrapped(selected + 1, count);
+
+    p.present_paced();
+    poll_quit();
+
+    const bool escaped = p.key_hits(tkey::escape) > 0;
+    if (escaped && menu.esc_quits) quit_game();
+    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0)
+      return escaped ? menu_escaped : selected;
+    if (escaped) return menu_escaped;
+  }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Layout of the screens outside a game: centred lines of text whose sizes and
+// positions are all multiples of W / 1024 (W the screen width), so the three
+// display modes, all 4:3, look the same.
+#include <string>
+
+class tapp;
+
+// Colour of every menu item that is not highlighted.
+constexpr int menu_grey = 100;
+
+// One layout unit in pixels: the screen width over 1024.
+double layout_unit(const tapp& app);
+
+// The drawing colour from a row of the drifting menu colours, each component
+// truncated toward zero.
+void set_row_colour(const tapp& app, int row);
+void set_grey();
+
+// Draws the text at scale factor x W / 1024 with its top edge at y (pixels),
+// centred horizontally on the screen.
+void draw_centred(const tapp& app, const std::string& text, double y, double scale_factor);

@@ -1,0 +1,130 @@
+// The high-score tables: defaults, insertion, scores.txt, the table chooser
+// and the table screen.
+#include "app/scores.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "app/colours.h"
+#include "app/menu_frame.h"
+#include "app/menu_text.h"
+#include "app/quit.h"
+#include "platform/file_replace.h"
+#include "platform/platform.h"
+#include "platform/streams.h"
+#include "platform/text.h"
+
+const char* const default_score_name = "NOBODY";
+
+namespace {
+const char* const scores_path = "scores.txt";
+
+// The chooser: items stand 80 units apart from 100 + 2 x 80 on.
+constexpr double chooser_top = 100;  // layout units
+constexpr double chooser_gap = 80;   // layout units
+const char* const chooser_items[] = {"EASY", "MEDIUM", "HARD"};
+
+// The table screen.
+constexpr double title_y = 30;             // layout units
+constexpr double entries_top = 150;        // layout units, before the first entry's gap
+constexpr double entry_gap = 45;           // layout units
+constexpr double entry_margin = 270;       // layout units from either side
+constexpr double entry_scale = 0.25;       // factor of W / 1024
+constexpr int frames_per_entry = 5;        // entry i shows after frame 5 x i
+}  // namespace
+
+void fill_default_scores(tlist<tscore>& table) {
+  for (int i = 0; i < table_entries; ++i) {
+    auto entry = std::make_shared<tscore>();
+    entry->name = default_score_name;
+    entry->score = 0;
+    table.push_back(entry);
+  }
+}
+
+void insert_score(const std::string& name, int32_t score, tlist<tscore>& table) {
+  auto entry = std::make_shared<tscore>();
+  entry->name = name;
+  entry->score = score;
+  table.insert(table.begin(), entry);
+  sort_descending(table);
+  table.pop_back();
+}
+
+// The whole file is replaced at once, so a crash or a full disk leaves the old
+// tables or the new ones, never a mix; when it cannot be written the tables
+// still work in memory.
+void tapp::save_scores() {
+  tbyte_writer out;
+  for (const tlist<tscore>& table : score_tables)
+    for (const ref<tscore>& entry : table) {
+      out.write_line(entry ? entry->name : std::string());
+      out.write_line(to_text(entry ? entry->score : int64_t{0}));
+    }
+  replace_file(scores_path, out.bytes());
+}
+
+// A short file replaces only the first entries and leaves the rest at their
+// defaults; lines past the sixtieth are ignored. Tables are not sorted here,
+// so a hand-edited file shows in its own order until the next insertion.
+void tapp::load_scores() {
+  tfile_reader in;
+  if (!in.open(scores_path)) {
+    save_scores();
+    if (!in.open(scores_path)) return;
+  }
+  for (tlist<tscore>& table : score_tables)
+    for (ref<tscore>& entry : table) {
+      if (!entry) entry = std::make_shared<tscore>();
+      if (!in.eof()) entry->name = in.read_line();
+      if (!in.eof()) entry->score = to_int(in.read_line());
+    }
+  in.close();
+}
+
+int tapp::choose_score_table(int selected) {
+  tmenu menu;
+  menu.title = "SCORES";
+  const double unit = layout_unit(*this);
+  for (int k = 1; k <= score_table_count; ++k)
+    menu.items.push_back({chooser_items[k - 1], chooser_top * unit + (k + 1) * (chooser_gap * unit)});
+  return run_menu_frame(*this, menu, selected);
+}
+
+void tapp::show_scores(int table) {
+  if (table < 0 || table >= score_table_count) return;
+  platform& p = plat();
+  p.flush_keys();
+  const double unit = layout_unit(*this);
+  int frame = 0;
+  for (;;) {
+    p.clear_screen();
+    drift_colors(menu_color, menu_color_step);
+    ++frame;
+
+    set_row_colour(*this, title_row);
+    draw_centred(*this, "HIGH SCORES", title_y * unit, menu_title_scale);
+
+    // The entries appear one by one, one every five frames.
+    set_row_colour(*this, body_row);
+    const double s = entry_scale * unit;
+    p.set_scale(s, s);
+    double y = entries_top * unit;
+    int i = 1;
+    for (const ref<tscore>& entry : score_tables[table]) {
+      if (frame > frames_per_entry * i && entry) {
+        y += entry_gap * unit;
+        const std::string rank = to_text(i) + (i <= 9 ? " " : "") + ": " + entry->name;
+        p.draw_text(rank, entry_margin * unit, y);
+        const std::string score = to_text(entry->score);
+        const double right = screen_width - entry_margin * unit;
+        p.draw_text(score, right - p.text_width(score) * s, y);
+      }
+      ++i;
+    }
+
+    p.present_paced();
+    poll_quit();
+    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::escape) > 0 || p.key_hits(tkey::space) > 0) return;
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The three high-score tables (EASY, MEDIUM, HARD) of ten entries each, kept
+// best first, and scores.txt: 60 lines, each table's entries as a name line
+// and a score line.
+#include <cstdint>
+#include <string>
+
+#include "app/score.h"
+#include "platform/list.h"
+
+constexpr int table_entries = 10;
+extern const char* const default_score_name;  // "NOBODY"
+
+// Appends the ten default entries (NOBODY, 0) to the table.
+void fill_default_scores(tlist<tscore>& table);
+
+// Enters a result: it goes in front, the table is sorted best first and the
+// lowest entry drops out, so a result below all ten leaves no trace.
+void insert_score(const std::string& name, int32_t score, tlist<tscore>& table);

@@ -1,0 +1,93 @@
+// The small operations both frame loops share: the end test, the pause, the
+// camera, the floating labels and the frame limiters.
+#include "app/quit.h"
+#include "game/world.h"
+#include "physics/label.h"
+#include "physics/monkey.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The monkey has drowned once its centre is this far below the surface.
+constexpr double drowning_depth = 1000.0;
+// The camera looks this far above the monkey's centre, world units.
+constexpr double camera_lift = 200.0;
+// Screen width that shows the world at zoom 1, pixels.
+constexpr double zoom_reference_width = f32(1024);
+// Least time between two frames, ms: 1000 / 63 (play) and 1000 / 21
+// (tutorial, a third of the recording speed), as single-precision values.
+constexpr double play_frame_ms = f32(1000.0 / 63.0);
+constexpr double tutorial_frame_ms = f32(1000.0 / 21.0);
+// The limiters sleep until this close to the deadline (ms) and spin the rest,
+// so waiting costs next to nothing and still ends within a fraction of a ms.
+constexpr double spin_margin_ms = 2.0;
+// How long the pause sleeps between looks at the keyboard, ms.
+constexpr int pause_poll_ms = 5;
+
+// Waits until at least period ms have passed since frame_clock.
+void wait_for_period(int frame_clock, double period) {
+  platform& p = plat();
+  for (;;) {
+    const double left = period - static_cast<double>(p.millisecs() - frame_clock);
+    if (left <= 0.0) return;
+    if (left > spin_margin_ms) p.sleep_ms(static_cast<int>(left - spin_margin_ms) + 1);
+  }
+}
+
+}  // namespace
+
+void tworld::check_game_over() {
+  frame += 1;
+  if (state == state_playing && water_y < monkey->centre_y - drowning_depth) {
+    final_height = best_height;
+    state = state_lost;
+  }
+  if (state == state_lost) {
+    game_over_screen();
+    state = state_finished;
+  }
+}
+
+// The last frame stays on the screen: nothing is drawn or flipped while the
+// game waits for P (or Esc, whose press the pause consumes).
+void tworld::pause() {
+  platform& p = plat();
+  if (p.key_hits(tkey::p) <= 0) return;
+  for (;;) {
+    poll_quit();
+    const int p_hits = p.key_hits(tkey::p);
+    const int esc_hits = p.key_hits(tkey::escape);
+    if (p_hits > 0 || esc_hits > 0) return;
+    p.sleep_ms(pause_poll_ms);
+  }
+}
+
+void tworld::update_camera() {
+  monkey->update_centre();
+  camera_x = monkey->centre_x;
+  camera_y = monkey->centre_y - camera_lift;
+  zoom = screen_width / zoom_reference_width;
+}
+
+void tworld::update_labels() {
+  const tview v = view();
+  for (size_t i = 0; i < labels.size();) {
+    labels[i]->draw(v);
+    if (labels[i]->update()) {
+      labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void tworld::wait_frame() {
+  wait_for_period(frame_clock, play_frame_ms);
+  flip_sync = 1;
+  frame_clock = plat().millisecs();
+}
+
+void tworld::wait_tutorial_frame() {
+  wait_for_period(frame_clock, tutorial_frame_ms);
+  frame_clock = plat().millisecs();
+}

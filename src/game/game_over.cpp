@@ -1,0 +1,136 @@
+// The end of a game: a blue screen with "GAME OVER", the height reached and,
+// in a scored game with a height above 0, the player's name typed in.
+#include "game/game_over.h"
+
+#include <memory>
+#include <string>
+
+#include "game/world.h"
+#include "physics/sparks_fx.h"
+#include "platform/numbers.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Passes during which every pending key is thrown away, so a key still held
+// from the game neither closes the screen nor types a letter.
+constexpr int key_discard_passes = 40;
+// Passes after which the height line and then the name prompt appear.
+constexpr int height_line_after = 40;
+constexpr int name_prompt_after = 80;
+// Slots of name_letters that hold letters: 1 to 15.
+constexpr int first_name_slot = 1;
+constexpr int last_name_slot = 15;
+// Typed codes that remove the last letter.
+constexpr int backspace_code = 8;
+constexpr int delete_code = 127;
+
+// Text sizes, in tenths of the font's size on a 1024 pixel wide screen.
+constexpr int game_over_size = 13;
+constexpr int height_size = 8;
+constexpr int prompt_size = 4;
+constexpr int name_size = 8;
+// Vertical positions on a 1024 pixel wide layout (they follow the width).
+constexpr int game_over_top = 20;
+constexpr int height_top = 200;
+constexpr int prompt_top = 300 + 50 + 100;
+constexpr int name_top = 392 + 50 + 100;
+
+constexpr double layout_width = f32(1024);
+constexpr double font_tenth = f32(0.1);
+
+// What a code means to the name entry; letter_for_char answers this for
+// every code that is not a letter the name can hold.
+const std::string not_a_letter = "nope";
+
+// The scale of a text of size k (tenths) on a screen w pixels wide.
+double text_scale(int w, int k) { return (w * k) / layout_width * font_tenth; }
+
+// A layout height on a screen w pixels wide.
+double layout_y(int w, int v) { return (w * v) / layout_width; }
+
+void draw_centred(const std::string& text, double scale, double y, int screen_width) {
+  platform& p = plat();
+  p.set_scale(scale, scale);
+  const double x = (screen_width - p.text_width(text) * scale) / 2;
+  p.draw_text(text, x, y);
+}
+
+std::string upper_case(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+bool is_accepted_punctuation(int code) {
+  static const std::string accepted = "!@#$%^&*()-_+=[]{}<>,.?/\\|:;'";
+  return accepted.find(static_cast<char>(code)) != std::string::npos;
+}
+
+}  // namespace
+
+std::string letter_for_char(int code) {
+  const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+  const bool digit = code >= '0' && code <= '9';
+  if (letter || digit || code == ' ' || (code > 0 && code < 128 && is_accepted_punctuation(code))) {
+    return std::string(1, static_cast<char>(code));
+  }
+  return not_a_letter;
+}
+
+void tworld::game_over_screen() {
+  platform& p = plat();
+  p.set_clear_colour(0, 0, 255);
+  const bool ask_name = final_height > 0 && difficulty > difficulty_practice;
+  const int w = screen_width;
+  const double game_over_scale = text_scale(w, game_over_size);
+  const double height_scale = text_scale(w, height_size);
+  const double prompt_scale = text_scale(w, prompt_size);
+  const double name_scale = text_scale(w, name_size);
+  // The letters live in slots 1 to 15; a world always has them, but a short
+  // array must not be written past.
+  if (name_letters.size() <= static_cast<size_t>(last_name_slot)) name_letters.resize(last_name_slot + 1);
+  int t = 0;
+  for (;;) {
+    if (t < key_discard_passes) p.flush_keys();
+    p.clear_screen();
+    t += 1;
+    colour_drift_step(spark_colour, spark_colour_step);
+
+    const int c = p.next_char();
+    const bool removes = c == backspace_code || c == delete_code;
+    const std::string letter = letter_for_char(c);
+    if (name_cursor <= last_name_slot && !removes && letter != not_a_letter) {
+      name_letters[name_cursor] = letter;
+      name_cursor += 1;
+    }
+    if (removes && name_cursor > first_name_slot) name_cursor -= 1;
+    std::string typed;
+    for (int i = first_name_slot; i < name_cursor; ++i) typed += name_letters[i];
+    player_name = upper_case(typed);
+
+    p.set_colour(static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
+                 static_cast<int>(spark_colour[2]));
+    draw_centred("GAME OVER", game_over_scale, layout_y(w, game_over_top), w);
+    if (t > height_line_after) {
+      draw_centred("HEIGHT: " + std::to_string(final_height) + "FT", height_scale,
+                   layout_y(w, height_top), w);
+    }
+    if (ask_name && t > name_prompt_after) {
+      draw_centred("ENTER YOUR NAME:", prompt_scale, layout_y(w, prompt_top), w);
+      draw_centred(player_name, name_scale, layout_y(w, name_top), w);
+    }
+    p.present_paced();
+    p.set_scale(1, 1);
+
+    if (p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
+    if (p.key_down(tkey::space) && !ask_name) break;
+  }
+  p.set_clear_colour(0, 0, 0);
+  if (!player_name.empty() && ask_name) {
+    result = std::make_shared<tscore>();
+    result->score = final_height;
+    result->name = player_name;
+  }
+}

@@ -1,0 +1,220 @@
+// The frame loop of one game: set-up, then one frame after another in the
+// game's fixed order until the game is finished.
+#include <filesystem>
+
+#include "app/quit.h"
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/body.h"
+#include "physics/body_file.h"
+#include "physics/collision.h"
+#include "physics/effects.h"
+#include "physics/grip.h"
+#include "physics/label.h"
+#include "physics/link.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
+#include "physics/sparks_fx.h"
+#include "platform/platform.h"
+#include "world/physics_stages.h"
+
+namespace {
+
+// Silent steps before the first frame, so the monkey already hangs still.
+constexpr int settle_steps = 21;
+// The monkey's body definition and how it is scaled into the world.
+constexpr const char* monkey_file = "media/man.txt";
+constexpr double monkey_length_scale = 0.5;
+constexpr double monkey_size_scale = f32(0.6);
+constexpr double monkey_x_offset = 0.0;
+constexpr double monkey_y_offset = -1000.0;
+constexpr double monkey_mass_scale = 1.0;
+constexpr double monkey_tension_scale = 0.5;
+// The rope needs the hands at balls 15 and 16, so a usable monkey has at
+// least 17 balls.
+constexpr size_t monkey_least_balls = 17;
+// Velocity the swing adds per frame, before the time scale.
+constexpr double swing_push = 3.0;
+// Gravity per step, before the time scale.
+constexpr double gravity_per_step = f32(0.197);
+// Grab balls are drawn in this orange.
+constexpr int grab_red = 201, grab_green = 108, grab_blue = 0;
+
+double music_level(const tworld& w) { return w.music_volume / 10.0; }
+
+// The recording goes to a file beside the movie and replaces it when the
+// world finishes it (finish_movie), so a broken recording never costs the
+// tutorial its movie.
+void start_recording(tworld& w) {
+  w.movie_part_path = std::string(movie_file_path) + ".part";
+  std::error_code ignored;
+  std::filesystem::remove(w.movie_part_path, ignored);
+  w.movie_out.open(w.movie_part_path, std::ios::binary | std::ios::trunc);
+  if (!w.movie_out.is_open()) w.movie_part_path.clear();
+}
+
+void start_game_music(tworld& w) {
+  if (w.music_volume <= 0) return;
+  w.music_channel = plat().allocate_channel();
+  w.start_music(w.snd_music, w.music_channel, music_level(w));
+}
+
+void load_monkey(tworld& w) {
+  w.monkey = std::make_shared<tmonkey>();
+  load_body(monkey_file, *w.monkey, monkey_length_scale, monkey_size_scale, w.img_ball, w.img_rect,
+            w.img_pancia, w.img_face, monkey_x_offset, monkey_y_offset, monkey_mass_scale,
+            monkey_tension_scale);
+}
+
+// A monkey without both hands cannot hold the rope. A file that could not be
+// opened has been reported by load_body; a file that opened but is too short
+// is reported here, so the player knows why the game did not start.
+bool monkey_usable(const tworld& w) {
+  const size_t balls = w.monkey->balls.size();
+  if (balls >= monkey_least_balls) return true;
+  if (balls > 0) plat().notify(std::string(monkey_file) + " has too few balls for the monkey");
+  return false;
+}
+
+// Set-up of a game, in the game's order. False when the monkey cannot be
+// played, after the message; the game then ends at once.
+bool set_up_play(tworld& w, bool recording) {
+  if (recording) start_recording(w);
+  start_game_music(w);
+  colour_drift_init(w.spark_colour, w.spark_colour_step);
+  w.labels.clear();
+  w.sparks.clear();
+  w.hook_line = std::make_shared<tlink>();
+  w.hook = std::make_shared<thook>();
+  load_monkey(w);
+  if (!monkey_usable(w)) return false;
+  w.monkey->swing_force = static_cast<float>(swing_push * w.time_scale);
+  w.gravity = gravity_per_step * w.time_scale;
+  w.bodies.clear();
+  w.bodies.push_back(w.monkey);
+  w.rope = std::make_shared<trope>();
+  w.rope_grip = std::make_shared<tgrip>();
+  w.build_world();
+  w.visible_mainballs.clear();
+  w.near_mainballs.clear();
+  w.visible_bananas.clear();
+  w.near_bananas.clear();
+  for (int i = 0; i < settle_steps; ++i) w.settle_step();
+  return true;
+}
+
+void count_down_block_sound(tworld& w) {
+  if (w.block_sound_cooldown >= 0) w.block_sound_cooldown -= 1;
+}
+
+void keep_game_music(tworld& w) {
+  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.snd_music, music_level(w));
+}
+
+void collide_with_grab_balls(tworld& w) {
+  teffects effects;
+  effects.sparks = &w.sparks;
+  effects.spark_image = w.img_star;
+  effects.spark_colour = w.spark_colour;
+  effects.spark_colour_step = w.spark_colour_step;
+  effects.block_sound = w.snd_block;
+  effects.sound_volume = w.sound_volume;
+  effects.block_sound_cooldown = &w.block_sound_cooldown;
+  for (const auto& ball : w.near_mainballs) collide_ball_body(*ball, *w.monkey, effects);
+}
+
+void draw_rope(tworld& w) {
+  if (w.rope->attached == 0) return;
+  const tview view = w.view();
+  w.rope->draw(view);
+  w.rope_grip->draw(view);
+}
+
+void draw_grab_balls(tworld& w) {
+  const tview view = w.view();
+  for (const auto& ball : w.visible_mainballs) {
+    plat().set_colour(grab_red, grab_green, grab_blue);
+    ball->draw(view);
+  }
+}
+
+void draw_sparks(tworld& w) {
+  const tview view = w.view();
+  for (const auto& spark : w.sparks) spark->draw(view);
+}
+
+// An eaten banana fades out over its countdown, then is gone.
+void draw_and_fade_bananas(tworld& w) {
+  const tview view = w.view();
+  for (const auto& banana : w.visible_bananas) {
+    banana->draw(view);
+    if (banana->state == 1) banana->fade_left -= 1;
+    if (banana->fade_left <= 0) banana->state = 0;
+  }
+}
+
+void record_if_recording(tworld& w, bool recording) {
+  if (recording && w.movie_out.is_open()) w.record_frame(w.movie_out);
+}
+
+void end_on_escape(tworld& w) {
+  if (plat().key_down(tkey::escape)) w.state = state_finished;
+}
+
+// One frame: input, one physics step, the scene drawn back to front, the end
+// tests, the pace and the flip.
+void play_frame(tworld& w, bool recording) {
+  count_down_block_sound(w);
+  keep_game_music(w);
+  colour_drift_step(w.spark_colour, w.spark_colour_step);
+  if (w.frame > 10) w.raise_water();
+  w.refresh_nearby();
+  choose_active_bodies(w);
+  note_button_release(w);
+  w.pause();
+  plat().clear_screen();
+  w.update_camera();
+  w.monkey->swing();
+  w.adjust_rope_length();
+  begin_step(w);
+  integrate_bodies(w, w.gravity);
+  hold_grab_balls(w);
+  w.relax_constraints(w.time_step);
+  update_body_velocities(w);
+  collide_with_grab_balls(w);
+  draw_rope(w);
+  draw_grab_balls(w);
+  w.monkey->draw(w.view());
+  w.monkey->update_mean_velocity();
+  w.eat_bananas();
+  w.monkey->update_centre();
+  w.monkey->splash_check(w.water_y, w.img_ball, w.sparks);
+  w.update_sparks();
+  draw_sparks(w);
+  draw_and_fade_bananas(w);
+  w.update_rope();
+  w.update_labels();
+  w.draw_water();
+  w.draw_banana_bar();
+  poll_quit();
+  w.check_game_over();
+  record_if_recording(w, recording);
+  end_on_escape(w);
+  w.wait_frame();
+  plat().flip(w.flip_sync != 0);
+}
+
+}  // namespace
+
+ref<tscore> tworld::play(bool recording) {
+  if (set_up_play(*this, recording)) {
+    do {
+      play_frame(*this, recording);
+    } while (state != state_finished);
+  } else {
+    state = state_finished;
+  }
+  if (music_volume > 0) stop_music(music_channel);
+  finish_movie();
+  return result;
+}

@@ -1,0 +1,133 @@
+// The tutorial: the recorded movie played back at a third of the recording
+// speed, nothing simulated, with the recorded pointer and keys on top.
+#include "app/quit.h"
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/body_file.h"
+#include "physics/grip.h"
+#include "physics/link.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
+#include "physics/sparks_fx.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The same monkey as in a game: the body file and how it is scaled into the
+// world. The recorded positions overwrite the loaded ones from frame 0 on;
+// the file gives the balls, links and images.
+constexpr const char* monkey_file = "media/man.txt";
+constexpr double monkey_length_scale = 0.5;
+constexpr double monkey_size_scale = f32(0.6);
+constexpr double monkey_x_offset = 0.0;
+constexpr double monkey_y_offset = -1000.0;
+constexpr double monkey_mass_scale = 1.0;
+constexpr double monkey_tension_scale = 0.5;
+
+// The rope is built once somewhere; the movie moves its balls.
+constexpr double rope_start_x = 20.0, rope_start_y = 30.0;
+constexpr double rope_end_x = 40.0, rope_end_y = 50.0;
+constexpr double rope_thickness = 5.0;
+constexpr int rope_balls = 10;
+constexpr double hook_radius = 5.0;
+constexpr double hook_line_thickness = 5.0;
+
+// Grab balls are drawn in this orange.
+constexpr int grab_red = 201, grab_green = 108, grab_blue = 0;
+// Only hanging bananas are shown; eaten ones are left out.
+constexpr int banana_hanging = 2;
+
+double music_level(const tworld& w) { return w.music_volume / 10.0; }
+
+void set_up_tutorial(tworld& w) {
+  if (w.music_volume > 0) {
+    w.music_channel = plat().allocate_channel();
+    w.start_music(w.snd_music, w.music_channel, music_level(w));
+  }
+  colour_drift_init(w.spark_colour, w.spark_colour_step);
+  w.hook_line = std::make_shared<tlink>();
+  w.hook = std::make_shared<thook>();
+  w.monkey = std::make_shared<tmonkey>();
+  load_body(monkey_file, *w.monkey, monkey_length_scale, monkey_size_scale, w.img_ball, w.img_rect,
+            w.img_pancia, w.img_face, monkey_x_offset, monkey_y_offset, monkey_mass_scale,
+            monkey_tension_scale);
+  w.rope = std::make_shared<trope>();
+  w.rope_grip = std::make_shared<tgrip>();
+  w.visible_mainballs.clear();
+  w.visible_bananas.clear();
+  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_balls,
+                w.img_ball, w.img_rect);
+  w.hook->radius = hook_radius;
+  w.hook->image = w.img_ball;
+  w.hook_line->image = w.img_rect;
+  w.hook_line->thickness = hook_line_thickness;
+}
+
+void draw_scene(tworld& w) {
+  const tview view = w.view();
+  if (w.rope->attached != 0) {
+    w.rope->draw(view);
+    w.rope_grip->draw(view);
+  }
+  for (const auto& ball : w.visible_mainballs) {
+    plat().set_colour(grab_red, grab_green, grab_blue);
+    ball->draw(view);
+  }
+  w.monkey->draw(view);
+  if (w.hook->state != 0) {
+    w.hook->draw(view);
+    w.hook_line->draw(view);
+  }
+}
+
+void draw_hanging_bananas(tworld& w) {
+  const tview view = w.view();
+  for (const auto& banana : w.visible_bananas) {
+    if (banana->state == banana_hanging) banana->draw(view);
+  }
+}
+
+bool ending_key_held() {
+  platform& p = plat();
+  return p.key_down(tkey::escape) || p.key_down(tkey::space) || p.key_down(tkey::enter);
+}
+
+void tutorial_frame(tworld& w) {
+  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.snd_music, music_level(w));
+  colour_drift_step(w.spark_colour, w.spark_colour_step);
+  w.apply_movie_frame();
+  w.pause();
+  plat().clear_screen();
+  w.update_camera();
+  draw_scene(w);
+  w.monkey->update_centre();
+  draw_hanging_bananas(w);
+  w.draw_water();
+  w.draw_banana_bar();
+  poll_quit();
+  // Advances frame: the overlay shows the input of the record that follows
+  // the scene on the screen.
+  w.check_game_over();
+  w.draw_input_overlay();
+  if (w.frame > w.movie_last_frame) w.state = state_finished;
+  if (ending_key_held()) w.state = state_finished;
+  plat().flip(true);
+  w.wait_tutorial_frame();
+}
+
+}  // namespace
+
+void tworld::play_tutorial() {
+  load_movie();
+  // A missing or empty movie has nothing to show: back to the menu at once.
+  if (movie_last_frame < -1) return;
+  set_up_tutorial(*this);
+  // A monkey file that could not be read has been reported by load_body;
+  // there is no body to put the recorded positions on.
+  if (!monkey->balls.empty()) {
+    do {
+      tutorial_frame(*this);
+    } while (state != state_finished);
+  }
+  if (music_volume > 0) stop_music(music_channel);
+}

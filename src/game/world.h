@@ -1,0 +1,196 @@
+#pragma once
+// tworld: the state of one game or one showing of the tutorial. The
+// application makes a fresh world for each, fills it with setup_world, runs
+// exactly one of its loops (play or play_tutorial) and drops it.
+//
+// The fields are public plain data in the order the game fixes. The lists
+// start empty; the bodies, the hook and the hook line are made by the loop
+// that runs, not by the constructor, so a world is only usable once its loop
+// has started.
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/score.h"
+#include "game/movie_records.h"
+#include "physics/view.h"
+#include "platform/list.h"
+#include "platform/numbers.h"
+#include "platform/platform.h"
+#include "world/block.h"
+
+class tball;
+class tmainball;
+class tbanana;
+class thook;
+class tspark;
+class tlink;
+class tbody;
+class tmonkey;
+class trope;
+class tgrip;
+class tlabel;
+
+// The tutorial movie, written by a game started with T held.
+inline constexpr const char movie_file_path[] = "media/moviefile.zbm";
+
+// Frames a movie can hold.
+constexpr int movie_capacity = 10000;
+
+// The four kinds of game.
+constexpr int difficulty_practice = 0;
+constexpr int difficulty_easy = 1;
+constexpr int difficulty_medium = 2;
+constexpr int difficulty_hard = 3;
+
+// What a difficulty changes: how fast the water rises (times the time factor
+// and 1.12, world units per frame) and how fast the banana energy drains
+// (times the time factor, per frame). Everything else is the same.
+struct tdifficulty_rates {
+  double water_rise;
+  double energy_drain;
+};
+tdifficulty_rates difficulty_rates(int difficulty);
+
+// The pace of the rising water and the draining energy at a frame: 1.13,
+// and 1.13 more for every 60 x 4 x 60 frames begun.
+double pace_of_frame(int frame);
+
+// Height of a grab at world y, in feet: 70 units a foot, the start 5 feet up.
+int grab_height_feet(double y);
+
+// The world's game state.
+constexpr int state_playing = 1;
+constexpr int state_lost = 2;      // game-over screen pending
+constexpr int state_finished = 3;  // the running loop ends after this frame
+
+class tworld {
+ public:
+  tworld();
+  virtual ~tworld();
+  tworld(const tworld&) = delete;
+  tworld& operator=(const tworld&) = delete;
+
+  int block_sound_cooldown = 60;
+  int flip_sync = 1;
+  float time_scale = 1.0f;
+  // The open movie file while a game is being recorded (not open otherwise).
+  std::ofstream movie_out;
+  std::vector<ref<txyr>> movie_pointer;
+  std::vector<int> movie_keys;
+  std::vector<int> movie_energy;
+  int movie_last_frame = 0;
+  std::vector<float> movie_water;
+  std::vector<ref<txyr>> movie_hook;
+  std::vector<int> movie_hand;
+  std::vector<int> movie_attached;
+  std::vector<ref<tmovieball>> movie_mainballs;
+  std::vector<ref<tmovieball>> movie_monkey;
+  std::vector<ref<tmovieball>> movie_rope;
+  std::vector<ref<tmovieball>> movie_bananas;
+  int frame_clock = 0;  // milliseconds
+  sound_ref snd_music;
+  int music_volume = 0;  // tenths
+  int sound_volume = 0;  // tenths
+  channel_id music_channel = no_channel;
+  ref<tscore> result;
+  int final_height = 0;  // feet
+  int state = state_playing;
+  std::vector<std::string> name_letters;
+  std::string player_name;
+  int name_cursor = 1;
+  float spark_colour[3] = {0.0f, 0.0f, 0.0f};
+  float spark_colour_step[3] = {0.0f, 0.0f, 0.0f};
+  int difficulty = difficulty_practice;
+  int best_height = 0;  // feet
+  tlist<tlabel> labels;
+  double water_y = 10000.0;
+  tlist<tspark> sparks;
+  tlist<tbanana> near_bananas;
+  tlist<tbanana> visible_bananas;
+  ref<tball> rope_hand;
+  ref<tlink> hook_line;
+  int button_released = 1;
+  ref<thook> hook;
+  ref<tblock> cells[3][3];  // [column][row], column 0 leftmost, row 0 topmost
+  tlist<tmainball> visible_mainballs;
+  tlist<tmainball> near_mainballs;
+  ref<trope> rope;
+  ref<tgrip> rope_grip;
+  ref<tmonkey> monkey;
+  int screen_width = 0;   // pixels
+  int screen_height = 0;  // pixels
+  tlist<tbody> bodies;
+  double gravity = f32(0.197);  // per time step
+  double camera_x = 0.0;
+  double camera_y = 0.0;
+  double zoom = f32(0.4);  // screen pixels per world unit
+  image_ref img_pancia;
+  sound_ref snd_block;
+  sound_ref snd_hit;
+  sound_ref snd_ban;
+  sound_ref snd_shot;
+  image_ref img_ball;
+  image_ref img_mainball;
+  image_ref img_banana;
+  image_ref img_face;
+  image_ref img_star;
+  image_ref img_click;
+  image_ref img_mouse;
+  image_ref img_w;
+  image_ref img_a;
+  image_ref img_s;
+  image_ref img_d;
+  image_ref img_rect;
+  double time_step = 1.0;
+  int frame = 0;
+
+  // The operations, in their slot order.
+  virtual void record_frame(std::ostream& out);
+  virtual void load_movie();
+  virtual void apply_movie_frame();
+  virtual void draw_input_overlay();
+  virtual void game_over_screen();
+  virtual void build_world();
+  virtual void shift_cells();
+  virtual void update_sparks();
+  virtual void relax_constraints(double dt);
+  virtual void update_rope();
+  virtual void adjust_rope_length();
+  virtual void refresh_nearby();
+  virtual void raise_water();
+  virtual void settle_step();
+  virtual void eat_bananas();
+  virtual void play_tutorial();
+  // Runs one game; true records it as the tutorial movie. Returns the new
+  // high-score entry, or none.
+  virtual ref<tscore> play(bool recording);
+  virtual void check_game_over();
+  virtual void update_labels();
+  virtual void draw_banana_bar();
+  virtual void pause();
+  virtual void update_camera();
+  virtual void wait_tutorial_frame();
+  virtual void wait_frame();
+  virtual void draw_water();
+
+  // Music: cue paused, set the volume, let it play; restart when it has ended;
+  // stop. Nothing happens on no_channel.
+  void start_music(const sound_ref& sound, channel_id channel, double volume);
+  void keep_music_playing(channel_id channel, const sound_ref& sound, double volume);
+  void stop_music(channel_id channel);
+
+  // Strings the rope from the grab point to the end point and joins its last
+  // ball to rope_hand.
+  void attach_rope(double grab_x, double grab_y, double end_x, double end_y);
+
+  // The view every drawing of balls, bodies, links and labels takes.
+  tview view() const;
+
+  // Path of the movie file being recorded while movie_out is open; it replaces
+  // media/moviefile.zbm once it is complete (finish_movie).
+  std::string movie_part_path;
+  // Flushes, closes and puts the recording in place of the tutorial movie.
+  void finish_movie();
+};

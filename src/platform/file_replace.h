@@ -1,0 +1,11 @@
+#pragma once
+// Crash-safe replacement of a file: the new contents go to a temporary file
+// in the same folder, which is flushed to the disk and then renamed over the
+// old file, and the folder itself is flushed. A crash, a full disk or a
+// failure at any step leaves either the old file whole or the new one whole.
+#include <string>
+#include <string_view>
+
+// True when the file now holds exactly the bytes. False on any failure; the
+// old file (if any) is then unchanged and no temporary file is left behind.
+bool replace_file(const std::string& path, std::string_view bytes);

@@ -1,0 +1,162 @@
+#include "platform/font_atlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+// Widest atlas row in pixels; any GL 2.1 implementation takes textures this wide.
+constexpr int atlas_row_width = 2048;
+// Empty pixels around each glyph, so that linear filtering and the smaller
+// mipmap levels of a scaled-down string do not pick up a neighbour's edge.
+constexpr int glyph_padding = 8;
+// A face with more glyph pixels than this is not a text font we can use
+// (guards the atlas allocation against a hostile file with huge glyphs).
+constexpr long max_atlas_pixels = 64L * 1024 * 1024;
+
+double from_26_6(long v) { return static_cast<double>(v) / 64.0; }
+
+struct tft_library {
+  FT_Library lib = nullptr;
+  tft_library() {
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+  }
+  ~tft_library() {
+    if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+struct tft_face {
+  FT_Face face = nullptr;
+  ~tft_face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+struct tpending_bitmap {
+  int code = 0;
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> coverage;
+};
+
+}  // namespace
+
+bool tfont_atlas::load(const std::string& path, int pixel_size, bool with_bitmap) {
+  *this = tfont_atlas();
+  path_ = path;
+  pixel_size_ = pixel_size;
+  if (pixel_size <= 0 || pixel_size > 1024) return false;
+
+  tft_library ft;
+  if (!ft.lib) return false;
+  tft_face f;
+  if (FT_New_Face(ft.lib, path.c_str(), 0, &f.face) != 0) return false;
+  // Latin-1 bytes are the first 256 Unicode code points.
+  FT_Select_Charmap(f.face, FT_ENCODING_UNICODE);
+  if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixel_size)) != 0) return false;
+
+  ascender_ = from_26_6(f.face->size->metrics.ascender);
+  descender_ = from_26_6(f.face->size->metrics.descender);
+
+  std::vector<tpending_bitmap> bitmaps;
+  long total_pixels = 0;
+  for (int c = first_char; c <= last_char; ++c) {
+    // A character the face lacks gets the face's missing-glyph box (index 0),
+    // so that it still takes room as in any text renderer.
+    FT_UInt index = FT_Get_Char_Index(f.face, static_cast<FT_ULong>(c));
+    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT) != 0) continue;
+    FT_GlyphSlot slot = f.face->glyph;
+    tglyph& g = glyphs_[c];
+    g.advance = from_26_6(slot->advance.x);
+    if (!with_bitmap) continue;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) continue;
+    int w = static_cast<int>(bm.width);
+    int h = static_cast<int>(bm.rows);
+    if (w + 2 * glyph_padding > atlas_row_width) continue;
+    total_pixels += static_cast<long>(w + 2 * glyph_padding) * (h + 2 * glyph_padding);
+    if (total_pixels > max_atlas_pixels) return false;
+    g.left = slot->bitmap_left;
+    g.top = static_cast<int>(ascender_) - slot->bitmap_top;
+    tpending_bitmap pb;
+    pb.code = c;
+    pb.w = w;
+    pb.h = h;
+    pb.coverage.resize(static_cast<size_t>(w) * h);
+    for (int row = 0; row < h; ++row) {
+      const unsigned char* src = bm.buffer + static_cast<long>(row) * bm.pitch;
+      if (bm.pitch < 0) src = bm.buffer + static_cast<long>(h - 1 - row) * -bm.pitch;
+      std::copy(src, src + w, pb.coverage.begin() + static_cast<long>(row) * w);
+    }
+    bitmaps.push_back(std::move(pb));
+  }
+  loaded_ = true;
+  if (!with_bitmap) return true;
+
+  // Shelf packing, tallest first, so rows waste little height.
+  std::stable_sort(bitmaps.begin(), bitmaps.end(),
+                   [](const tpending_bitmap& a, const tpending_bitmap& b) { return a.h > b.h; });
+  int x = 0, y = 0, shelf_h = 0;
+  for (tpending_bitmap& pb : bitmaps) {
+    int cell_w = pb.w + 2 * glyph_padding;
+    int cell_h = pb.h + 2 * glyph_padding;
+    if (x + cell_w > atlas_row_width) {
+      x = 0;
+      y += shelf_h;
+      shelf_h = 0;
+    }
+    tglyph& g = glyphs_[pb.code];
+    g.atlas_x = x + glyph_padding;
+    g.atlas_y = y + glyph_padding;
+    g.w = pb.w;
+    g.h = pb.h;
+    x += cell_w;
+    shelf_h = std::max(shelf_h, cell_h);
+  }
+  atlas_w_ = atlas_row_width;
+  atlas_h_ = std::max(1, y + shelf_h);
+  // Rounded up to a multiple of 64 so that the first mipmap levels halve evenly.
+  atlas_h_ = (atlas_h_ + 63) / 64 * 64;
+  pixels_.assign(static_cast<size_t>(atlas_w_) * atlas_h_, 0);
+  for (const tpending_bitmap& pb : bitmaps) {
+    const tglyph& g = glyphs_[pb.code];
+    for (int row = 0; row < pb.h; ++row) {
+      std::copy(pb.coverage.begin() + static_cast<long>(row) * pb.w, pb.coverage.begin() + static_cast<long>(row + 1) * pb.w,
+                pixels_.begin() + static_cast<long>(g.atlas_y + row) * atlas_w_ + g.atlas_x);
+    }
+  }
+  return true;
+}
+
+double tfont_atlas::text_width(const std::string& text) const {
+  if (!loaded_) return 0;
+  double w = 0;
+  for (unsigned char c : text) {
+    if (c >= first_char) w += glyphs_[c].advance;
+  }
+  return w;
+}
+
+double tfont_atlas::text_height(const std::string&) const { return loaded_ ? line_height() : 0; }
+
+std::shared_ptr<const tfont_atlas> shared_font_atlas(const std::string& path, int pixel_size, bool with_bitmap) {
+  static std::mutex guard;
+  static std::map<std::tuple<std::string, int, bool>, std::shared_ptr<const tfont_atlas>> cache;
+  std::lock_guard<std::mutex> lock(guard);
+  auto key = std::make_tuple(path, pixel_size, with_bitmap);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto atlas = std::make_shared<tfont_atlas>();
+  if (!atlas->load(path, pixel_size, with_bitmap)) return nullptr;
+  // A handful of fonts at most; the cap only keeps a misuse from growing it.
+  if (cache.size() >= 16) cache.clear();
+  cache[key] = atlas;
+  return atlas;
+}

@@ -1,0 +1,326 @@
+#pragma once
+// The headless backend: no window, no sound card, no real time. Every draw
+// call is recorded with the full drawing state, input comes from a script or
+// a per-frame callback, sounds and dialogs are recorded and dialog answers
+// scripted, and the clock is virtual, so a two-second splash or a thousand
+// frames take microseconds and a seeded game repeats bit for bit.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/font_atlas.h"
+#include "platform/platform.h"
+
+enum class tdraw_kind { clear, image, rect, text };
+
+// One draw call and the drawing state it was made with.
+struct tdraw_call {
+  tdraw_kind kind = tdraw_kind::clear;
+  const timage* image = nullptr;  // the image drawn (image calls), else null
+  std::string image_path;         // its path, empty when no image
+  double x = 0, y = 0;
+  // Rect: the size asked for. Image: the picture's size. Text: the unscaled
+  // text width and height. Clear: 0.
+  double w = 0, h = 0;
+  std::string text;
+  // Clear: the clear colour. Others: the current colour as set.
+  int r = 255, g = 255, b = 255;
+  double alpha = 1;  // clamped to 0..1, as used for drawing
+  double scale_x = 1, scale_y = 1;
+  double rotation = 0;
+  bool centred = false;  // the image's handle was its centre
+};
+
+struct tframe {
+  int64_t index = 0;  // 0 for the first frame presented
+  bool paced = false;  // ended by present_paced (else by flip)
+  bool synced = false;  // flip(true) that waited for the vertical blank
+  int64_t end_us = 0;  // virtual clock when presented
+  std::vector<tdraw_call> calls;
+
+  // The calls of one kind, or the text calls whose text is the given string.
+  std::vector<const tdraw_call*> of_kind(tdraw_kind kind) const;
+  const tdraw_call* find_text(const std::string& text) const;
+  bool has_text(const std::string& text) const { return find_text(text) != nullptr; }
+};
+
+enum class taudio_event_kind { cue, volume, resume, stop };
+
+struct taudio_event {
+  taudio_event_kind kind = taudio_event_kind::cue;
+  channel_id channel = no_channel;
+  std::string sound_path;  // the sound on the channel, empty when none
+  double volume = 1;       // the channel's volume after the event
+  bool started = false;    // a resume that set a paused channel playing
+  int64_t at_us = 0;
+};
+
+// A sound that was started: which file, at which volume.
+struct tplayed_sound {
+  std::string path;
+  double volume = 1;
+  int64_t at_us = 0;
+};
+
+enum class tdialog_kind { notify, confirm, proceed };
+
+struct tdialog_record {
+  tdialog_kind kind = tdialog_kind::notify;
+  std::string text;
+  int answer = 0;  // notify 1 (OK), confirm 1/0, proceed 1/0/-1
+};
+
+struct tdisplay_record {
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
+};
+
+// Thrown when a run passes the frame or clock limit a test set, so that a
+// loop that never ends fails the test instead of hanging it.
+struct theadless_limit {
+  std::string what;
+};
+
+class theadless_platform : public platform {
+ public:
+  theadless_platform();
+
+  // ---- platform services ----
+  void set_title(const std::string& title) override;
+  bool take_quit_request() override;
+  [[noreturn]] void end_process(int status) override;
+
+  void open_display(int width, int height, bool fullscreen) override;
+  void close_display() override;
+  void show_pointer(bool shown) override;
+  void present_paced() override;
+  void flip(bool sync) override;
+
+  void clear_screen() override;
+  void set_clear_colour(int r, int g, int b) override;
+  void set_colour(int r, int g, int b) override;
+  void get_colour(int& r, int& g, int& b) const override;
+  void set_alpha(double alpha) override;
+  void set_scale(double sx, double sy) override;
+  void set_rotation(double degrees) override;
+  void set_alpha_blend() override;
+  image_ref load_image(const std::string& path) override;
+  void centre_handle(const image_ref& image) override;
+  void draw_image(const image_ref& image, double x, double y) override;
+  void draw_rect(double x, double y, double w, double h) override;
+
+  bool load_font(const std::string& path, int pixel_size) override;
+  void draw_text(const std::string& text, double x, double y) override;
+  double text_width(const std::string& text) override;
+  double text_height(const std::string& text) override;
+
+  int key_hits(tkey key) override;
+  bool key_down(tkey key) override;
+  int next_char() override;
+  void flush_keys() override;
+  bool mouse_down() override;
+  int mouse_x() override;
+  int mouse_y() override;
+
+  sound_ref load_sound(const std::string& path) override;
+  channel_id allocate_channel() override;
+  void cue_sound(const sound_ref& sound, channel_id channel) override;
+  void set_channel_volume(channel_id channel, double volume) override;
+  void resume_channel(channel_id channel) override;
+  bool channel_playing(channel_id channel) override;
+  void stop_channel(channel_id channel) override;
+
+  void notify(const std::string& text) override;
+  bool confirm(const std::string& text) override;
+  int proceed(const std::string& text) override;
+  void open_url(const std::string& url) override;
+
+  int millisecs() override;
+  void sleep_ms(int ms) override;
+
+  // ---- application ----
+  const std::string& title() const { return title_; }
+  void request_quit() { quit_requested_ = true; }  // as if the window were closed
+  bool ended() const { return ended_; }
+  int end_status() const { return end_status_; }
+
+  // ---- display ----
+  bool display_open() const { return display_open_; }
+  int display_open_count() const { return open_count_; }
+  int display_close_count() const { return close_count_; }
+  const std::vector<tdisplay_record>& displays_opened() const { return displays_; }
+  const tdisplay_record& display() const { return current_display_; }
+  bool pointer_shown() const { return pointer_shown_; }
+  // The simulated monitor: refresh rate in Hz and whether waiting for its
+  // vertical blank is possible (Xvfb, for one, cannot).
+  void set_refresh_rate(int hz) { refresh_hz_ = hz > 0 ? hz : 60; }
+  int refresh_rate() const { return refresh_hz_; }
+  void set_vsync_available(bool available) { vsync_available_ = available; }
+  bool vsync_available() const { return vsync_available_; }
+
+  // ---- frames ----
+  // The frame being drawn, and the last one presented (empty before the first).
+  const tframe& current_frame() const { return current_; }
+  const tframe& last_frame() const { return last_; }
+  int64_t frames_presented() const { return frames_presented_; }
+  // Keep every presented frame in all_frames() (off by default, so long runs
+  // use constant memory).
+  void keep_all_frames(bool keep) { keep_all_ = keep; }
+  const std::vector<tframe>& all_frames() const { return all_frames_; }
+  // Called after each present or flip, before the next frame reads input;
+  // frame is the index of the frame just presented (0 for the first).
+  std::function<void(theadless_platform&, int64_t frame)> on_frame;
+  // Throw theadless_limit when more frames than this are presented, or when
+  // the virtual clock passes this many ms (0: no limit).
+  void set_frame_limit(int64_t frames) { frame_limit_ = frames; }
+  void set_time_limit_ms(int64_t ms) { time_limit_us_ = ms * 1000; }
+
+  // ---- drawing state ----
+  int clear_r() const { return clear_r_; }
+  int clear_g() const { return clear_g_; }
+  int clear_b() const { return clear_b_; }
+  double alpha() const { return alpha_; }  // as set, before clamping
+  double scale_x() const { return scale_x_; }
+  double scale_y() const { return scale_y_; }
+  double rotation() const { return rotation_; }
+  bool alpha_blend() const { return alpha_blend_; }
+  bool font_loaded() const { return font_ != nullptr; }
+  const std::string& font_path() const { return font_path_; }
+  int font_load_count() const { return font_loads_; }
+  int image_load_count() const { return image_loads_; }
+
+  // ---- scripted input ----
+  void press(tkey key);  // one hit, and the key is held until released
+  void release(tkey key);
+  void hold(tkey key, bool down);  // change the held state without a hit
+  void type_char(int c);
+  void type_text(const std::string& text);
+  void set_mouse(int x, int y);
+  void set_mouse_down(bool down);
+  int pending_hits(tkey key) const;  // peek without clearing
+
+  // ---- audio ----
+  // How long a sound plays once resumed, in ms of the virtual clock.
+  void set_sound_duration(const std::string& path, int ms) { durations_[path] = ms; }
+  void set_default_sound_duration(int ms) { default_duration_ms_ = ms; }
+  // Without audio every sound loads as null and no channel can be had, as
+  // when the real backend finds no sound device.
+  void set_audio_available(bool available) { audio_available_ = available; }
+  // Channels handed out so far (each allocate_channel gives a new one).
+  int channels_allocated() const { return next_channel_; }
+  // Channels playing now (paused ones count as playing).
+  int channels_playing();
+  // Every cue, volume change, resume and stop, oldest first (the oldest are
+  // dropped past a bound, so a soak run stays small).
+  const std::deque<taudio_event>& audio_events() const { return audio_events_; }
+  // The sounds started (resumed), with the volume they started at.
+  std::vector<tplayed_sound> played_sounds() const;
+  std::vector<tplayed_sound> played_sounds(const std::string& path) const;
+  void clear_audio_log() { audio_events_.clear(); }
+  double channel_volume(channel_id channel) const;
+  std::string channel_sound(channel_id channel) const;
+  bool channel_paused(channel_id channel) const;
+
+  // ---- dialogs ----
+  const std::vector<tdialog_record>& dialogs() const { return dialogs_; }
+  // Answers taken in order by the next confirm / proceed; when none is queued
+  // confirm answers false (Cancel) and proceed 0 (No).
+  void queue_confirm(bool answer) { confirm_answers_.push_back(answer); }
+  void queue_proceed(int answer) { proceed_answers_.push_back(answer); }
+  const std::vector<std::string>& urls_opened() const { return urls_; }
+
+  // ---- clock ----
+  int64_t now_us() const { return now_us_; }
+  void set_now_us(int64_t us) { now_us_ = us; }
+  void advance_us(int64_t us);
+  // How far each millisecs() read moves the clock, so that a loop waiting
+  // for the clock ends.
+  void set_read_cost_us(int64_t us) { read_cost_us_ = us > 0 ? us : 1; }
+  int sleep_calls() const { return sleep_calls_; }
+
+ private:
+  struct tchannel {
+    sound_ref sound;
+    double volume = 1;
+    bool paused = false;
+    bool started = false;   // cued and not stopped
+    int64_t resumed_us = 0;  // when it last started playing
+    int64_t played_us = 0;   // time played before the last pause
+  };
+  struct tinput_key {
+    int hits = 0;
+    bool down = false;
+  };
+
+  void record(tdraw_call call);
+  tdraw_call state_call(tdraw_kind kind) const;
+  void end_frame(bool paced, bool synced);
+  void log_audio(taudio_event_kind kind, channel_id channel);
+  tchannel* find_channel(channel_id channel);
+  const tchannel* find_channel(channel_id channel) const;
+  bool busy(const tchannel& ch) const;
+  void prune_channels();
+  int64_t sound_duration_us(const sound_ref& sound) const;
+  void check_time_limit();
+
+  std::string title_;
+  bool quit_requested_ = false;
+  bool ended_ = false;
+  int end_status_ = 0;
+
+  bool display_open_ = false;
+  int open_count_ = 0;
+  int close_count_ = 0;
+  std::vector<tdisplay_record> displays_;
+  tdisplay_record current_display_;
+  bool pointer_shown_ = true;
+  int refresh_hz_ = 60;
+  bool vsync_available_ = true;
+
+  tframe current_;
+  tframe last_;
+  int64_t frames_presented_ = 0;
+  bool keep_all_ = false;
+  std::vector<tframe> all_frames_;
+  int64_t frame_limit_ = 0;
+  int64_t time_limit_us_ = 0;
+
+  int colour_r_ = 255, colour_g_ = 255, colour_b_ = 255;
+  int clear_r_ = 0, clear_g_ = 0, clear_b_ = 0;
+  double alpha_ = 1;
+  double scale_x_ = 1, scale_y_ = 1;
+  double rotation_ = 0;
+  bool alpha_blend_ = false;
+  std::shared_ptr<const tfont_atlas> font_;
+  std::string font_path_;
+  int font_loads_ = 0;
+  int image_loads_ = 0;
+
+  std::array<tinput_key, static_cast<size_t>(tkey::count)> keys_{};
+  std::deque<int> typed_;
+  int mouse_x_ = 0, mouse_y_ = 0;
+  bool mouse_down_ = false;
+
+  std::map<std::string, int> durations_;
+  int default_duration_ms_ = 1000;
+  bool audio_available_ = true;
+  channel_id next_channel_ = 0;
+  std::map<channel_id, tchannel> channels_;  // the ones cued and not yet pruned
+  std::deque<taudio_event> audio_events_;
+
+  std::vector<tdialog_record> dialogs_;
+  std::deque<bool> confirm_answers_;
+  std::deque<int> proceed_answers_;
+  std::vector<std::string> urls_;
+
+  int64_t now_us_ = 0;
+  int64_t read_cost_us_ = 5;
+  double next_paced_deadline_us_ = -1;  // the next 1000/60 ms present; -1 before the first
+  int sleep_calls_ = 0;
+};

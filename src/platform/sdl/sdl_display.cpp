@@ -1,0 +1,425 @@
+// The SDL backend's display and drawing: one window and one OpenGL context
+// for the whole run (closing the display hides the window, so textures stay
+// valid across a change of mode), a canvas of the chosen size scaled to fit
+// the window and letterboxed, and every picture, rectangle and glyph drawn
+// as a quad with the current colour, alpha, scale and rotation.
+#include <SDL_image.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+constexpr double paced_frame_us = 1e6 / 60.0;  // menus present at 60 frames per second
+// Sleep in whole milliseconds until this close to a deadline, then spin:
+// SDL_Delay(1) can take up to about 1.6 ms.
+constexpr double spin_margin_us = 1700;
+
+// Textures are deleted only while the one context lives.
+bool gl_alive = false;
+
+struct tsdl_image : timage {
+  GLuint texture = 0;
+  ~tsdl_image() override {
+    if (texture && gl_alive) glDeleteTextures(1, &texture);
+  }
+};
+
+GLubyte colour_byte(int v) { return static_cast<GLubyte>(std::clamp(v, 0, 255)); }
+
+double clamp_alpha(double a) { return std::isnan(a) ? 0.0 : std::clamp(a, 0.0, 1.0); }
+
+// Linear magnification, and minification that blends between mipmap levels
+// (OpenGL 1.4's automatic mipmap generation: glGenerateMipmap is 3.0).
+void set_texture_filters() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+}
+
+int max_texture_size() {
+  GLint n = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+  return n > 0 ? n : 2048;
+}
+
+// A point of a quad in local coordinates, scaled, then rotated, then moved to
+// the drawing position.
+struct ttransform {
+  double x, y, ix, iy, jx, jy;
+  ttransform(double px, double py, double sx, double sy, double degrees) : x(px), y(py) {
+    double r = degrees * (M_PI / 180.0);
+    double c = std::cos(r), s = std::sin(r);
+    ix = c * sx;
+    iy = -s * sy;
+    jx = s * sx;
+    jy = c * sy;
+  }
+  void vertex(double lx, double ly) const { glVertex2d(x + lx * ix + ly * iy, y + lx * jx + ly * jy); }
+};
+
+}  // namespace
+
+// ---- window and context ----
+
+bool tsdl_platform::create_window(int width, int height) {
+  if (!video_ok_) return false;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    // Any context with the old fixed-function pipeline will do.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    gl_ = SDL_GL_CreateContext(window_);
+  }
+  if (!gl_) {
+    std::fprintf(stderr, "cannot create an OpenGL context: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  gl_alive = true;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  // Whether the driver can wait for the vertical blank at all (Xvfb cannot).
+  vsync_ok_ = SDL_GL_SetSwapInterval(1) == 0;
+  set_swap_interval(0);
+  return true;
+}
+
+void tsdl_platform::apply_mode(int width, int height, bool fullscreen) {
+  canvas_w_ = width;
+  canvas_h_ = height;
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  fullscreen_ = false;
+  // Full screen keeps the desktop's mode and scales the canvas, so the
+  // monitor never switches; a failure leaves the window.
+  if (fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      fullscreen_ = true;
+    } else {
+      std::fprintf(stderr, "full screen not available (%s); using a window\n", SDL_GetError());
+    }
+  }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  refresh_hz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
+  update_viewport();
+}
+
+void tsdl_platform::update_viewport() {
+  if (!window_ || canvas_w_ <= 0 || canvas_h_ <= 0) return;
+  SDL_GetWindowSize(window_, &window_w_, &window_h_);
+  SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
+  window_w_ = std::max(window_w_, 1);
+  window_h_ = std::max(window_h_, 1);
+  drawable_w_ = std::max(drawable_w_, 1);
+  drawable_h_ = std::max(drawable_h_, 1);
+  double s = std::min(static_cast<double>(drawable_w_) / canvas_w_, static_cast<double>(drawable_h_) / canvas_h_);
+  view_w_ = std::max(1, static_cast<int>(std::lround(canvas_w_ * s)));
+  view_h_ = std::max(1, static_cast<int>(std::lround(canvas_h_ * s)));
+  view_x_ = (drawable_w_ - view_w_) / 2;
+  view_y_ = (drawable_h_ - view_h_) / 2;
+  glViewport(view_x_, view_y_, view_w_, view_h_);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, canvas_w_, canvas_h_, 0, -1, 1);  // canvas pixels, y down
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void tsdl_platform::open_display(int width, int height, bool fullscreen) {
+  if (width <= 0 || height <= 0) return;
+  if (!window_ && !create_window(width, height)) {
+    std::fprintf(stderr, "%s: no display can be opened\n", title_.c_str());
+    end_process(1);
+  }
+  apply_mode(width, height, fullscreen);
+  display_open_ = true;
+  show_pointer(!fullscreen_);
+  pump_events_now();
+}
+
+void tsdl_platform::close_display() {
+  if (!display_open_) return;
+  display_open_ = false;
+  // The window and its context stay, hidden, so that every texture is still
+  // there when the display opens again.
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_HideWindow(window_);
+  SDL_ShowCursor(SDL_ENABLE);
+  pump_events_now();
+}
+
+void tsdl_platform::show_pointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+// ---- presenting ----
+
+void tsdl_platform::set_swap_interval(int interval) {
+  if (interval == swap_interval_) return;
+  SDL_GL_SetSwapInterval(interval);
+  swap_interval_ = interval;
+}
+
+void tsdl_platform::swap_buffers(bool vsync) {
+  if (window_) {
+    set_swap_interval(vsync ? 1 : 0);
+    SDL_GL_SwapWindow(window_);
+    update_viewport();
+  }
+  pump_events_now();
+}
+
+void tsdl_platform::present_paced() {
+  // Sleep until a little before the next 1/60 s deadline, spin the rest, so
+  // frames keep time without burning a core. More than a frame behind, the
+  // schedule starts again from now instead of rushing to catch up.
+  double now = static_cast<double>(now_us());
+  if (next_paced_deadline_us_ < 0 || now > next_paced_deadline_us_ + paced_frame_us) {
+    next_paced_deadline_us_ = now;
+  } else {
+    for (;;) {
+      double remaining = next_paced_deadline_us_ - static_cast<double>(now_us());
+      if (remaining <= 0) break;
+      if (remaining > spin_margin_us) {
+        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((remaining - spin_margin_us) / 1000))));
+      }
+      pump_events();
+    }
+  }
+  next_paced_deadline_us_ += paced_frame_us;
+  swap_buffers(false);
+}
+
+void tsdl_platform::flip(bool sync) {
+  // Wait for the blank only where one blank is one game frame: a 60 Hz
+  // display whose driver can wait. Elsewhere the game's own limiter paces.
+  bool sixty = refresh_hz_ >= 59 && refresh_hz_ <= 61;
+  swap_buffers(sync && vsync_ok_ && sixty);
+}
+
+// ---- drawing state ----
+
+void tsdl_platform::set_clear_colour(int r, int g, int b) {
+  clear_r_ = r;
+  clear_g_ = g;
+  clear_b_ = b;
+}
+
+void tsdl_platform::set_colour(int r, int g, int b) {
+  colour_r_ = r;
+  colour_g_ = g;
+  colour_b_ = b;
+}
+
+void tsdl_platform::get_colour(int& r, int& g, int& b) const {
+  r = colour_r_;
+  g = colour_g_;
+  b = colour_b_;
+}
+
+void tsdl_platform::set_alpha(double alpha) { alpha_ = alpha; }
+
+void tsdl_platform::set_scale(double sx, double sy) {
+  scale_x_ = sx;
+  scale_y_ = sy;
+}
+
+void tsdl_platform::set_rotation(double degrees) { rotation_ = degrees; }
+
+void tsdl_platform::set_alpha_blend() {
+  if (!gl_) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void tsdl_platform::apply_colour() {
+  glColor4ub(colour_byte(colour_r_), colour_byte(colour_g_), colour_byte(colour_b_),
+             static_cast<GLubyte>(std::lround(clamp_alpha(alpha_) * 255)));
+}
+
+void tsdl_platform::bind_texture(unsigned texture) {
+  if (texture == 0) {
+    if (texturing_) glDisable(GL_TEXTURE_2D);
+    texturing_ = false;
+    return;
+  }
+  if (!texturing_) glEnable(GL_TEXTURE_2D);
+  texturing_ = true;
+  if (texture != bound_texture_) glBindTexture(GL_TEXTURE_2D, texture);
+  bound_texture_ = texture;
+}
+
+// ---- primitives ----
+
+void tsdl_platform::clear_screen() {
+  if (!display_open_) return;
+  bool letterboxed = view_w_ != drawable_w_ || view_h_ != drawable_h_;
+  if (letterboxed) {
+    // The bars around a scaled canvas stay black whatever the clear colour.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view_x_, view_y_, view_w_, view_h_);
+  }
+  glClearColor(colour_byte(clear_r_) / 255.0f, colour_byte(clear_g_) / 255.0f, colour_byte(clear_b_) / 255.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (letterboxed) glDisable(GL_SCISSOR_TEST);
+}
+
+image_ref tsdl_platform::load_image(const std::string& path) {
+  if (!gl_) return nullptr;  // pictures live in the display's context
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  // A picture without an alpha channel is masked: its black is transparent.
+  bool has_alpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+  SDL_FreeSurface(loaded);
+  if (!rgba) return nullptr;
+  int limit = max_texture_size();
+  if (rgba->w > limit || rgba->h > limit) {
+    std::fprintf(stderr, "%s: %dx%d is larger than the largest texture (%d)\n", path.c_str(), rgba->w, rgba->h, limit);
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  SDL_LockSurface(rgba);
+  auto* bytes = static_cast<uint8_t*>(rgba->pixels);
+  if (!has_alpha) {
+    for (int y = 0; y < rgba->h; ++y) {
+      uint8_t* p = bytes + static_cast<ptrdiff_t>(y) * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x, p += 4) {
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0) p[3] = 0;
+      }
+    }
+  }
+  auto img = std::make_shared<tsdl_image>();
+  img->path = path;
+  img->width = rgba->w;
+  img->height = rgba->h;
+  glGenTextures(1, &img->texture);
+  bind_texture(img->texture);
+  set_texture_filters();
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return img;
+}
+
+void tsdl_platform::centre_handle(const image_ref& image) {
+  if (image) image->centred = true;
+}
+
+void tsdl_platform::draw_image(const image_ref& image, double x, double y) {
+  auto* img = dynamic_cast<tsdl_image*>(image.get());
+  if (!img || !img->texture || !display_open_) return;
+  double w = img->width, h = img->height;
+  double hx = img->centred ? w / 2 : 0, hy = img->centred ? h / 2 : 0;
+  bind_texture(img->texture);
+  apply_colour();
+  ttransform t(x, y, scale_x_, scale_y_, rotation_);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  t.vertex(-hx, -hy);
+  glTexCoord2f(1, 0);
+  t.vertex(w - hx, -hy);
+  glTexCoord2f(1, 1);
+  t.vertex(w - hx, h - hy);
+  glTexCoord2f(0, 1);
+  t.vertex(-hx, h - hy);
+  glEnd();
+}
+
+void tsdl_platform::draw_rect(double x, double y, double w, double h) {
+  if (!display_open_) return;
+  bind_texture(0);
+  apply_colour();
+  ttransform t(x, y, scale_x_, scale_y_, rotation_);
+  glBegin(GL_QUADS);
+  t.vertex(0, 0);
+  t.vertex(w, 0);
+  t.vertex(w, h);
+  t.vertex(0, h);
+  glEnd();
+}
+
+// ---- text ----
+
+bool tsdl_platform::load_font(const std::string& path, int pixel_size) {
+  font_ = shared_font_atlas(path, pixel_size, true);
+  if (font_ && gl_) upload_font_texture();
+  return font_ != nullptr;
+}
+
+void tsdl_platform::upload_font_texture() {
+  if (!font_ || font_ == font_in_texture_ || !gl_) return;
+  if (font_->atlas_width() > max_texture_size() || font_->atlas_height() > max_texture_size()) {
+    std::fprintf(stderr, "%s: glyph atlas too large for this OpenGL\n", font_->path().c_str());
+    return;
+  }
+  if (!font_texture_) glGenTextures(1, &font_texture_);
+  bind_texture(font_texture_);
+  set_texture_filters();
+  // Coverage as alpha: with GL_MODULATE the glyph takes the current colour.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, font_->atlas_width(), font_->atlas_height(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+               font_->pixels().data());
+  font_in_texture_ = font_;
+}
+
+void tsdl_platform::draw_text(const std::string& text, double x, double y) {
+  if (!font_ || !display_open_) return;
+  upload_font_texture();
+  if (font_ != font_in_texture_) return;
+  bind_texture(font_texture_);
+  apply_colour();
+  ttransform t(x, y, scale_x_, scale_y_, rotation_);
+  double aw = font_->atlas_width(), ah = font_->atlas_height();
+  double pen = 0;
+  glBegin(GL_QUADS);
+  for (unsigned char c : text) {
+    if (c < tfont_atlas::first_char) continue;
+    const tglyph& g = font_->glyph(c);
+    if (g.w > 0 && g.h > 0) {
+      double x0 = pen + g.left, y0 = g.top, x1 = x0 + g.w, y1 = y0 + g.h;
+      double u0 = g.atlas_x / aw, v0 = g.atlas_y / ah, u1 = (g.atlas_x + g.w) / aw, v1 = (g.atlas_y + g.h) / ah;
+      glTexCoord2d(u0, v0);
+      t.vertex(x0, y0);
+      glTexCoord2d(u1, v0);
+      t.vertex(x1, y0);
+      glTexCoord2d(u1, v1);
+      t.vertex(x1, y1);
+      glTexCoord2d(u0, v1);
+      t.vertex(x0, y1);
+    }
+    pen += g.advance;
+  }
+  glEnd();
+}
+
+double tsdl_platform::text_width(const std::string& text) { return font_ ? font_->text_width(text) : 0; }
+
+double tsdl_platform::text_height(const std::string& text) { return font_ ? font_->text_height(text) : 0; }

@@ -1,0 +1,302 @@
+// The SDL backend's application, events, input, clock and dialogs. Drawing
+// is in sdl_display.cpp, sound in sdl_audio.cpp.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Spin-waits on the clock pump events at most this often, so that a busy
+// wait neither floods the X connection nor misses a key.
+constexpr uint64_t pump_interval_us = 1000;
+
+size_t key_index(tkey key) { return static_cast<size_t>(key); }
+bool valid_key(tkey key) { return key_index(key) < key_index(tkey::count); }
+
+// The game's keys by SDL key code (the key's meaning, so W is W on any layout).
+bool key_for(SDL_Keycode code, tkey& key) {
+  switch (code) {
+    case SDLK_UP: key = tkey::up; return true;
+    case SDLK_DOWN: key = tkey::down; return true;
+    case SDLK_LEFT: key = tkey::left; return true;
+    case SDLK_RIGHT: key = tkey::right; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = tkey::enter; return true;
+    case SDLK_SPACE: key = tkey::space; return true;
+    case SDLK_ESCAPE: key = tkey::escape; return true;
+    case SDLK_a: key = tkey::a; return true;
+    case SDLK_d: key = tkey::d; return true;
+    case SDLK_w: key = tkey::w; return true;
+    case SDLK_s: key = tkey::s; return true;
+    case SDLK_p: key = tkey::p; return true;
+    case SDLK_t: key = tkey::t; return true;
+    default: return false;
+  }
+}
+
+// Typed text arrives as UTF-8; the game's characters are Latin-1 bytes, so
+// code points above 255 are dropped.
+template <class F>
+void for_each_latin1(const char* utf8, F f) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    unsigned cp = 0;
+    int extra = 0;
+    if (*p < 0x80) {
+      cp = *p;
+    } else if ((*p & 0xe0) == 0xc0) {
+      cp = *p & 0x1f;
+      extra = 1;
+    } else if ((*p & 0xf0) == 0xe0) {
+      cp = *p & 0x0f;
+      extra = 2;
+    } else if ((*p & 0xf8) == 0xf0) {
+      cp = *p & 0x07;
+      extra = 3;
+    } else {
+      ++p;
+      continue;
+    }
+    ++p;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xc0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (*p & 0x3f);
+      ++p;
+    }
+    if (ok && cp >= 32 && cp <= 255 && cp != 127) f(static_cast<int>(cp));
+  }
+}
+
+}  // namespace
+
+tsdl_platform::tsdl_platform() {
+  // A full-screen window must not minimise itself when a dialog takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  }
+  video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!video_ok_) std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+  open_audio();
+}
+
+tsdl_platform::~tsdl_platform() {
+  if (audio_open_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+// ---- application ----
+
+void tsdl_platform::set_title(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+bool tsdl_platform::take_quit_request() {
+  pump_events_now();
+  bool q = quit_requested_;
+  quit_requested_ = false;
+  return q;
+}
+
+void tsdl_platform::end_process(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (audio_open_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    audio_open_ = false;
+  }
+  SDL_Quit();
+  std::exit(status);
+}
+
+// ---- events and input ----
+
+void tsdl_platform::pump_events() {
+  if (now_us() - last_pump_us_ >= pump_interval_us) pump_events_now();
+}
+
+void tsdl_platform::pump_events_now() {
+  last_pump_us_ = now_us();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle_event(e);
+}
+
+void tsdl_platform::set_key(tkey key, bool down, bool repeat) {
+  tkey_state& k = keys_[key_index(key)];
+  // A key held down counts once, however long the system repeats it.
+  if (down && !repeat) ++k.hits;
+  k.down = down;
+}
+
+void tsdl_platform::handle_event(const SDL_Event& e) {
+  tkey key;
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_requested_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (key_for(e.key.keysym.sym, key)) set_key(key, true, e.key.repeat != 0);
+      // Editing keys are typed characters too (held, they repeat).
+      if (e.key.keysym.sym == SDLK_BACKSPACE) typed_.push_back(8);
+      if (e.key.keysym.sym == SDLK_DELETE) typed_.push_back(127);
+      break;
+    case SDL_KEYUP:
+      if (key_for(e.key.keysym.sym, key)) set_key(key, false, false);
+      break;
+    case SDL_TEXTINPUT:
+      for_each_latin1(e.text.text, [this](int c) { typed_.push_back(c); });
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) mouse_down_ = e.type == SDL_MOUSEBUTTONDOWN;
+      [[fallthrough]];
+    case SDL_MOUSEMOTION: {
+      int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+      int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+      // Window points -> drawable pixels -> canvas pixels (the canvas may be
+      // scaled and letterboxed in a full-screen window).
+      double px = wx * static_cast<double>(drawable_w_) / window_w_;
+      double py = wy * static_cast<double>(drawable_h_) / window_h_;
+      mouse_x_ = static_cast<int>(std::floor((px - view_x_) * canvas_w_ / view_w_));
+      // view_y_ counts from the bottom of the drawable, as OpenGL does.
+      double top = drawable_h_ - view_y_ - view_h_;
+      mouse_y_ = static_cast<int>(std::floor((py - top) * canvas_h_ / view_h_));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) update_viewport();
+      break;
+    default:
+      break;
+  }
+}
+
+int tsdl_platform::key_hits(tkey key) {
+  if (!valid_key(key)) return 0;
+  pump_events_now();
+  int n = keys_[key_index(key)].hits;
+  keys_[key_index(key)].hits = 0;
+  return n;
+}
+
+bool tsdl_platform::key_down(tkey key) {
+  if (!valid_key(key)) return false;
+  pump_events();
+  return keys_[key_index(key)].down;
+}
+
+int tsdl_platform::next_char() {
+  pump_events_now();
+  if (typed_.empty()) return 0;
+  int c = typed_.front();
+  typed_.pop_front();
+  return c;
+}
+
+void tsdl_platform::flush_keys() {
+  pump_events_now();
+  // Held keys count as up until pressed again.
+  for (tkey_state& k : keys_) k = tkey_state{};
+  typed_.clear();
+}
+
+bool tsdl_platform::mouse_down() {
+  pump_events();
+  return mouse_down_;
+}
+
+int tsdl_platform::mouse_x() {
+  pump_events();
+  return mouse_x_;
+}
+
+int tsdl_platform::mouse_y() {
+  pump_events();
+  return mouse_y_;
+}
+
+// ---- clock ----
+
+uint64_t tsdl_platform::now_us() const {
+  static const uint64_t frequency = SDL_GetPerformanceFrequency();
+  uint64_t c = SDL_GetPerformanceCounter();
+  return (c / frequency) * 1000000 + (c % frequency) * 1000000 / frequency;
+}
+
+int tsdl_platform::millisecs() {
+  pump_events();
+  return static_cast<int>(SDL_GetTicks());
+}
+
+void tsdl_platform::sleep_ms(int ms) {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  pump_events();
+}
+
+// ---- dialogs ----
+
+int tsdl_platform::message_box(Uint32 flags, const std::string& text,
+                               const std::vector<std::pair<int, std::string>>& buttons, int return_button,
+                               int escape_button, int failed_answer) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (const auto& [id, label] : buttons) {
+    Uint32 bflags = 0;
+    if (id == return_button) bflags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (id == escape_button) bflags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({bflags, id, label.c_str()});
+  }
+  SDL_MessageBoxData box{};
+  box.flags = flags;
+  box.window = display_open_ ? window_ : nullptr;
+  box.title = title_.c_str();
+  box.message = text.c_str();
+  box.numbuttons = static_cast<int>(data.size());
+  box.buttons = data.data();
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&box, &chosen) < 0) {
+    // No dialog can be shown (no display): say what was asked and take the
+    // answer that keeps data.
+    std::fprintf(stderr, "%s: %s (no dialog could be shown: %s)\n", title_.c_str(), text.c_str(), SDL_GetError());
+    return failed_answer;
+  }
+  // Keys pressed to answer the box must not reach the game as well.
+  pump_events_now();
+  for (tkey_state& k : keys_) k = tkey_state{};
+  typed_.clear();
+  // Closing the box's window answers like Escape.
+  return chosen < 0 ? escape_button : chosen;
+}
+
+void tsdl_platform::notify(const std::string& text) {
+  message_box(SDL_MESSAGEBOX_INFORMATION, text, {{1, "OK"}}, 1, 1, 1);
+}
+
+bool tsdl_platform::confirm(const std::string& text) {
+  return message_box(SDL_MESSAGEBOX_INFORMATION, text, {{1, "OK"}, {0, "Cancel"}}, 1, 0, 0) == 1;
+}
+
+int tsdl_platform::proceed(const std::string& text) {
+  return message_box(SDL_MESSAGEBOX_INFORMATION, text, {{1, "Yes"}, {0, "No"}, {-1, "Cancel"}}, 1, -1, 0);
+}
+
+void tsdl_platform::open_url(const std::string& url) {
+  // A failure (no browser) is not the game's concern.
+  if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "could not open %s: %s\n", url.c_str(), SDL_GetError());
+}

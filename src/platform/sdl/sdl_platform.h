@@ -1,0 +1,161 @@
+#pragma once
+// The real backend: an SDL2 window with an OpenGL 2.1 compatibility context
+// drawing textured quads in canvas pixels, SDL2_image for the PNG pictures,
+// the FreeType glyph atlas as one alpha texture, SDL2_mixer channels and SDL
+// message boxes. Input is kept from SDL's events, so pushed events and
+// synthetic X events behave like real keys.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/font_atlas.h"
+#include "platform/platform.h"
+
+class tsdl_platform : public platform {
+ public:
+  tsdl_platform();
+  ~tsdl_platform() override;
+  tsdl_platform(const tsdl_platform&) = delete;
+  tsdl_platform& operator=(const tsdl_platform&) = delete;
+
+  void set_title(const std::string& title) override;
+  bool take_quit_request() override;
+  [[noreturn]] void end_process(int status) override;
+
+  void open_display(int width, int height, bool fullscreen) override;
+  void close_display() override;
+  void show_pointer(bool shown) override;
+  void present_paced() override;
+  void flip(bool sync) override;
+
+  void clear_screen() override;
+  void set_clear_colour(int r, int g, int b) override;
+  void set_colour(int r, int g, int b) override;
+  void get_colour(int& r, int& g, int& b) const override;
+  void set_alpha(double alpha) override;
+  void set_scale(double sx, double sy) override;
+  void set_rotation(double degrees) override;
+  void set_alpha_blend() override;
+  image_ref load_image(const std::string& path) override;
+  void centre_handle(const image_ref& image) override;
+  void draw_image(const image_ref& image, double x, double y) override;
+  void draw_rect(double x, double y, double w, double h) override;
+
+  bool load_font(const std::string& path, int pixel_size) override;
+  void draw_text(const std::string& text, double x, double y) override;
+  double text_width(const std::string& text) override;
+  double text_height(const std::string& text) override;
+
+  int key_hits(tkey key) override;
+  bool key_down(tkey key) override;
+  int next_char() override;
+  void flush_keys() override;
+  bool mouse_down() override;
+  int mouse_x() override;
+  int mouse_y() override;
+
+  sound_ref load_sound(const std::string& path) override;
+  channel_id allocate_channel() override;
+  void cue_sound(const sound_ref& sound, channel_id channel) override;
+  void set_channel_volume(channel_id channel, double volume) override;
+  void resume_channel(channel_id channel) override;
+  bool channel_playing(channel_id channel) override;
+  void stop_channel(channel_id channel) override;
+
+  void notify(const std::string& text) override;
+  bool confirm(const std::string& text) override;
+  int proceed(const std::string& text) override;
+  void open_url(const std::string& url) override;
+
+  int millisecs() override;
+  void sleep_ms(int ms) override;
+
+  // For tools and tests of the real backend.
+  bool audio_open() const { return audio_open_; }
+  bool vsync_available() const { return vsync_ok_; }
+  int display_refresh_rate() const { return refresh_hz_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  // One mixer channel and the channel id that holds it. A channel id is
+  // handed out once; its mixer channel can go to another id after its sound
+  // ended, so an old id never stops or restarts someone else's sound.
+  struct tmix_channel {
+    channel_id owner = no_channel;
+    bool reserved = false;  // allocated, not yet cued: not free even though silent
+    double volume = 1;
+  };
+  struct tkey_state {
+    int hits = 0;
+    bool down = false;
+  };
+
+  // Events.
+  void pump_events();
+  void pump_events_now();
+  void handle_event(const SDL_Event& e);
+  void set_key(tkey key, bool down, bool repeat);
+
+  // Display.
+  bool create_window(int width, int height);
+  void apply_mode(int width, int height, bool fullscreen);
+  void update_viewport();
+  void swap_buffers(bool vsync);
+  void set_swap_interval(int interval);
+  void bind_texture(unsigned texture);
+  void apply_colour();
+  void upload_font_texture();
+
+  // Audio.
+  void open_audio();
+  int mix_index(channel_id channel) const;
+  int free_mix_channel();
+
+  int message_box(Uint32 flags, const std::string& text, const std::vector<std::pair<int, std::string>>& buttons,
+                  int return_button, int escape_button, int failed_answer);
+  uint64_t now_us() const;
+
+  std::string title_ = "Zimbozar";
+  bool quit_requested_ = false;
+  bool video_ok_ = false;
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  bool display_open_ = false;
+  bool fullscreen_ = false;
+  int canvas_w_ = 0, canvas_h_ = 0;
+  int window_w_ = 1, window_h_ = 1;      // in screen points
+  int drawable_w_ = 1, drawable_h_ = 1;  // in pixels (HiDPI: more than points)
+  int view_x_ = 0, view_y_ = 0, view_w_ = 1, view_h_ = 1;  // the canvas in the drawable
+  bool vsync_ok_ = false;
+  int refresh_hz_ = 0;
+  int swap_interval_ = -1;
+  double next_paced_deadline_us_ = -1;
+
+  int colour_r_ = 255, colour_g_ = 255, colour_b_ = 255;
+  int clear_r_ = 0, clear_g_ = 0, clear_b_ = 0;
+  double alpha_ = 1;
+  double scale_x_ = 1, scale_y_ = 1;
+  double rotation_ = 0;
+  unsigned bound_texture_ = ~0u;
+  bool texturing_ = false;
+
+  std::shared_ptr<const tfont_atlas> font_;
+  std::shared_ptr<const tfont_atlas> font_in_texture_;
+  unsigned font_texture_ = 0;
+
+  std::array<tkey_state, static_cast<size_t>(tkey::count)> keys_{};
+  std::deque<int> typed_;
+  bool mouse_down_ = false;
+  int mouse_x_ = 0, mouse_y_ = 0;  // canvas pixels
+  uint64_t last_pump_us_ = 0;
+
+  bool audio_open_ = false;
+  std::vector<tmix_channel> mix_;
+  channel_id next_channel_ = 0;
+};

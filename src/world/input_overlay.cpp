@@ -1,0 +1,64 @@
+// The tutorial's overlay: the recorded pointer in red and the W, A, S, D and
+// mouse-button icons, lit when their key was down in the recorded frame.
+#include "game/world.h"
+#include "platform/numbers.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The overlay is laid out on a screen 800 units wide; the recorded pointer
+// was taken on a 1024 pixel wide game screen.
+constexpr double overlay_layout_width = 800;
+constexpr double pointer_layout_width = 1024;
+constexpr double pointer_scale = 0.2;
+constexpr double icon_scale = 0.7;
+constexpr double lit_alpha = 1.0;
+constexpr double unlit_alpha = 0.3;
+
+struct ticon {
+  int bit;               // the input bit of the movie
+  image_ref tworld::*image;
+  int x, y;              // centre, on the 800 unit layout
+};
+
+// Highest bit first: each bit found is taken off the key value.
+constexpr ticon icons[] = {
+    {16, &tworld::img_click, 250, 550},
+    {8, &tworld::img_d, 300, 500},
+    {4, &tworld::img_s, 250, 500},
+    {2, &tworld::img_a, 200, 500},
+    {1, &tworld::img_w, 250, 450},
+};
+
+}  // namespace
+
+void tworld::draw_input_overlay() {
+  platform& p = plat();
+  const int w = screen_width;
+  const bool recorded = frame >= 0 && frame < static_cast<int>(movie_keys.size());
+
+  p.set_colour(255, 0, 0);
+  const double small = pointer_scale * w / overlay_layout_width;
+  p.set_scale(small, small);
+  if (recorded && frame < static_cast<int>(movie_pointer.size()) && movie_pointer[frame]) {
+    // The pointer values were whole pixels when written.
+    const int px = static_cast<int>(movie_pointer[frame]->x);
+    const int py = static_cast<int>(movie_pointer[frame]->y);
+    p.draw_image(img_mouse, double(px) * w / pointer_layout_width,
+                 double(py) * w / pointer_layout_width);
+  }
+
+  const double large = icon_scale * w / overlay_layout_width;
+  p.set_scale(large, large);
+  p.set_colour(255, 255, 255);
+  int keys = recorded ? movie_keys[frame] : 0;
+  for (const ticon& icon : icons) {
+    const bool down = keys >= icon.bit;
+    if (down) keys -= icon.bit;
+    p.set_alpha(down ? lit_alpha : unlit_alpha);
+    p.draw_image(this->*icon.image, double(icon.x * w) / overlay_layout_width,
+                 double(icon.y * w) / overlay_layout_width);
+  }
+  p.set_alpha(1);
+  p.set_scale(1, 1);
+}

@@ -1,0 +1,197 @@
+// The rope and the hook: a click fires the hook from the hand on the
+// pointer's side; a hook that touches a grab ball strings a ten-ball rope
+// from there to the hand; another click lets go. W and S change the rope's
+// length. The rope needs banana energy.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/collision.h"
+#include "physics/grip.h"
+#include "physics/label.h"
+#include "physics/link.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
+#include "physics/sparks_fx.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The hook, world units and frames.
+constexpr double hook_speed = 20;        // per frame
+constexpr double hook_radius = 5;
+constexpr double hook_mass = 1.0;
+constexpr double hook_reach = 500;       // from the hand, before it turns back
+constexpr int hook_return_steps = 25;    // the return takes 26 frames
+constexpr int hook_grey = 160;
+// The rope: ten balls of radius 5 and nine links of thickness 5, and the grip
+// of rest length 20 from the hand to the last ball.
+constexpr int rope_ball_count = 10;
+constexpr double rope_thickness = 5;
+constexpr double grip_rest_length = 20;
+// Energy the rope needs: to fire, and to keep holding on.
+constexpr double energy_to_fire = f32(0.00001);
+constexpr double energy_to_hold = f32(0.0001);
+// W and S change every rope link by this much per frame (times the time
+// scale), within these limits, world units.
+constexpr double rope_length_step = f32(0.6);
+constexpr double rope_link_shortest = 0.1;
+constexpr double rope_link_longest = 50;
+constexpr int grab_spark_count = 10;
+constexpr double grab_spark_speed_share = 5;  // sparks fly at the hook's velocity / 5
+// The shot and grab sounds play at this share of the sound volume.
+constexpr double rope_sound_share = f32(0.7);
+// Heights in feet: 70 world units a foot, and the start is 5 feet up.
+constexpr double units_per_foot = 70;
+constexpr double start_feet = 5;
+// The hands: the monkey's balls 15 (left) and 16 (right).
+constexpr size_t left_hand_index = 15;
+constexpr size_t right_hand_index = 16;
+
+void play_rope_sound(const tworld& w, const sound_ref& sound) {
+  if (w.sound_volume > 0) play_sound(sound, w.sound_volume / 10.0 * rope_sound_share);
+}
+
+bool left_button() { return plat().mouse_down(); }
+
+}  // namespace
+
+int grab_height_feet(double y) { return static_cast<int>(std::floor(-y / units_per_foot + start_feet)); }
+
+namespace {
+
+// Fires the hook from the hand on the pointer's side towards the pointer. A
+// pointer exactly on the hook's screen position gives no direction: the
+// click is then taken but nothing is fired.
+void fire_hook(tworld& w) {
+  platform& p = plat();
+  const tview view = w.view();
+  w.monkey->update_centre();
+  const double centre_screen_x = world_to_screen(w.monkey->centre_x, w.camera_x, w.zoom, w.screen_width);
+  const size_t hand_index = p.mouse_x() > centre_screen_x ? right_hand_index : left_hand_index;
+  if (w.monkey->balls.size() <= hand_index) return;
+  const ref<tball>& hand = w.monkey->balls[hand_index];
+
+  thook& hook = *w.hook;
+  const double hook_screen_x = world_to_screen(hand->x, view.camera_x, view.zoom, view.screen_width);
+  const double hook_screen_y = world_to_screen(hand->y, view.camera_y, view.zoom, view.screen_height);
+  const double dx = p.mouse_x() - hook_screen_x;
+  const double dy = p.mouse_y() - hook_screen_y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  w.button_released = 0;
+  if (!(d > 0.0)) return;
+
+  play_rope_sound(w, w.snd_shot);
+  hook.state = 1;
+  w.rope_hand = hand;
+  hook.x = hand->x;
+  hook.y = hand->y;
+  hook.to_screen(view);
+  hook.radius = hook_radius;
+  hook.image = w.img_ball;
+  hook.old_x = hook.x;
+  hook.old_y = hook.y;
+  hook.mass = hook_mass;
+  hook.vx = hook_speed * dx / d;
+  hook.vy = hook_speed * dy / d;
+  w.hook_line->ball_a = w.rope_hand;
+  w.hook_line->ball_b = w.hook;
+  w.hook_line->image = w.img_rect;
+  w.hook_line->thickness = rope_thickness;
+}
+
+// Each returning frame keeps n / (n + 1) of the gap to the hand, so the last
+// one (n = 0) lands exactly on it.
+void return_hook(tworld& w) {
+  thook& hook = *w.hook;
+  const double hx = w.rope_hand->x, hy = w.rope_hand->y;
+  const int n = hook.return_steps;
+  hook.x = hx + (hook.x - hx) * n / (n + 1);
+  hook.y = hy + (hook.y - hy) * n / (n + 1);
+  hook.return_steps = n - 1;
+  if (hook.return_steps < 0) hook.state = 0;
+}
+
+void fly_hook(tworld& w) {
+  thook& hook = *w.hook;
+  hook.x += hook.vx;
+  hook.y += hook.vy;
+  const double dx = hook.x - w.rope_hand->x, dy = hook.y - w.rope_hand->y;
+  if (std::sqrt(dx * dx + dy * dy) > hook_reach) {
+    hook.state = 2;
+    hook.return_steps = hook_return_steps;
+  }
+}
+
+void draw_hook(tworld& w) {
+  const tview view = w.view();
+  plat().set_colour(hook_grey, hook_grey, hook_grey);
+  w.hook->draw(view);
+  w.hook_line->draw(view);
+}
+
+// Every visible grab ball the hook touches is a grab (several in one frame
+// repeat it at the same hook position).
+void grab_touched_balls(tworld& w) {
+  for (size_t i = 0; i < w.visible_mainballs.size(); ++i) {
+    const ref<tmainball> ball = w.visible_mainballs[i];
+    if (!balls_touch(*w.hook, *ball)) continue;
+    play_rope_sound(w, w.snd_hit);
+    const int feet = grab_height_feet(ball->y);
+    if (feet > w.best_height) w.best_height = feet;
+    auto label = std::make_shared<tlabel>();
+    label->init(ball->x, ball->y, std::to_string(feet) + "ft!");
+    w.labels.push_back(label);
+    w.hook->state = 0;
+    w.attach_rope(w.hook->x, w.hook->y, w.rope_hand->x, w.rope_hand->y);
+  }
+}
+
+void let_go_if_asked(tworld& w) {
+  if (w.rope->attached != 1) return;
+  const bool clicked = w.button_released == 1 && left_button();
+  if (clicked || w.monkey->energy < energy_to_hold) {
+    w.button_released = 0;
+    w.rope->attached = 0;
+  }
+}
+
+void change_rope_links(tworld& w, double change) {
+  for (const auto& link : w.rope->links)
+    link->rest_length = std::min(std::max(link->rest_length + change, rope_link_shortest), rope_link_longest);
+}
+
+}  // namespace
+
+void tworld::update_rope() {
+  if (button_released == 1 && rope->attached == 0 && left_button() && hook->state == 0 &&
+      monkey->energy > energy_to_fire)
+    fire_hook(*this);
+
+  const int moving_state = hook->state;
+  if (hook->state == 2) return_hook(*this);
+  if (hook->state == 1) fly_hook(*this);
+  if (moving_state > 0) draw_hook(*this);
+
+  if (hook->state > 0) grab_touched_balls(*this);
+  let_go_if_asked(*this);
+}
+
+void tworld::adjust_rope_length() {
+  if (rope->attached == 0) return;
+  const double step = rope_length_step * time_scale;
+  platform& p = plat();
+  if (p.key_down(tkey::up) || p.key_down(tkey::w)) change_rope_links(*this, -step);
+  if (p.key_down(tkey::down) || p.key_down(tkey::s)) change_rope_links(*this, step);
+}
+
+void tworld::attach_rope(double grab_x, double grab_y, double end_x, double end_y) {
+  if (!rope_hand) return;  // a monkey without hands cannot hang from a rope
+  rope->build(grab_x, grab_y, end_x, end_y, rope_thickness, rope_ball_count, img_ball, img_rect);
+  rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
+  spark_burst(hook->x, hook->y, hook->vx / grab_spark_speed_share, hook->vy / grab_spark_speed_share,
+              grab_spark_count, img_star, sparks, 0, spark_colour, spark_colour_step);
+  rope->attached = 1;
+}

@@ -1,0 +1,178 @@
+// The OPTIONS screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "app/app.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using namespace app_test;
+
+class options_screen_test : public app_folder_test {
+ protected:
+  void SetUp() override {
+    app_folder_test::SetUp();
+    app.open_display(app.fullscreen, app.resolution, false);
+    hp.keep_all_frames(true);
+  }
+  // Runs the options screen; after presented frame i the keys keys_after[i]
+  // are pressed (Esc by default after the last listed frame).
+  void run_options(const std::map<int64_t, std::vector<tkey>>& keys_after) {
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+      auto it = keys_after.find(index - first);
+      if (it != keys_after.end())
+        for (tkey k : it->second) p.press(k);
+    };
+    app.show_options();
+    hp.on_frame = nullptr;
+  }
+  const tframe& options_frame(int i) const { return hp.all_frames().at(i); }
+  std::string prefs_line(int n) { return crlf_lines(read_file("prefs.txt")).at(n - 1); }
+
+  tapp app;
+};
+
+TEST_F(options_screen_test, AVolumeOf50ShowsOnceThenTenAndTenIsSaved) {
+  app.sound_volume = 50;
+  run_options({{1, {tkey::escape}}});
+  ASSERT_EQ(hp.all_frames().size(), 2u);
+  EXPECT_TRUE(options_frame(0).has_text("SOUNDS VOLUME= 50"));
+  EXPECT_TRUE(options_frame(1).has_text("SOUNDS VOLUME= 10"));
+  EXPECT_EQ(app.sound_volume, 10);
+  EXPECT_EQ(prefs_line(4), "10");
+}
+
+TEST_F(options_screen_test, ValuesStopAtTheEndsOfTheirRanges) {
+  struct tcase {
+    std::function<void(tapp&)> set;
+    std::vector<tkey> to_item;  // pressed after frame 0 to reach the item
+    tkey change;                // pressed after frame 1
+    std::string shown;          // on frame 2
+  };
+  const tcase cases[] = {
+      {[](tapp& a) { a.fullscreen = 1; }, {}, tkey::right, "FULL SCREEN= 1"},
+      {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::left, "FULL SCREEN= 0"},
+      {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::right, "FULL SCREEN= 1"},
+      {[](tapp& a) { a.sound_volume = 0; }, {tkey::up}, tkey::left, "SOUNDS VOLUME= 0"},
+      {[](tapp& a) { a.sound_volume = 10; }, {tkey::up}, tkey::right, "SOUNDS VOLUME= 10"},
+      {[](tapp& a) { a.music_volume = 4; }, {tkey::up}, tkey::right, "MUSIC VOLUME= 4"},  // item 4 changes, not 3
+      {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::right, "SCREEN RESOLUTION= 1024 x 768"},
+      {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::left, "SCREEN RESOLUTION= 800 x 600"},
+  };
+  for (const tcase& c : cases) {
+    app.default_settings();
+    c.set(app);
+    const size_t before = hp.all_frames().size();
+    run_options({{0, c.to_item}, {1, {c.change}}, {2, {tkey::escape}}});
+    ASSERT_EQ(hp.all_frames().size(), before + 3);
+    EXPECT_TRUE(hp.all_frames()[before + 2].has_text(c.shown)) << c.shown;
+  }
+}
+
+TEST_F(options_screen_test, TheHighlightedItemIsDrawnInRowTwoOthersGrey) {
+  app.menu_color[2] = {200.0f, 40.0f, 120.0f};
+  const int64_t first = hp.frames_presented();
+  std::vector<std::string> highlighted;
+  hp.on_frame = [&](theadless_platform& p, int64_t index) {
+    const auto row2 = row_colour(app, 2);
+    std::string lit;
+    int grey = 0;
+    for (const tdraw_call* c : p.last_frame().of_kind(tdraw_kind::text)) {
+      if (c->text == "OPTIONS") continue;
+      if (same_colour(*c, row2[0], row2[1], row2[2])) lit = c->text;
+      if (same_colour(*c, 100, 100, 100)) ++grey;
+    }
+    EXPECT_EQ(grey, 3);
+    highlighted.push_back(lit.substr(0, lit.find('=')));
+    if (index - first < 4) p.press(tkey::down);  // down past the last item wraps
+    else p.press(tkey::enter);
+  };
+  app.show_options();
+  const std::vector<std::string> expected = {"FULL SCREEN", "SCREEN RESOLUTION", "MUSIC VOLUME", "SOUNDS VOLUME",
+                                             "FULL SCREEN"};
+  EXPECT_EQ(highlighted, expected);
+}
+
+TEST_F(options_screen_test, EnterSpaceAndEscAllLeaveAndSave) {
+  for (tkey key : {tkey::enter, tkey::space, tkey::escape}) {
+    fs::remove("prefs.txt");
+    app.music_volume = 3;
+    run_options({{0, {key}}});
+    EXPECT_EQ(read_file("prefs.txt"), "3\r\n0\r\n3\r\n6\r\n");
+  }
+}
+
+TEST_F(options_screen_test, ChangingTheResolutionAndBackDoesNotReopenTheDisplay) {
+  const int opened = hp.display_open_count();
+  run_options({{0, {tkey::down}}, {1, {tkey::left}}, {2, {tkey::right}}, {3, {tkey::escape}}});
+  EXPECT_EQ(app.resolution, 3);
+  EXPECT_EQ(hp.display_open_count(), opened);
+}
+
+TEST_F(options_screen_test, ChangingOnlyTheVolumesDoesNotReopenTheDisplay) {
+  const int opened = hp.display_open_count();
+  run_options({{0, {tkey::up}}, {1, {tkey::left}}, {2, {tkey::up, tkey::escape}}});
+  EXPECT_EQ(app.sound_volume, 5);
+  EXPECT_EQ(hp.display_open_count(), opened);
+}
+
+TEST_F(options_screen_test, ChangingTheResolutionReopensAt800x600WithoutReloadingImages) {
+  const int opened = hp.display_open_count();
+  const int images = hp.image_load_count();
+  const int fonts = hp.font_load_count();
+  run_options({{0, {tkey::down}}, {1, {tkey::left, tkey::escape}}});
+  EXPECT_EQ(app.resolution, 2);
+  EXPECT_EQ(prefs_line(1), "2");
+  ASSERT_EQ(hp.display_open_count(), opened + 1);
+  EXPECT_EQ(hp.display().width, 800);
+  EXPECT_EQ(hp.display().height, 600);
+  EXPECT_FALSE(hp.display().fullscreen);
+  EXPECT_EQ(app.screen_width, 800);
+  EXPECT_EQ(app.screen_height, 600);
+  EXPECT_EQ(hp.image_load_count(), images);
+  EXPECT_EQ(hp.font_load_count(), fonts + 1);
+}
+
+TEST_F(options_screen_test, ChangingFullScreenReopensFullScreen) {
+  run_options({{0, {tkey::right}}, {1, {tkey::enter}}});
+  EXPECT_EQ(app.fullscreen, 1);
+  EXPECT_TRUE(hp.display().fullscreen);
+  EXPECT_EQ(hp.display().width, 1024);
+}
+
+TEST_F(options_screen_test, ClosingTheWindowQuitsWithoutSaving) {
+  hp.on_frame = [](theadless_platform& p, int64_t index) {
+    if (index == 1) p.press(tkey::right);
+    if (index == 2) p.request_quit();
+  };
+  EXPECT_THROW(app.show_options(), tprocess_end);
+  EXPECT_EQ(hp.end_status(), 0);
+  EXPECT_FALSE(fs::exists("prefs.txt"));
+  ASSERT_EQ(hp.dialogs().size(), 1u);
+  EXPECT_EQ(hp.dialogs()[0].kind, tdialog_kind::confirm);
+}
+
+TEST_F(options_screen_test, LayoutScalesWithTheScreenWidth) {
+  app.open_display(0, 1, true);  // 640 x 480
+  run_options({{0, {tkey::escape}}});
+  const tframe& f = hp.all_frames().back();
+  const double u = 640.0 / 1024.0;
+  const tdraw_call* title = f.find_text("OPTIONS");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->y, 30 * u, 1e-9);
+  EXPECT_NEAR(title->scale_x, 0.7 * u, 1e-9);
+  const char* items[] = {"FULL SCREEN= 0", "SCREEN RESOLUTION= 640 x 480", "MUSIC VOLUME= 6", "SOUNDS VOLUME= 6"};
+  for (int k = 1; k <= 4; ++k) {
+    const tdraw_call* c = f.find_text(items[k - 1]);
+    ASSERT_NE(c, nullptr) << items[k - 1];
+    EXPECT_NEAR(c->y, (200 + 60 * k) * u, 1e-9);
+    EXPECT_NEAR(c->scale_x, 0.3 * u, 1e-9);
+    EXPECT_NEAR(c->x, (640 - c->w * c->scale_x) / 2, 1e-9);
+  }
+}
+
+}  // namespace

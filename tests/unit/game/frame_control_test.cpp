@@ -1,0 +1,167 @@
+// The end test, the pause, the camera, the labels, the music and the frame
+// limiters.
+#include "physics/label.h"
+#include "support/game_world_fixture.h"
+
+namespace {
+
+class frame_control_test : public world_test {
+ protected:
+  void SetUp() override {
+    world_test::SetUp();
+    make_world_parts(*world, 300, -500);
+  }
+};
+
+// A world that counts the game-over screens instead of showing one.
+class tcounting_world : public tworld {
+ public:
+  int screens = 0;
+  void game_over_screen() override { ++screens; }
+};
+
+TEST_F(frame_control_test, the_monkey_drowns_only_more_than_1000_below_the_surface) {
+  tcounting_world w;
+  make_world_parts(w, 300, -500);
+  w.monkey->update_centre();
+  w.best_height = 17;
+  w.water_y = w.monkey->centre_y - 1000;  // exactly 1000 under: not yet
+  w.check_game_over();
+  EXPECT_EQ(w.frame, 1);
+  EXPECT_EQ(w.state, 1);
+  EXPECT_EQ(w.screens, 0);
+  w.water_y = std::nextafter(w.monkey->centre_y - 1000, -1e9);
+  w.check_game_over();
+  EXPECT_EQ(w.frame, 2);
+  EXPECT_EQ(w.state, 3);
+  EXPECT_EQ(w.final_height, 17);
+  EXPECT_EQ(w.screens, 1);
+  w.check_game_over();  // a finished game shows no second screen
+  EXPECT_EQ(w.screens, 1);
+}
+
+TEST_F(frame_control_test, the_camera_looks_200_above_the_monkey_at_the_width_zoom) {
+  for (int width : {640, 800, 1024}) {
+    world->screen_width = width;
+    world->update_camera();
+    EXPECT_EQ(world->camera_x, world->monkey->centre_x);
+    EXPECT_EQ(world->camera_y, world->monkey->centre_y - 200);
+    EXPECT_EQ(world->zoom, width / 1024.0);
+  }
+}
+
+TEST_F(frame_control_test, labels_are_drawn_updated_and_dropped_after_their_71st_frame) {
+  auto a = std::make_shared<tlabel>();
+  a->init(0, 0, "5ft!");
+  auto b = std::make_shared<tlabel>();
+  b->init(0, 0, "6ft!");
+  world->labels = {a};
+  for (int i = 0; i < 35; ++i) world->update_labels();
+  world->labels.push_back(b);
+  for (int i = 0; i < 35; ++i) world->update_labels();
+  EXPECT_EQ(world->labels.size(), 2u);
+  world->update_labels();  // a's 71st update
+  ASSERT_EQ(world->labels.size(), 1u);
+  EXPECT_EQ(world->labels[0], b);
+  EXPECT_FALSE(hp.current_frame().of_kind(tdraw_kind::text).empty());
+}
+
+class pause_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    install_platform(&pp);
+    world = std::make_unique<tworld>();
+  }
+  void TearDown() override {
+    world.reset();
+    install_platform(nullptr);
+  }
+  tpressing_platform pp;
+  std::unique_ptr<tworld> world;
+};
+
+TEST_F(pause_test, without_p_the_game_does_not_wait) {
+  const int64_t before = pp.now_us();
+  world->pause();
+  EXPECT_EQ(pp.sleep_calls(), 0);
+  EXPECT_LT(pp.now_us() - before, 1000);
+}
+
+TEST_F(pause_test, p_pauses_sleeping_between_looks_until_p_again) {
+  pp.press(tkey::p);
+  pp.release(tkey::p);
+  pp.press_after_sleeps = 200;
+  pp.key = tkey::p;
+  world->pause();
+  EXPECT_EQ(pp.sleep_calls(), 200);
+  EXPECT_EQ(pp.pending_hits(tkey::p), 0);
+  EXPECT_EQ(pp.frames_presented(), 0);  // the last frame stays on the screen
+  EXPECT_TRUE(pp.current_frame().calls.empty());
+}
+
+TEST_F(pause_test, esc_also_resumes_and_its_press_is_used_up) {
+  pp.press(tkey::p);
+  pp.press_after_sleeps = 3;
+  pp.key = tkey::escape;
+  world->pause();
+  EXPECT_EQ(pp.sleep_calls(), 3);
+  EXPECT_EQ(pp.pending_hits(tkey::escape), 0);
+  EXPECT_TRUE(pp.key_down(tkey::escape));  // still held: the frame may end the game
+}
+
+TEST_F(frame_control_test, music_is_cued_paused_then_played_and_restarted_when_it_ends) {
+  const channel_id ch = hp.allocate_channel();
+  hp.set_sound_duration("music", 1000);
+  world->start_music(world->snd_music, ch, 0.7);
+  const auto& ev = hp.audio_events();
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].kind, taudio_event_kind::cue);
+  EXPECT_EQ(ev[1].kind, taudio_event_kind::volume);
+  EXPECT_DOUBLE_EQ(ev[1].volume, 0.7);
+  EXPECT_EQ(ev[2].kind, taudio_event_kind::resume);
+  world->keep_music_playing(ch, world->snd_music, 0.7);
+  EXPECT_EQ(hp.played_sounds("music").size(), 1u);
+  hp.advance_us(1001 * 1000);
+  world->keep_music_playing(ch, world->snd_music, 0.7);
+  EXPECT_EQ(hp.played_sounds("music").size(), 2u);
+  world->stop_music(ch);
+  EXPECT_EQ(hp.audio_events().back().kind, taudio_event_kind::stop);
+  // No channel: nothing at all.
+  hp.clear_audio_log();
+  world->start_music(world->snd_music, no_channel, 1);
+  world->keep_music_playing(no_channel, world->snd_music, 1);
+  world->stop_music(no_channel);
+  EXPECT_TRUE(hp.audio_events().empty());
+}
+
+TEST_F(frame_control_test, wait_frame_lets_a_frame_go_15_873_ms_after_the_last_and_sleeps_most_of_it) {
+  std::vector<int64_t> released;
+  world->frame_clock = hp.millisecs();
+  for (int i = 0; i < 100; ++i) {
+    world->flip_sync = 0;
+    world->wait_frame();
+    EXPECT_EQ(world->flip_sync, 1);
+    released.push_back(hp.now_us());
+  }
+  for (size_t i = 1; i < released.size(); ++i) {
+    // The clock is read in whole ms: 16 ms between frames, never 15.
+    EXPECT_GE(released[i] - released[i - 1], 15873);
+    EXPECT_LT(released[i] - released[i - 1], 17000);
+  }
+  // Sleeping, not spinning: at most a couple of ms of clock reads a frame
+  // (each read costs the virtual clock 5 us).
+  EXPECT_GE(hp.sleep_calls(), 100);
+}
+
+TEST_F(frame_control_test, wait_tutorial_frame_waits_47_619_ms_and_leaves_the_flip_alone) {
+  world->frame_clock = hp.millisecs();
+  world->flip_sync = 0;
+  const int64_t start = hp.now_us();
+  world->wait_tutorial_frame();
+  EXPECT_GE(hp.now_us() - start, 47619);
+  EXPECT_LT(hp.now_us() - start, 49000);
+  EXPECT_EQ(world->flip_sync, 0);
+  EXPECT_NEAR(world->frame_clock, static_cast<double>(hp.now_us() / 1000), 1);
+}
+
+}  // namespace

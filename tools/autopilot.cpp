@@ -1,0 +1,61 @@
+// The autopilot: plays a real game on the headless backend with the game's
+// own play loop, using only what a player has (pointer, left button, W A S D),
+// and prints how high it got.
+//
+//   autopilot --difficulty D --seed S --frames N [--record] [--tutorial]
+//
+// --record plays as if T were held, writing media/moviefile.zbm in the
+// working folder; --tutorial plays the lessons of the tutorial movie first.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app.h"
+#include "autopilot_session.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr, "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n");
+  std::exit(2);
+}
+
+long long number_after(int& i, int argc, char** argv) {
+  if (i + 1 >= argc) usage();
+  char* end = nullptr;
+  const long long v = std::strtoll(argv[++i], &end, 10);
+  if (!end || *end != '\0') usage();
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tautopilot_game game;
+  long long frames = 20000;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--difficulty") game.difficulty = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--seed") game.seed = static_cast<int32_t>(number_after(i, argc, argv));
+    else if (a == "--frames") frames = number_after(i, argc, argv);
+    else if (a == "--record") game.record = true;
+    else if (a == "--tutorial") game.options.tutorial = true;
+    else if (a == "--trace") game.options.trace_every = static_cast<int>(number_after(i, argc, argv));
+    else usage();
+  }
+  if (game.difficulty < 0 || game.difficulty > 3 || frames < 1) usage();
+  game.options.frame_limit = frames;
+
+  theadless_platform hp;
+  install_platform(&hp);
+  tapp app;
+  app.open_display(0, 3, false);  // a 1024 x 768 window
+  tautopilot_outcome out = play_autopilot_game(hp, app, game);
+  std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
+              out.drowned ? 1 : 0);
+  std::fprintf(stderr, "shots=%d misses=%d grabs=%d bananas=%d\n", out.shots, out.misses, out.grabs, out.bananas);
+  install_platform(nullptr);
+  return 0;
+}

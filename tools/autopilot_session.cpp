@@ -1,0 +1,31 @@
+#include "autopilot_session.h"
+
+#include "app/app.h"
+#include "game/world.h"
+#include "platform/headless/headless_platform.h"
+
+tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const tautopilot_game& game) {
+  hp.rng().seed(game.seed);
+  tautopilot_outcome out;
+  {
+    tworld world;
+    app.setup_world(world, game.difficulty);
+    tautopilot_brain brain(world, hp, game.options);
+    hp.on_frame = [&](theadless_platform&, int64_t) { brain.after_frame(); };
+    out.result = world.play(game.record);
+    hp.on_frame = nullptr;
+    out.best_height = world.best_height;
+    out.frames = world.frame;
+    out.drowned = brain.saw_game_over();
+    out.shots = brain.shots();
+    out.misses = brain.misses();
+    out.grabs = brain.grabs();
+    out.bananas = brain.bananas_eaten();
+    out.shown = brain.shown();
+  }
+  // Nothing of the game stays held into whatever comes next.
+  for (tkey k : {tkey::w, tkey::a, tkey::s, tkey::d, tkey::escape, tkey::enter}) hp.release(k);
+  hp.set_mouse_down(false);
+  hp.flush_keys();
+  return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// One whole game played by the autopilot on the headless backend, with the
+// game's own play loop: the brain is called after every presented frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "autopilot_brain.h"
+#include "platform/list.h"
+
+class tapp;
+class theadless_platform;
+struct tscore;
+
+struct tautopilot_game {
+  int difficulty = 1;       // 0 PRACTICE .. 3 HARD
+  int32_t seed = 1;         // seeds the platform's generator
+  bool record = false;      // as if T were held: write media/moviefile.zbm
+  tautopilot_options options;
+};
+
+struct tautopilot_outcome {
+  int best_height = 0;      // feet
+  int64_t frames = 0;       // play frames
+  bool drowned = false;
+  ref<tscore> result;       // what play handed back (a name was typed)
+  int shots = 0, misses = 0, grabs = 0, bananas = 0;
+  tautopilot_brain::tshown shown;
+};
+
+// Plays one game. The headless platform must be installed and the app's
+// display open with its media loaded (tapp::open_display).
+tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const tautopilot_game& game);
