@@ -68,7 +68,7 @@ music_length=$(sox --i -D "$media/music.ogg" 2>/dev/null || echo 0)
 awk -v l="$music_length" 'BEGIN { exit !(l >= 30) }' || bad "music.ogg is shorter than 30 s"
 
 echo "Body"
-python3 - "$media/man.txt" "$src" <<'EOF' || fail=1
+python3 -B - "$media/man.txt" "$src" <<'EOF' || fail=1
 import sys
 sys.path.insert(0, sys.argv[2])
 import man

@@ -330,7 +330,7 @@ def make_block():
     slap = Biquad("lowpass", 900.0, 0.7).run(slap)
     slap = [v * e for v, e in zip(slap, envelope(len(slap), 0.001, 0.01))]
     mix_into(out, slap, 0, 0.9)
-    return fade(soft_clip(out, 1.5), 0.0, 0.04)
+    return fade(soft_clip(out, 2.5), 0.0, 0.04)
 
 
 # ----------------------------------------------------------------------------
@@ -663,9 +663,11 @@ def main():
         "hit": make_hit(),
         "block": make_block(),
     }
-    # The effects are matched in loudness; the peak limit wins where it must.
+    # The effects are matched in loudness; the peak limit wins where it must. The
+    # game plays the bump at 0.4 of the other effects' volume, so it is made louder
+    # (as loud as its peak allows) to stay audible over the music.
     for name, xs in effects.items():
-        xs = normalise_effect(xs, EFFECT_LOUDNESS)
+        xs = normalise_effect(xs, EFFECT_LOUDNESS + (4.0 if name == "block" else 0.0))
         write_wav(os.path.join(out, name + ".wav"), [xs])
     call = normalise_effect(make_monkey(), EFFECT_LOUDNESS)
     write_wav(os.path.join(out, "monkey.wav"), [call])
