@@ -29,7 +29,7 @@ void enter_program_folder() {
 
 int main(int, char**) {
   enter_program_folder();
-  static tsdl_platform platform;
+  tsdl_platform platform;
   install_platform(&platform);
   tapp app;
   app.run();

@@ -17,6 +17,7 @@ constexpr double hook_speed = 20;       // world units per frame
 constexpr double hook_reach = 500;      // from the hand, before it turns back
 constexpr double hook_radius = 5;
 constexpr int hook_flight_frames = 30;  // longer than any flight out
+constexpr double reach_margin = 110;     // shots are planned this much short of the reach
 constexpr double camera_lift = 200;     // the camera looks this far above the centre
 constexpr double layout_width = 1024;   // zoom = screen width / 1024
 constexpr int left_hand = 15, right_hand = 16;
@@ -28,6 +29,8 @@ constexpr double worth_letting_go = 60;  // a new grab this much higher is worth
 constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
 constexpr double swing_rope = 120;       // rope length for swinging
+constexpr double max_swing_speed = 1e9;   // no push once the swing is this fast
+constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
 
 // Bananas.
 constexpr double hungry_share = 0.55;    // the bar below this share: look for bananas
@@ -55,6 +58,13 @@ void tautopilot_brain::after_frame() {
     if (!escape_sent_) hp_.press(tkey::escape);
     escape_sent_ = true;
     return;
+  }
+  if (opt_.trace_every > 0 && opt_.trace_every < 5 && w_.hook->state != 0) {
+    const auto& h = w_.monkey->balls[w_.rope_hand ? 16 : 16];
+    std::fprintf(stderr, "   hook f=%lld st=%d (%.1f,%.1f) hand=(%.1f,%.1f) d=%.1f\n", static_cast<long long>(play_frames_),
+                 w_.hook->state, w_.hook->x, w_.hook->y, w_.rope_hand->x, w_.rope_hand->y,
+                 dist(w_.hook->x, w_.hook->y, w_.rope_hand->x, w_.rope_hand->y));
+    (void)h;
   }
   play_frame();
   if (opt_.trace_every > 0 && play_frames_ % opt_.trace_every == 0) {
@@ -193,26 +203,49 @@ tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
   const double dx = shot.pointer_x - hs.x, dy = shot.pointer_y - hs.y;
   const double d = std::hypot(dx, dy);
   if (!(d > 0)) return shot;
-  const double vx = hook_speed * dx / d, vy = hook_speed * dy / d;
-  const auto& hb = w_.monkey->balls[index];
-  // The hand falls freely once the rope is let go.
+  const tvec dir{dx / d, dy / d};
+  // The hook must hit the same ball even if the hand is a little off where
+  // it is expected, so the shot does not hang on a lucky graze.
+  const tvec offsets[] = {{0, 0}, {-8, 0}, {8, 0}, {0, -8}, {0, 8}};
+  for (const tvec& o : offsets) {
+    const tvec from{h_next.x + o.x, h_next.y + o.y};
+    const trace_result r = trace_hook(from, dir, v);
+    if (!r.hit || (shot.ball && r.ball != shot.ball)) {
+      shot.hit = false;
+      return shot;
+    }
+    if (!shot.ball) {
+      shot.ball = r.ball;
+      shot.grab = r.grab;
+      shot.hit = true;
+    }
+  }
+  shot.reach = dist(shot.grab.x, shot.grab.y, h_next.x, h_next.y);
+  return shot;
+}
+
+// The hook's flight from the hand along dir, step by step, until it touches a
+// visible grab ball or gets too far from the hand, which falls freely with
+// velocity v once the rope is let go.
+tautopilot_brain::trace_result tautopilot_brain::trace_hook(const tvec& from, const tvec& dir, const tvec& v) const {
+  trace_result r;
   for (int n = 1; n <= hook_flight_frames; ++n) {
-    const double px = h_next.x + vx * n, py = h_next.y + vy * n;
+    const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
     double best = 1e18;
     for (const auto& m : w_.visible_mainballs) {
       const double dd = dist(px, py, m->x, m->y);
       if (dd < m->radius + hook_radius && dd < best) {
         best = dd;
-        shot.hit = true;
-        shot.grab = {px, py};
-        shot.ball = m.get();
+        r.hit = true;
+        r.grab = {px, py};
+        r.ball = m.get();
       }
     }
-    if (shot.hit) return shot;
-    const double hx = h_next.x + hb->vx * n, hy = h_next.y + hb->vy * n + 0.5 * gravity * n * n;
-    if (dist(px, py, hx, hy) > hook_reach) break;
+    if (r.hit) return r;
+    const double hx = from.x + v.x * n, hy = from.y + v.y * n + 0.5 * gravity * n * n;
+    if (dist(px, py, hx, hy) > hook_reach - reach_margin) break;
   }
-  return shot;
+  return r;
 }
 
 double tautopilot_brain::banana_bonus(const tvec& grab) const {
@@ -301,9 +334,14 @@ void tautopilot_brain::click_step() {
       // Aim again from where the monkey is now.
       tshot again = plan_shot({pending_.ball ? pending_.ball->x : pending_.grab.x,
                                pending_.ball ? pending_.ball->y : pending_.grab.y});
-      if (pending_.ball && !again.hit) {
+      if (!again.hit) {
         tshot other;
-        if (best_shot(other, 0, false)) again = other;
+        if (!best_shot(other, 0, false)) {
+          // Nothing sure from here: wait, and fire once something is.
+          click_ = tclick::none;
+          return;
+        }
+        again = other;
       }
       hp_.set_mouse(again.pointer_x, again.pointer_y);
       hp_.set_mouse_down(mouse_down_ = true);
@@ -348,7 +386,8 @@ void tautopilot_brain::play_frame() {
 
 void tautopilot_brain::fall() {
   tshot shot;
-  if (best_shot(shot, 0, false)) {
+  const bool rising = mean_velocity().y < -rising_speed;
+  if (best_shot(shot, 0, false) && (!rising || shot.grab.y < last_anchor_y_ - worth_letting_go)) {
     set_keys(false, false, false, false);
     fire(shot);
     return;
@@ -371,17 +410,20 @@ void tautopilot_brain::swing_towards(double target_x) {
   set_keys(false, target_x < c.x - 10, false, target_x > c.x + 10);
 }
 
-// Push in the direction the monkey already moves: each swing goes higher.
+// Push in the direction the monkey already moves, so each swing goes a
+// little higher; the rope stretches under hard pushing, so the swing is kept
+// gentle enough for the shots to stay sure.
 void tautopilot_brain::pump_swing() {
   const tvec v = mean_velocity();
   const tvec a = anchor();
   const tvec c = centre();
   if (std::fabs(v.x) < 0.3) swing_dir_ = c.x < a.x ? 1 : -1;
   else swing_dir_ = v.x > 0 ? 1 : -1;
+  const bool push = std::fabs(v.x) < max_swing_speed;
   const double len = rope_length();
   const bool longer = len < swing_rope - 5;
   const bool shorter = len > swing_rope + 5;
-  set_keys(shorter, swing_dir_ < 0, longer, swing_dir_ > 0);
+  set_keys(shorter, push && swing_dir_ < 0, longer, push && swing_dir_ > 0);
 }
 
 void tautopilot_brain::hang() {

@@ -67,6 +67,12 @@ class tautopilot_brain {
     bool hit = false;
     tvec grab;
     const tmainball* ball = nullptr;
+    double reach = 0;  // from the hand to the grab
+  };
+  struct trace_result {
+    bool hit = false;
+    tvec grab;
+    const tmainball* ball = nullptr;
   };
   enum class tclick { none, release_down, release_up, fire_down, fire_up };
 
@@ -88,6 +94,7 @@ class tautopilot_brain {
 
   // Shots.
   tshot plan_shot(const tvec& target) const;
+  trace_result trace_hook(const tvec& from, const tvec& dir, const tvec& v) const;
   bool best_shot(tshot& out, double above_y, bool need_higher) const;
   double banana_bonus(const tvec& grab) const;
   bool nearest_banana(tvec& out, double range) const;

@@ -1,6 +1,6 @@
 #include "physics/ball.h"
 
-#include "physics/degrees.h"
+#include "platform/degrees.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -42,7 +42,7 @@ void tball::draw_facing(const tview& view, const tball& other) {
   p.get_colour(r, g, b);
   p.set_colour(255, 255, 255);
   // The top of the face image points away from the other ball (the neck).
-  p.set_rotation(physics_degrees::atan2_deg(y - other.y, x - other.x) + 90);
+  p.set_rotation(atan2_deg(y - other.y, x - other.x) + 90);
   p.draw_image(image, screen_x, screen_y);
   p.set_scale(1, 1);
   p.set_alpha(1);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "physics/body_lines.h"
+#include "platform/streams.h"
+#include "platform/text.h"
 
 namespace {
 // Sane bounds for a hand-edited or hostile file: more records than this are
@@ -25,13 +26,13 @@ bool sane(double v) { return std::isfinite(v) && std::fabs(v) <= max_body_value;
 
 class trecord_reader {
  public:
-  explicit trecord_reader(tbody_lines& lines) : lines_(lines) {}
-  int integer() { return body_text_to_int(lines_.read_line()); }
-  double real() { return body_text_to_double(lines_.read_line()); }
+  explicit trecord_reader(tfile_reader& lines) : lines_(lines) {}
+  int integer() { return to_int(lines_.read_line()); }
+  double real() { return to_double(lines_.read_line()); }
   std::string text() { return lines_.read_line(); }
 
  private:
-  tbody_lines& lines_;
+  tfile_reader& lines_;
 };
 
 struct tbody_loader {
@@ -112,7 +113,7 @@ void load_body(const std::string& path, tbody& body, double length_scale, double
                const image_ref& ball_image, const image_ref& link_image,
                const image_ref& tummy_image, const image_ref& face_image, double x_offset,
                double y_offset, double mass_scale, double tension_scale) {
-  tbody_lines lines(path);
+  tfile_reader lines(path);
   if (!lines.is_open()) {
     plat().notify("could not open " + path);
     plat().flush_keys();
@@ -134,7 +135,7 @@ void load_body(const std::string& path, tbody& body, double length_scale, double
     } else if (is_keyword(line, "New Tension")) {
       loader.read_tension(in);
     }
-  } while (!lines.at_end());
+  } while (!lines.eof());
   lines.close();
   // Keys pressed while loading must not act in the game.
   plat().flush_keys();

@@ -87,9 +87,10 @@ bool ball_touches_link(const tball& ball, const tlink& link) {
   if (!link.ball_a || !link.ball_b) return false;
   const tball& a = *link.ball_a;
   const tball& b = *link.ball_b;
+  // The span test is the cheap one, and most balls fail it.
+  if (!inside_span(ball, a, b)) return false;
   double approach = link_approach(ball, a, b);
-  double dist = link_distance(ball, a, b);
-  return inside_span(ball, a, b) && dist < std::max(ball.radius + link.thickness, approach);
+  return link_distance(ball, a, b) < std::max(ball.radius + link.thickness, approach);
 }
 
 bool touches_body(const tball& ball, const tbody& body) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/degrees.h"
+#include "platform/degrees.h"
 #include "physics/monkey.h"
 #include "platform/numbers.h"
 
@@ -60,12 +60,12 @@ void tlink::draw(const tview& view) {
   if (std::fabs(dx) < vertical_dx) dx = vertical_dx;
 
   if (name == "tummy1") {
-    p.set_rotation(physics_degrees::atan2_deg(dy, dx) + 180);
+    p.set_rotation(atan2_deg(dy, dx) + 180);
     p.set_scale(length * tummy1_length_scale, view.zoom * tummy1_width_scale);
     p.draw_image(image, ax * tummy1_weight_a + bx * tummy1_weight_b,
                  ay * tummy1_weight_a + by * tummy1_weight_b);
   } else if (name == "tummy2") {
-    p.set_rotation(physics_degrees::atan2_deg(dy, dx) + 180);
+    p.set_rotation(atan2_deg(dy, dx) + 180);
     double sx = length * tummy2_length_scale;
     double sy = rest_length * tummy2_width_scale * view.zoom;
     p.set_scale(sx, sy);
@@ -78,7 +78,7 @@ void tlink::draw(const tview& view) {
   } else {
     // atan gives -90..90; turning the steep half round keeps the image's
     // orientation the same as the game always drew it.
-    double rotation = physics_degrees::atan_deg(dy / dx);
+    double rotation = atan_deg(dy / dx);
     if (rotation > 45) rotation -= 180;
     p.set_rotation(rotation);
     p.set_scale(length * link_image_scale, thickness * link_image_scale * 2 * view.zoom);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "physics/degrees.h"
+#include "platform/degrees.h"
 
 namespace {
 constexpr double spark_top_speed = 3;  // world units per frame, on top of the base
@@ -43,8 +43,8 @@ void spark_burst(double x, double y, double base_vx, double base_vy, int count,
       s->colour[i] = start[i];
       s->colour_step[i] = step[i];
     }
-    s->vx = physics_degrees::cos_deg(angle) * speed + base_vx;
-    s->vy = physics_degrees::sin_deg(angle) * speed + base_vy;
+    s->vx = cos_deg(angle) * speed + base_vx;
+    s->vy = sin_deg(angle) * speed + base_vy;
     list.push_back(s);
   }
 }

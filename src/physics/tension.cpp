@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/degrees.h"
+#include "platform/degrees.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -50,8 +50,8 @@ void ttension::solve(double dt) {
 
   double dx1 = b.x - a.x, dy1 = b.y - a.y;
   double dx2 = c.x - b.x, dy2 = c.y - b.y;
-  double ang1 = physics_degrees::atan2_deg(dy1, -dx1);
-  double ang2 = physics_degrees::atan2_deg(dy2, -dx2);
+  double ang1 = atan2_deg(dy1, -dx1);
+  double ang2 = atan2_deg(dy2, -dx2);
   double bend = wrap_360(ang1 - ang2 + 180);
   double err = wrap_180(bend - angle);
 

@@ -60,8 +60,8 @@ inline std::string crlf_text(const std::vector<std::string>& lines) {
 // A working folder whose media/ holds links to the project's media files and
 // stand-ins ("OggS" / RIFF WAVE headers) for the sounds.
 inline void make_media_folder(const fs::path& folder) {
+  const fs::path real = find_media_parent();  // before our own media/ exists
   fs::create_directory(folder / "media");
-  fs::path real = find_media_parent();
   if (!real.empty()) {
     for (const auto& entry : fs::directory_iterator(real / "media"))
       fs::create_symlink(fs::absolute(entry.path()), folder / "media" / entry.path().filename());

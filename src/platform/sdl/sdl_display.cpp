@@ -1,8 +1,8 @@
-// The SDL backend's display and drawing: one window and one OpenGL context
-// for the whole run (closing the display hides the window, so textures stay
-// valid across a change of mode), a canvas of the chosen size scaled to fit
-// the window and letterboxed, and every picture, rectangle and glyph drawn
-// as a quad with the current colour, alpha, scale and rotation.
+// The SDL backend's display and drawing: one OpenGL context for the whole
+// run and a window for each opening of the display (so textures stay valid
+// across a change of mode), a canvas of the chosen size scaled to fit the
+// window and letterboxed, and every picture, rectangle and glyph drawn as a
+// quad with the current colour, alpha, scale and rotation.
 #include <SDL_image.h>
 #include <SDL_opengl.h>
 
@@ -68,66 +68,73 @@ struct ttransform {
 
 // ---- window and context ----
 
-bool tsdl_platform::create_window(int width, int height) {
+bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   if (!video_ok_) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  fullscreen_ = false;
+  if (fullscreen) {
+    // The desktop's own mode, with the canvas scaled to fit: the monitor
+    // never switches mode.
+    // Created at the size of the desktop as well: an X server without a
+    // window manager (Xvfb) ignores the full-screen state, and the window
+    // must cover the screen all the same.
+    SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    SDL_GetDisplayBounds(std::max(0, display_index_), &bounds);
+    window_ = SDL_CreateWindow(title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                               flags | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    fullscreen_ = window_ != nullptr;
+    if (!window_) std::fprintf(stderr, "full screen not available (%s); using a window\n", SDL_GetError());
+  }
+  if (!window_) {
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  }
   if (!window_) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     return false;
   }
-  gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    // Any context with the old fixed-function pipeline will do.
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+      // Any context with the fixed-function pipeline will do.
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      gl_ = SDL_GL_CreateContext(window_);
+    }
+    if (!gl_) {
+      std::fprintf(stderr, "cannot create an OpenGL context: %s\n", SDL_GetError());
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
   }
-  if (!gl_) {
-    std::fprintf(stderr, "cannot create an OpenGL context: %s\n", SDL_GetError());
+  // The one context outlives every window, so every texture stays valid
+  // when the display is closed and opened again in another mode.
+  if (SDL_GL_MakeCurrent(window_, gl_) != 0) {
+    std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
-  SDL_GL_MakeCurrent(window_, gl_);
   gl_alive = true;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  // Whether the driver can wait for the vertical blank at all (Xvfb cannot).
+  // Whether the driver can wait for the vertical blank in this window at
+  // all (Xvfb cannot).
   vsync_ok_ = SDL_GL_SetSwapInterval(1) == 0;
+  swap_interval_ = -1;
   set_swap_interval(0);
-  return true;
-}
-
-void tsdl_platform::apply_mode(int width, int height, bool fullscreen) {
-  canvas_w_ = width;
-  canvas_h_ = height;
-  SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowSize(window_, width, height);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  fullscreen_ = false;
-  // Full screen keeps the desktop's mode and scales the canvas, so the
-  // monitor never switches; a failure leaves the window.
-  if (fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
-      fullscreen_ = true;
-    } else {
-      std::fprintf(stderr, "full screen not available (%s); using a window\n", SDL_GetError());
-    }
-  }
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
   SDL_DisplayMode mode{};
   int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0) display_index_ = display;
   refresh_hz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
-  update_viewport();
+  return true;
 }
 
 void tsdl_platform::update_viewport() {
@@ -153,23 +160,28 @@ void tsdl_platform::update_viewport() {
 
 void tsdl_platform::open_display(int width, int height, bool fullscreen) {
   if (width <= 0 || height <= 0) return;
-  if (!window_ && !create_window(width, height)) {
+  if (display_open_) close_display();
+  canvas_w_ = width;
+  canvas_h_ = height;
+  if (!create_window(width, height, fullscreen)) {
     std::fprintf(stderr, "%s: no display can be opened\n", title_.c_str());
     end_process(1);
   }
-  apply_mode(width, height, fullscreen);
   display_open_ = true;
+  update_viewport();
   show_pointer(!fullscreen_);
+  SDL_RaiseWindow(window_);
   pump_events_now();
 }
 
 void tsdl_platform::close_display() {
   if (!display_open_) return;
   display_open_ = false;
-  // The window and its context stay, hidden, so that every texture is still
-  // there when the display opens again.
-  SDL_SetWindowFullscreen(window_, 0);
-  SDL_HideWindow(window_);
+  // The window goes; the context stays (current on no window until the next
+  // display opens), and with it every texture.
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  gl_alive = false;
   SDL_ShowCursor(SDL_ENABLE);
   pump_events_now();
 }
@@ -251,7 +263,7 @@ void tsdl_platform::set_scale(double sx, double sy) {
 void tsdl_platform::set_rotation(double degrees) { rotation_ = degrees; }
 
 void tsdl_platform::set_alpha_blend() {
-  if (!gl_) return;
+  if (!gl_alive) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -291,7 +303,7 @@ void tsdl_platform::clear_screen() {
 }
 
 image_ref tsdl_platform::load_image(const std::string& path) {
-  if (!gl_) return nullptr;  // pictures live in the display's context
+  if (!gl_alive) return nullptr;  // pictures live in the display's context
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) return nullptr;
   // A picture without an alpha channel is masked: its black is transparent.
@@ -371,12 +383,12 @@ void tsdl_platform::draw_rect(double x, double y, double w, double h) {
 
 bool tsdl_platform::load_font(const std::string& path, int pixel_size) {
   font_ = shared_font_atlas(path, pixel_size, true);
-  if (font_ && gl_) upload_font_texture();
+  if (font_ && gl_alive) upload_font_texture();
   return font_ != nullptr;
 }
 
 void tsdl_platform::upload_font_texture() {
-  if (!font_ || font_ == font_in_texture_ || !gl_) return;
+  if (!font_ || font_ == font_in_texture_ || !gl_alive) return;
   if (font_->atlas_width() > max_texture_size() || font_->atlas_height() > max_texture_size()) {
     std::fprintf(stderr, "%s: glyph atlas too large for this OpenGL\n", font_->path().c_str());
     return;

@@ -102,8 +102,7 @@ class tsdl_platform : public platform {
   void set_key(tkey key, bool down, bool repeat);
 
   // Display.
-  bool create_window(int width, int height);
-  void apply_mode(int width, int height, bool fullscreen);
+  bool create_window(int width, int height, bool fullscreen);
   void update_viewport();
   void swap_buffers(bool vsync);
   void set_swap_interval(int interval);
@@ -128,6 +127,7 @@ class tsdl_platform : public platform {
   SDL_GLContext gl_ = nullptr;
   bool display_open_ = false;
   bool fullscreen_ = false;
+  int display_index_ = 0;  // the monitor the last window was on
   int canvas_w_ = 0, canvas_h_ = 0;
   int window_w_ = 1, window_h_ = 1;      // in screen points
   int drawable_w_ = 1, drawable_h_ = 1;  // in pixels (HiDPI: more than points)

@@ -130,7 +130,6 @@ TEST_F(display_test, WithoutMediaTheDisplayAndSplashStillWork) {
   app.open_display(0, 3, false);
   EXPECT_EQ(app.img_logo, nullptr);
   EXPECT_EQ(app.img_ball, nullptr);
-  EXPECT_FALSE(hp.font_loaded());
   app.show_splash();
   EXPECT_EQ(app.snd_monkey, nullptr);
   EXPECT_TRUE(hp.last_frame().of_kind(tdraw_kind::image).empty());

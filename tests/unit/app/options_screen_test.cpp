@@ -157,6 +157,7 @@ TEST_F(options_screen_test, ClosingTheWindowQuitsWithoutSaving) {
 }
 
 TEST_F(options_screen_test, LayoutScalesWithTheScreenWidth) {
+  app.resolution = 1;
   app.open_display(0, 1, true);  // 640 x 480
   run_options({{0, {tkey::escape}}});
   const tframe& f = hp.all_frames().back();

@@ -40,7 +40,9 @@ TEST_F(quit_test, ARequestClosesTheDisplayOffersTheSiteAndEndsWithStatus0) {
     EXPECT_EQ(p.dialogs()[0].kind, tdialog_kind::confirm);
     EXPECT_EQ(p.dialogs()[0].text, "Visit " + maker_site() + " for more cool games?");
     ASSERT_EQ(p.urls_opened().size(), c.urls);
-    if (c.urls) EXPECT_EQ(p.urls_opened()[0], maker_url());
+    if (c.urls) {
+      EXPECT_EQ(p.urls_opened()[0], maker_url());
+    }
   }
   install_platform(&hp);
 }

@@ -14,12 +14,13 @@ class play_test : public game_folder_test {
     game_folder_test::SetUp();
     hp.set_frame_limit(20000);
   }
-  // Runs play with a script called after every presented frame; the game
-  // ends with Esc held from frame end_at on.
-  ref<tscore> play_with(std::function<void(int64_t)> script, int64_t end_at, bool recording = false) {
-    hp.on_frame = [this, script, end_at](theadless_platform& p, int64_t i) {
+  // Runs play with a script called after every presented frame; Esc is held
+  // for the frame numbered frames - 1 (from 0), so the game shows that many.
+  ref<tscore> play_with(std::function<void(int64_t)> script, int64_t frames, bool recording = false) {
+    if (frames <= 1) hp.hold(tkey::escape, true);
+    hp.on_frame = [script, frames](theadless_platform& p, int64_t i) {
       if (script) script(i);
-      if (i + 1 >= end_at) p.hold(tkey::escape, true);
+      if (i + 2 >= frames) p.hold(tkey::escape, true);
     };
     return world->play(recording);
   }
@@ -190,15 +191,16 @@ class pacing_test : public play_test, public testing::WithParamInterface<tdispla
 TEST_P(pacing_test, the_game_steps_60_to_63_times_a_second_on_any_display) {
   hp.set_refresh_rate(GetParam().hz);
   hp.set_vsync_available(GetParam().vsync);
-  int64_t first_us = 0, last_us = 0;
-  constexpr int frames = 631;
+  int64_t first_us = 0, last_us = 0, last = 0;
   play_with(
       [&](int64_t i) {
         if (i == 0) first_us = hp.now_us();
         last_us = hp.now_us();
+        last = i;
       },
-      frames);
-  const double per_second = (frames - 1) / ((last_us - first_us) / 1e6);
+      631);
+  ASSERT_EQ(last, 630);
+  const double per_second = last / ((last_us - first_us) / 1e6);
   EXPECT_GE(per_second, 60.0) << GetParam().hz << " Hz";
   EXPECT_LE(per_second, 63.0) << GetParam().hz << " Hz";
 }
@@ -227,7 +229,7 @@ std::vector<uint64_t> run_seeded_game(const std::filesystem::path& folder, int s
     p.on_frame = [&](theadless_platform& hp, int64_t i) {
       hashes.push_back(hash_world(w));
       scripted_input(hp, i);
-      if (i + 1 >= frames) hp.hold(tkey::escape, true);
+      if (i + 2 >= frames) hp.hold(tkey::escape, true);
     };
     w.play(false);
   }
@@ -281,7 +283,7 @@ TEST_F(play_test, a_recorded_game_left_with_esc_leaves_a_movie_of_all_its_frames
   tplain_world w;
   give_test_media(w);
   hp.on_frame = [&](theadless_platform& p, int64_t i) {
-    if (i + 1 >= 25) p.hold(tkey::escape, true);
+    if (i + 2 >= 25) p.hold(tkey::escape, true);
   };
   w.play(true);
   EXPECT_EQ(w.recorded, 25);
@@ -309,7 +311,7 @@ TEST(play_pause_test, p_pauses_the_game_and_p_resumes_it) {
         pp.press_after_sleeps = 200;  // P again after 200 looks at the keyboard
         pp.key = tkey::p;
       }
-      if (i + 1 >= 15) p.hold(tkey::escape, true);
+      if (i + 2 >= 15) p.hold(tkey::escape, true);
     };
     w.play(false);
     ASSERT_EQ(presented.size(), 15u);
@@ -344,7 +346,7 @@ TEST(play_pause_test, esc_in_a_pause_resumes_and_ends_the_game_while_held) {
       if (i > 100) p.hold(tkey::escape, true);  // a safety net: never reached
     };
     EXPECT_EQ(w.play(false), nullptr);
-    EXPECT_EQ(frames, 5 + 1);
+    EXPECT_EQ(frames, 6);  // the pause came in the sixth frame, which then ended the game
     EXPECT_EQ(w.state, 3);
   }
   install_platform(nullptr);

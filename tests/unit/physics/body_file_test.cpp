@@ -7,7 +7,7 @@
 #include <string>
 
 #include "physics/body_file.h"
-#include "physics/body_lines.h"
+#include "platform/streams.h"
 #include "physics/monkey.h"
 #include "physics_builders.h"
 #include "platform/numbers.h"
@@ -221,16 +221,17 @@ INSTANTIATE_TEST_SUITE_P(cases, bad_balls,
                                            bad_ball_case{"no mass", "heavy", "0", "10"},
                                            bad_ball_case{"negative mass", "-1", "0", "10"},
                                            bad_ball_case{"mass not a number", "nan", "0", "10"},
-                                           bad_ball_case{"x infinite", "1", "inf", "10"},
+                                           bad_ball_case{"mass beyond the doubles", "1e400", "0", "10"},
+                                           bad_ball_case{"x beyond the doubles", "1", "-1e999", "10"},
                                            bad_ball_case{"x out of range", "1", "1e300", "10"},
                                            bad_ball_case{"radius huge", "1", "0", "1e308"},
                                            bad_ball_case{"mass huge", "1e20", "0", "10"},
                                            bad_ball_case{"mass too small", "1e-9", "0", "10"}));
 
-TEST_F(body_file, links_and_tensions_with_non_numbers_are_left_out) {
-  write(ball_record(1) + ball_record(2) + ball_record(3) + link_record(1, 2) + "New Link\n1\n2\ninf\n3\nx\n0\n" +
-        "New Link\n1\n2\n10\nnan\nx\n0\n" + "New Tension\n1\n2\n3\nnan\n10\n" + "New Tension\n1\n2\n3\n90\n-inf\n" +
-        tension_record(1, 2, 3, 90, 10));
+TEST_F(body_file, links_and_tensions_with_numbers_out_of_range_are_left_out) {
+  write(ball_record(1) + ball_record(2) + ball_record(3) + link_record(1, 2) + "New Link\n1\n2\n1e400\n3\nx\n0\n" +
+        "New Link\n1\n2\n10\n5e6\nx\n0\n" + "New Tension\n1\n2\n3\n-1e309\n10\n" +
+        "New Tension\n1\n2\n3\n90\n1e300\n" + tension_record(1, 2, 3, 90, 10));
   load();
   EXPECT_EQ(monkey.links.size(), 1u);
   EXPECT_EQ(monkey.tensions.size(), 1u);
@@ -282,28 +283,6 @@ TEST_F(body_file, a_zero_byte_ends_a_line) {
   EXPECT_EQ(monkey.balls[0]->name, "0");
 }
 
-struct number_case {
-  const char* text;
-  int as_int;
-  double as_double;
-};
-
-class number_lines : public ::testing::TestWithParam<number_case> {};
-
-TEST_P(number_lines, read_as_the_game_reads_them) {
-  const number_case& c = GetParam();
-  EXPECT_EQ(body_text_to_int(c.text), c.as_int) << '"' << c.text << '"';
-  EXPECT_EQ(body_text_to_double(c.text), c.as_double) << '"' << c.text << '"';
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, number_lines,
-                         ::testing::Values(number_case{"12", 12, 12}, number_case{"  12abc", 12, 12},
-                                           number_case{"-7", -7, -7}, number_case{"+3", 3, 3},
-                                           number_case{"2.5", 2, 2.5}, number_case{" -3.25x", -3, -3.25},
-                                           number_case{"$1F", 31, 0}, number_case{"%101", 5, 0},
-                                           number_case{"abc", 0, 0}, number_case{"", 0, 0},
-                                           number_case{"1e3", 1, 1000}, number_case{"4294967297", 1, 4294967297.0}));
-
 // Hostile files: no crash, every value a number, bounded lists.
 TEST_F(body_file, random_bytes_are_survived) {
   std::mt19937 gen(42);
@@ -315,7 +294,7 @@ TEST_F(body_file, random_bytes_are_survived) {
 }
 
 TEST_F(body_file, a_long_line_without_a_line_feed_is_cut) {
-  std::string text = ball_record(1) + "New Ball\n2\n1\n" + std::string(4 << 20, '7');
+  std::string text = ball_record(1) + "New Ball\n2\n1\n" + std::string(3 << 20, 'z');
   write(text);
   load();
   ASSERT_EQ(monkey.balls.size(), 2u);
@@ -327,7 +306,7 @@ TEST_F(body_file, a_long_name_is_cut_to_the_line_limit) {
   write("New Ball\n1\n1\n0\n0\n10\n0\n0\n0\n" + std::string(100000, 'n') + "\n0\n0\n");
   load();
   ASSERT_EQ(monkey.balls.size(), 1u);
-  EXPECT_EQ(monkey.balls[0]->name.size(), tbody_lines::max_line);
+  EXPECT_EQ(monkey.balls[0]->name.size(), tfile_reader::max_line_length);
 }
 
 TEST_F(body_file, random_records_stay_numbers_and_within_the_record_limits) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/degrees.h"
+#include "platform/degrees.h"
 #include "physics_builders.h"
 #include "platform/numbers.h"
 
@@ -91,8 +91,8 @@ TEST(link_relax, repeated_sweeps_reach_the_rest_length) {
 
 // The bend at b as the joint measures it.
 double bend_at(const tball& a, const tball& b, const tball& c) {
-  double ang1 = physics_degrees::atan2_deg(b.y - a.y, -(b.x - a.x));
-  double ang2 = physics_degrees::atan2_deg(c.y - b.y, -(c.x - b.x));
+  double ang1 = atan2_deg(b.y - a.y, -(b.x - a.x));
+  double ang2 = atan2_deg(c.y - b.y, -(c.x - b.x));
   return wrap_360(ang1 - ang2 + 180);
 }
 

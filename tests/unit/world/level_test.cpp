@@ -20,7 +20,9 @@ class level_test : public world_test {
       b->x += dx;
       b->y += dy;
     }
-    world->monkey->update_centre();
+    // shift_cells reads the centre as last computed: make it exact.
+    world->monkey->centre_x = x;
+    world->monkey->centre_y = y;
   }
   double left_of(int column) const { return world->cells[column][1]->left; }
   double top_of(int row) const { return world->cells[1][row]->top; }
@@ -77,8 +79,11 @@ TEST_F(level_test, odd_columns_reach_below_the_cell_and_even_ones_do_not) {
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 6; ++j) {
         const double y = cell.mainballs[i * 6 + j]->y;
-        if (i % 2 == 0) EXPECT_LE(y, 3622);
-        if (i % 2 == 1 && y > 3622) odd_below = true;
+        if (i % 2 == 0) {
+          EXPECT_LE(y, 3622);
+        } else if (y > 3622) {
+          odd_below = true;
+        }
       }
   }
   EXPECT_TRUE(odd_below);
@@ -164,9 +169,10 @@ TEST_F(level_test, a_centre_exactly_on_the_left_and_top_borders_moves_nothing) {
 TEST_F(level_test, right_then_left_keeps_the_middle_and_right_columns_and_makes_a_new_left_one) {
   build();
   auto ids = [this](int column) {
-    std::set<const tmainball*> s;
+    // Shared references keep the dropped balls alive, so no address is reused.
+    std::set<ref<tmainball>> s;
     for (int r = 0; r < 3; ++r)
-      for (const auto& b : world->cells[column][r]->mainballs) s.insert(b.get());
+      for (const auto& b : world->cells[column][r]->mainballs) s.insert(b);
     return s;
   };
   const auto old_left = ids(0), old_middle = ids(1), old_right = ids(2);
@@ -180,7 +186,7 @@ TEST_F(level_test, right_then_left_keeps_the_middle_and_right_columns_and_makes_
   EXPECT_EQ(ids(2), old_right);
   const auto new_left = ids(0);
   EXPECT_EQ(new_left.size(), 108u);
-  for (const tmainball* b : new_left) EXPECT_EQ(old_left.count(b), 0u);
+  for (const auto& b : new_left) EXPECT_EQ(old_left.count(b), 0u);
   EXPECT_EQ(world->cells[0][1]->left, 0);
 }
 

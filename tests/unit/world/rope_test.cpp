@@ -122,7 +122,12 @@ TEST_F(rope_test, a_click_exactly_on_the_hand_is_no_shot) {
 }
 
 TEST_F(rope_test, a_missed_hook_turns_at_500_and_returns_in_26_frames_onto_the_hand) {
-  hp.set_mouse(1024, 384);
+  // The right hand on a whole pixel and the pointer level with it: the hook
+  // flies exactly 20 units a frame along x.
+  const auto& hand = world->monkey->balls[16];
+  hand->x = world->camera_x + 100;
+  hand->y = world->camera_y + 50;
+  hp.set_mouse(1000, 434);
   hp.set_mouse_down(true);
   frame();
   hp.set_mouse_down(false);
@@ -149,6 +154,7 @@ TEST_F(rope_test, a_missed_hook_turns_at_500_and_returns_in_26_frames_onto_the_h
 }
 
 TEST_F(rope_test, a_grab_strings_the_rope_reports_the_height_and_sprays_sparks) {
+  world->best_height = -1000;  // the monkey is far below the start
   const auto& hand = world->monkey->balls[16];
   auto ball = grab_ball_at(hand->x + 100, hand->y, 40);
   hp.set_mouse(1000, static_cast<int>(world_to_screen(hand->y, world->camera_y, world->zoom, 768)));

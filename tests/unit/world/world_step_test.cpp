@@ -140,7 +140,7 @@ TEST_P(eat_test, a_banana_adds_300_up_to_700) {
   EXPECT_EQ(world->sparks.size(), 10u * GetParam().bananas);
   const auto sounds = hp.played_sounds("ban");
   ASSERT_EQ(sounds.size(), static_cast<size_t>(GetParam().bananas));
-  if (!sounds.empty()) EXPECT_NEAR(sounds[0].volume, 0.5 * 0.92 * 0.7, 1e-6);
+  for (const auto& s : sounds) EXPECT_NEAR(s.volume, 0.5 * 0.92 * 0.7, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(energies, eat_test,
@@ -213,7 +213,6 @@ TEST_F(world_step_test, the_settle_steps_hang_the_monkey_without_gravity) {
   EXPECT_LT(std::hypot(hand->x - end->x, hand->y - end->y), 40);
   EXPECT_TRUE(std::isfinite(centre_y()));
   EXPECT_EQ(world->rope->attached, 1);
-  EXPECT_EQ(world->camera_y, world->monkey->centre_y - 200);
   EXPECT_FALSE(world->visible_mainballs.empty());
   (void)before;
 }

@@ -1,0 +1,70 @@
+# Helpers for driving the real game under Xvfb: finding its windows, sending
+# keys, looking at the screen. Sourced by the end-to-end scripts.
+
+# Visible top-level windows titled Zimbozar, newest last.
+zb_windows() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/"Zimbozar"/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+  return 0
+}
+
+zb_is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; }
+
+# The visible message box, or the visible game window.
+zb_dialog() {
+  local id
+  for id in $(zb_windows); do zb_is_dialog "$id" && { echo "$id"; return 0; }; done
+  return 0
+}
+zb_main_window() {
+  local id
+  for id in $(zb_windows); do zb_is_dialog "$id" || { echo "$id"; return 0; }; done
+  return 0
+}
+
+# zb_wait SECONDS command...: retries the command every 0.1 s until it prints
+# something; prints that, or fails after the time.
+zb_wait() {
+  local limit=$1 out i
+  shift
+  for ((i = 0; i < limit * 10; i++)); do
+    out=$("$@")
+    if [ -n "$out" ]; then
+      echo "$out"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# zb_key WINDOW KEY: focus the window and send it the key.
+zb_key() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+  xdotool key --window "$1" "$2"
+}
+
+# zb_mean IMAGE GEOMETRY: mean brightness 0..1 of a region (WxH+X+Y).
+zb_mean() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# zb_brighter VALUE THRESHOLD: true when VALUE > THRESHOLD.
+zb_brighter() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
+
+# zb_process_gone PID: prints "gone" once the process has ended.
+zb_process_gone() { kill -0 "$1" 2>/dev/null || echo gone; }
+
+zb_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A copy of the program and its media in a fresh folder, as a player has it.
+zb_install_copy() {
+  local build=$1 dest=$2
+  cp "$build/zimbozar" "$dest/"
+  cp -r "$build/media" "$dest/media"
+}
