@@ -102,20 +102,26 @@ struct tscene {
     rope->attached = 1;
     grip->build(5, 20, hand, rope->balls.back(), nullptr);
     bodies = {rope, grip, monkey};
-    // Ten grab balls around the monkey, some of them within reach of it.
+    fx = teffects{&sparks, nullptr, colour, step, nullptr, 6, &cooldown};
+  }
+  ~tscene() { install_platform(nullptr); }
+
+  // Ten grab balls in a ring around the hanging monkey, the nearest ones
+  // overlapping its body, so that the step has contacts to resolve.
+  void place_grabs() {
+    monkey->update_centre();
     for (int i = 0; i < 10; ++i) {
       auto g = std::make_shared<tmainball>();
       double a = i * 36.0 * std::acos(-1.0) / 180;
-      g->x = g->old_x = g->anchor_x = monkey->centre_x + std::cos(a) * (60 + 25 * (i % 3));
-      g->y = g->old_y = g->anchor_y = monkey->centre_y + std::sin(a) * (60 + 25 * (i % 3));
+      double r = 70 + 20 * (i % 3);
+      g->x = g->old_x = g->anchor_x = monkey->centre_x + std::cos(a) * r;
+      g->y = g->old_y = g->anchor_y = monkey->centre_y + std::sin(a) * r;
       g->pinned = 1;
       g->mass = g->solve_mass = 99;
       g->radius = 40 + 3 * i;
       grabs.push_back(g);
     }
-    fx = teffects{&sparks, nullptr, colour, step, nullptr, 6, &cooldown};
   }
-  ~tscene() { install_platform(nullptr); }
 
   void step_once() {
     monkey->swing();
@@ -143,6 +149,8 @@ struct tscene {
 void monkey_and_rope_step(benchmark::State& state) {
   tscene scene;
   for (int i = 0; i < 200; ++i) scene.step_once();  // settle into a steady hang
+  scene.place_grabs();
+  for (int i = 0; i < 50; ++i) scene.step_once();
   scene.contacts = 0;
   for (auto _ : state) {
     scene.step_once();

@@ -17,7 +17,7 @@ constexpr double hook_speed = 20;       // world units per frame
 constexpr double hook_reach = 500;      // from the hand, before it turns back
 constexpr double hook_radius = 5;
 constexpr int hook_flight_frames = 30;  // longer than any flight out
-constexpr double reach_margin = 110;     // shots are planned this much short of the reach
+constexpr double reach_margin = 40;     // shots are planned this much short of the reach
 constexpr double camera_lift = 200;     // the camera looks this far above the centre
 constexpr double layout_width = 1024;   // zoom = screen width / 1024
 constexpr int left_hand = 15, right_hand = 16;
@@ -30,6 +30,8 @@ constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
 constexpr double swing_rope = 120;       // rope length for swinging
 constexpr double max_swing_speed = 1e9;   // no push once the swing is this fast
+constexpr double calm_speed = 6;      // let go for a far shot only when moving slower than this
+constexpr double sure_reach = 300;       // a shot this short is sure at any speed
 constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
 
 // Bananas.
@@ -433,7 +435,9 @@ void tautopilot_brain::hang() {
     stuck_frames_ = 0;
   }
   tshot shot;
-  if (best_shot(shot, a.y - worth_letting_go, true)) {
+  const tvec v = mean_velocity();
+  const double speed = std::hypot(v.x, v.y);
+  if (best_shot(shot, a.y - worth_letting_go, true) && (speed < calm_speed || shot.reach < sure_reach)) {
     set_keys(false, false, false, false);
     start_release_and_fire(shot);
     return;

@@ -1,5 +1,7 @@
 // The small operations both frame loops share: the end test, the pause, the
 // camera, the floating labels and the frame limiters.
+#include <cstdint>
+
 #include "app/quit.h"
 #include "game/world.h"
 #include "physics/label.h"
@@ -24,11 +26,16 @@ constexpr double spin_margin_ms = 2.0;
 // How long the pause sleeps between looks at the keyboard, ms.
 constexpr int pause_poll_ms = 5;
 
+// Milliseconds from then to now on a clock that wraps around.
+double ms_since(int then, int now) {
+  return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then)));
+}
+
 // Waits until at least period ms have passed since frame_clock.
 void wait_for_period(int frame_clock, double period) {
   platform& p = plat();
   for (;;) {
-    const double left = period - static_cast<double>(p.millisecs() - frame_clock);
+    const double left = period - ms_since(frame_clock, p.millisecs());
     if (left <= 0.0) return;
     if (left > spin_margin_ms) p.sleep_ms(static_cast<int>(left - spin_margin_ms) + 1);
   }

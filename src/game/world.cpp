@@ -5,13 +5,6 @@
 
 #include <filesystem>
 
-#include "physics/ball.h"
-#include "physics/body.h"
-#include "physics/grip.h"
-#include "physics/label.h"
-#include "physics/link.h"
-#include "physics/monkey.h"
-#include "physics/rope.h"
 #include "platform/platform.h"
 
 namespace {

@@ -54,7 +54,7 @@ struct tdifficulty_rates {
 tdifficulty_rates difficulty_rates(int difficulty);
 
 // The pace of the rising water and the draining energy at a frame: 1.13,
-// and 1.13 more for every 60 x 4 x 60 frames begun.
+// and 1.13 more for every whole 60 x 4 x 60 frames played.
 double pace_of_frame(int frame);
 
 // Height of a grab at world y, in feet: 70 units a foot, the start 5 feet up.

@@ -19,7 +19,7 @@ namespace {
 // The water never lags more than this far below the monkey's centre.
 constexpr double water_lag = 1000;
 // The pace of water and energy: 1.13 at the start, one more 1.13 for every
-// 60 x 4 x 60 frames (four minutes at 60 frames per second) begun. The
+// whole 60 x 4 x 60 frames (four minutes at 60 frames per second). The
 // frame count is divided as a whole number, so the pace steps up.
 constexpr int frames_per_pace_step = 60 * 4 * 60;
 constexpr double pace_factor = f32(1.13);
