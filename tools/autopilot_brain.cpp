@@ -30,7 +30,13 @@ constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
 constexpr double swing_rope = 120;       // rope length for swinging
 constexpr double max_swing_speed = 1e9;   // no push once the swing is this fast
-constexpr double calm_speed = 6;      // let go for a far shot only when moving slower than this
+constexpr double goal_rise = 650;        // goals at most this far above the rope's grab
+constexpr double goal_side = 700;        // and this far to the side
+constexpr int goal_patience = 300;       // frames before another goal is tried
+constexpr double seek_gain = 0.04;       // wanted sideways speed per unit of distance
+constexpr double seek_speed = 10;        // fastest sideways speed wanted
+constexpr double seek_rope = 60;         // rope length while seeking
+constexpr double calm_speed = 1000;      // let go for a far shot only when moving slower than this
 constexpr double sure_reach = 300;       // a shot this short is sure at any speed
 constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
 
@@ -244,8 +250,11 @@ tautopilot_brain::trace_result tautopilot_brain::trace_hook(const tvec& from, co
       }
     }
     if (r.hit) return r;
+    // The hand may fly on as it moves now, or be stopped short by a grab
+    // ball it bumps into: the shot must be in reach either way.
     const double hx = from.x + v.x * n, hy = from.y + v.y * n + 0.5 * gravity * n * n;
-    if (dist(px, py, hx, hy) > hook_reach - reach_margin) break;
+    const double far = std::max(dist(px, py, hx, hy), dist(px, py, from.x, from.y));
+    if (far > hook_reach - reach_margin) break;
   }
   return r;
 }
@@ -465,6 +474,54 @@ void tautopilot_brain::hang() {
     return;
   }
   pump_swing();
+  if (opt_.trace_every == 3 && stuck_frames_ % 50 == 1) {
+    const tvec c = centre();
+    std::fprintf(stderr, "  STUCK f=%lld anchor=(%.0f,%.0f) centre=(%.0f,%.0f)\n", static_cast<long long>(play_frames_), a.x, a.y, c.x, c.y);
+    for (const auto& m : w_.visible_mainballs) {
+      if (m->y > a.y) continue;
+      const tshot sh = plan_shot({m->x, m->y});
+      std::fprintf(stderr, "     ball rel=(%.0f,%.0f) r=%.0f hit=%d grab_rel=(%.0f,%.0f)\n", m->x - a.x, m->y - a.y, m->radius, sh.hit ? 1 : 0, sh.grab.x - a.x, sh.grab.y - a.y);
+    }
+  }
+  if (opt_.trace_every > 0 && opt_.trace_every < 3) {
+    const tvec c = centre(), v = mean_velocity();
+    std::fprintf(stderr, "   swing f=%lld rel=(%.0f,%.0f) v=(%.1f,%.1f) rope=%.0f\n", static_cast<long long>(play_frames_), c.x - a.x, c.y - a.y, v.x, v.y, rope_length());
+  }
+}
+
+// A grab ball above the one the rope hangs from, nearest to the side: the
+// monkey flies sideways on the stretchy rope to get its hand under it, and a
+// shot is taken as soon as one is sure.
+bool tautopilot_brain::seek_goal() {
+  const tvec a = anchor();
+  const tvec c = centre();
+  const tmainball* goal = nullptr;
+  double best = 1e18;
+  for (const auto& m : w_.visible_mainballs) {
+    if (m.get() == given_up_) continue;
+    if (m->y + m->radius > a.y - worth_letting_go || m->y < a.y - goal_rise) continue;
+    if (std::fabs(m->x - a.x) > goal_side) continue;
+    const double cost = std::fabs(m->x - a.x) + 0.3 * (m->y - a.y);
+    if (cost < best) {
+      best = cost;
+      goal = m.get();
+    }
+  }
+  if (!goal) return false;
+  if (goal != goal_) {
+    goal_ = goal;
+    goal_frames_ = 0;
+  }
+  if (++goal_frames_ > goal_patience) {
+    given_up_ = goal_;
+    goal_ = nullptr;
+    return false;
+  }
+  const tvec v = mean_velocity();
+  const double want_vx = std::clamp((goal->x - c.x) * seek_gain, -seek_speed, seek_speed);
+  const double len = rope_length();
+  set_keys(len > seek_rope + 3, v.x > want_vx + 0.5, len < seek_rope - 3, v.x < want_vx - 0.5);
+  return true;
 }
 
 bool tautopilot_brain::tutorial_lesson() { return false; }

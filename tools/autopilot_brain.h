@@ -104,6 +104,7 @@ class tautopilot_brain {
   void fall();
   void swing_towards(double target_x);
   void pump_swing();
+  bool seek_goal();
   bool tutorial_lesson();
   void start_release_and_fire(const tshot& shot);
   void fire(const tshot& shot);
@@ -122,6 +123,9 @@ class tautopilot_brain {
   bool mouse_down_ = false;
   int stuck_frames_ = 0;
   int swing_dir_ = 1;
+  const tmainball* goal_ = nullptr;
+  const tmainball* given_up_ = nullptr;
+  int goal_frames_ = 0;
   double last_anchor_y_ = 0;
   int last_hook_state_ = 0;
   int last_attached_ = 0;

@@ -40,10 +40,25 @@ zb_wait() {
   return 1
 }
 
-# zb_key WINDOW KEY: focus the window and send it the key.
+# zb_key WINDOW KEY: focus the window and send it the key. The game may act
+# on the key press and close the window before the release is sent, so a
+# failure to send is not an error here: the callers check what the key did.
 zb_key() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
-  xdotool key --window "$1" "$2"
+  xdotool key --window "$1" "$2" 2>/dev/null || true
+}
+
+# zb_answer DIALOG KEY: answers a message box with a key, again if the box
+# is still there a moment later (a key sent while the box is still being
+# set up can be lost).
+zb_answer() {
+  local i
+  for ((i = 0; i < 10; i++)); do
+    zb_key "$1" "$2"
+    sleep 0.5
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+  done
+  return 1
 }
 
 # zb_mean IMAGE GEOMETRY: mean brightness 0..1 of a region (WxH+X+Y).

@@ -44,7 +44,7 @@ zb_install_copy "$build" "$work/a"
 start "$work/a"
 box=$(zb_wait 20 zb_dialog) || zb_fail "no first-run question"
 [ -z "$(zb_main_window)" ] || zb_fail "a game window is open while asking"
-zb_key "$box" Escape
+zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
 finish
 [ ! -e "$work/a/prefs.txt" ] || zb_fail "prefs.txt written after Cancel"
 [ ! -e "$work/a/scores.txt" ] || zb_fail "scores.txt written after Cancel"
@@ -54,7 +54,7 @@ mkdir "$work/b"
 zb_install_copy "$build" "$work/b"
 start "$work/b"
 box=$(zb_wait 20 zb_dialog) || zb_fail "no first-run question"
-zb_key "$box" Return
+zb_answer "$box" Return || zb_fail "the message box does not take Return"
 win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
 geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$geometry" = "1280x1024" ] || zb_fail "full-screen window is $geometry"
@@ -99,7 +99,7 @@ head -c 11 "$work/b/scores.txt" | cmp -s - <(printf 'NOBODY\r\n0\r\n') || zb_fai
 zb_key "$win" Escape
 box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after Esc"
 [ -z "$(zb_main_window)" ] || zb_fail "the game window is still shown with the quit question"
-zb_key "$box" Escape
+zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
 finish
 
 echo "== later run: 640 x 480 window from prefs.txt, no question; closing asks to quit"
@@ -125,7 +125,7 @@ done
 # A termination request reaches the game as a request to close the window.
 kill -TERM "$game_pid"
 box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"
-zb_key "$box" Escape
+zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
 finish
 cmp "$work/c/prefs.txt" <(printf '1\r\n0\r\n3\r\n0\r\n') || zb_fail "prefs.txt changed without the options screen"
 

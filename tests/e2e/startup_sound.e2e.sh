@@ -33,7 +33,7 @@ record() {
   sleep 5
   zb_key "$win" Escape
   box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question"
-  zb_key "$box" Escape
+  zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
   zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
   wait "$game_pid" || status=$?
   game_pid=""

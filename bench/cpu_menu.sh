@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# CPU seconds the real program takes per 10 seconds of the main menu, under
+# Xvfb (software OpenGL: the drawing is part of the figure), audio on the
+# dummy driver. User + system time of all its threads.
+#   bench/cpu_menu.sh [BUILD_DIR] [SECONDS]    (default build-bench, 10 s)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/xgame.sh"
+bench_need_display "${BASH_SOURCE[0]}" "$@"
+build=$(cd "${1:-$bench_root/build-bench}" && pwd)
+seconds=${2:-10}
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy
+
+bench_copy "$build" "$work/game"
+(cd "$work/game" && exec ./zimbozar >/dev/null 2>&1) &
+pid=$!
+win=$(zb_wait 20 zb_main_window) || { echo "no game window" >&2; exit 1; }
+bench_wait_menu "$win" || { echo "the menu never showed" >&2; exit 1; }
+sleep 1
+t0=$(bench_cpu_ticks "$pid")
+sleep "$seconds"
+t1=$(bench_cpu_ticks "$pid")
+awk -v t="$((t1 - t0))" -v hz="$(bench_ticks_per_second)" -v s="$seconds" \
+  'BEGIN { printf "cpu_menu_seconds_per_10s=%.2f\n", t / hz * 10 / s }'

@@ -1,0 +1,92 @@
+// The cost of one play frame on the headless backend: the autopilot plays a
+// game of EASY (until it drowns, or 20,000 frames), and every frame is timed
+// from the moment the previous one was presented to its own presentation,
+// leaving out the autopilot's own thinking in between. Prints the median,
+// the 90th and 99th percentile and the slowest frame; the goal is a median
+// of at most 60 microseconds.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "app/app.h"
+#include "autopilot_brain.h"
+#include "game/world.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int64_t frame_limit = 20000;  // frames of one game at most
+
+// The media sit beside the program in the build folder.
+void enter_program_folder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) std::filesystem::current_path(exe.parent_path(), ec);
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+// One autopilot game; the duration of each play frame in microseconds.
+std::vector<double> timed_game(int difficulty, int32_t seed) {
+  theadless_platform hp;
+  install_platform(&hp);
+  std::vector<double> frames;
+  {
+    tapp app;
+    app.open_display(0, 3, false);
+    hp.rng().seed(seed);
+    auto world = std::make_unique<tworld>();
+    app.setup_world(*world, difficulty);
+    tautopilot_options options;
+    options.frame_limit = frame_limit;
+    tautopilot_brain brain(*world, hp, options);
+    frames.reserve(frame_limit);
+    clock_type::time_point frame_start{};
+    bool started = false;
+    hp.on_frame = [&](theadless_platform&, int64_t) {
+      const auto presented = clock_type::now();
+      // Frames of the game-over screen are not play frames.
+      if (started && world->state != state_lost)
+        frames.push_back(std::chrono::duration<double, std::micro>(presented - frame_start).count());
+      brain.after_frame();
+      started = true;
+      frame_start = clock_type::now();
+    };
+    world->play(false);
+    hp.on_frame = nullptr;
+  }
+  install_platform(nullptr);
+  return frames;
+}
+
+void play_frame_easy(benchmark::State& state) {
+  enter_program_folder();
+  std::vector<double> all;
+  int32_t seed = 1;
+  for (auto _ : state) {
+    std::vector<double> game = timed_game(difficulty_easy, seed++);
+    all.insert(all.end(), game.begin(), game.end());
+  }
+  state.counters["frames"] = static_cast<double>(all.size());
+  state.counters["median_us"] = percentile(all, 0.5);
+  state.counters["p90_us"] = percentile(all, 0.9);
+  state.counters["p99_us"] = percentile(all, 0.99);
+  state.counters["max_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+}
+
+}  // namespace
+
+BENCHMARK(play_frame_easy)->Iterations(3)->Unit(benchmark::kMillisecond);

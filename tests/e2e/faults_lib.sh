@@ -1,0 +1,76 @@
+# Helpers of the fault tests of the real program: start a copy in a folder,
+# wait for the menu, play a little, quit through the quit question. Sourced
+# by the faults_*.e2e.sh scripts after lib.sh.
+
+# Where a 1024 x 768 window shows what: a menu's title in canvas 200..824 x
+# 30..134, and in a game of EASY the yellow banana bar in 310..410 x 20..28,
+# above any title, black on every menu screen.
+fault_title_band="624x104+200+30"
+fault_bar_band="100x8+310+20"
+
+# fault_screen WINDOW: prints "game", "menu" or "other" for what the window shows.
+fault_screen() {
+  local shot="$work/screen.png" bar band
+  import -window "$1" "$shot" 2>/dev/null || { echo other; return 0; }
+  bar=$(zb_mean "$shot" "$fault_bar_band" 2>/dev/null) || { echo other; return 0; }
+  band=$(zb_mean "$shot" "$fault_title_band" 2>/dev/null) || { echo other; return 0; }
+  if zb_brighter "$bar" 0.5; then
+    echo game
+  elif zb_brighter "$band" 0.03; then
+    echo menu
+  else
+    echo other
+  fi
+}
+
+# fault_shows WINDOW WHAT: prints "yes" while the window shows WHAT.
+fault_shows() {
+  [ "$(fault_screen "$1")" = "$2" ] && echo yes
+  return 0
+}
+
+# fault_alive: fails the test when the game has ended.
+fault_alive() {
+  kill -0 "$game_pid" 2>/dev/null || { cat "$work"/*/out.log >&2 2>/dev/null || true; zb_fail "the game ended: $1"; }
+}
+
+# fault_click_for WINDOW SECONDS: clicks above the monkey, left and right in
+# turn, three times a second.
+fault_click_for() {
+  local i
+  for ((i = 0; i < $2 * 3; i++)); do
+    xdotool mousemove --window "$1" $((300 + (i % 5) * 100)) 150 click 1 2>/dev/null || true
+    sleep 0.33
+  done
+}
+
+# fault_play_easy WINDOW SECONDS: from the main menu, PLAY and EASY, plays
+# for a while, and Esc back to the main menu.
+fault_play_easy() {
+  local win=$1
+  zb_key "$win" Return
+  sleep 1
+  zb_key "$win" Return
+  zb_wait 10 fault_shows "$win" game >/dev/null || zb_fail "the game did not start"
+  fault_click_for "$win" "$2"
+  fault_alive "while playing"
+  [ "$(fault_screen "$win")" = game ] || zb_fail "the game is no longer showing"
+  zb_key "$win" Escape
+  zb_wait 10 fault_shows "$win" menu >/dev/null || zb_fail "the play menu did not come back after Esc"
+  sleep 0.5
+  zb_key "$win" Escape
+  sleep 1
+}
+
+# fault_quit WINDOW: Esc in the main menu, Cancel on the quit question, and
+# the game ends with status 0.
+fault_quit() {
+  local box status=0
+  zb_key "$1" Escape
+  box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question"
+  zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
+  zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || zb_fail "exit status $status"
+}
