@@ -17,7 +17,8 @@ constexpr double hook_speed = 20;       // world units per frame
 constexpr double hook_reach = 500;      // from the hand, before it turns back
 constexpr double hook_radius = 5;
 constexpr int hook_flight_frames = 30;  // longer than any flight out
-constexpr double reach_margin = 40;     // shots are planned this much short of the reach
+constexpr double hand_drop = 0.6;       // how fast a let-go hand may fall, units per frame squared
+constexpr double reach_margin = 20;     // shots are planned this much short of the reach
 constexpr double camera_lift = 200;     // the camera looks this far above the centre
 constexpr double layout_width = 1024;   // zoom = screen width / 1024
 constexpr int left_hand = 15, right_hand = 16;
@@ -252,8 +253,11 @@ tautopilot_brain::trace_result tautopilot_brain::trace_hook(const tvec& from, co
     if (r.hit) return r;
     // The hand may fly on as it moves now, or be stopped short by a grab
     // ball it bumps into: the shot must be in reach either way.
+    // Once let go, the body's stretched links spring back and the hand drops
+    // faster than gravity alone would take it.
     const double hx = from.x + v.x * n, hy = from.y + v.y * n + 0.5 * gravity * n * n;
-    const double far = std::max(dist(px, py, hx, hy), dist(px, py, from.x, from.y));
+    const double drop_y = from.y + std::max(v.y, 0.0) * n + 0.5 * hand_drop * n * n;
+    const double far = std::max({dist(px, py, hx, hy), dist(px, py, from.x, from.y), dist(px, py, hx, drop_y)});
     if (far > hook_reach - reach_margin) break;
   }
   return r;

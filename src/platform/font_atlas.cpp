@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -148,9 +149,21 @@ double tfont_atlas::text_height(const std::string&) const { return loaded_ ? lin
 
 std::shared_ptr<const tfont_atlas> shared_font_atlas(const std::string& path, int pixel_size, bool with_bitmap) {
   static std::mutex guard;
-  static std::map<std::tuple<std::string, int, bool>, std::shared_ptr<const tfont_atlas>> cache;
+  static std::map<std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type, int, bool>,
+                  std::shared_ptr<const tfont_atlas>>
+      cache;
   std::lock_guard<std::mutex> lock(guard);
-  auto key = std::make_tuple(path, pixel_size, with_bitmap);
+  // Keyed by the file as it is now, not by the name asked for: the same
+  // relative name in another working folder, or a file since removed or
+  // replaced, must not be answered from the cache.
+  std::error_code ec;
+  const auto file = std::filesystem::canonical(path, ec);
+  if (ec) return nullptr;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return nullptr;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  if (ec) return nullptr;
+  auto key = std::make_tuple(file.string(), size, written, pixel_size, with_bitmap);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   auto atlas = std::make_shared<tfont_atlas>();

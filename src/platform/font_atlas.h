@@ -65,7 +65,8 @@ class tfont_atlas {
   std::vector<uint8_t> pixels_;
 };
 
-// Loads through a small cache keyed by path, size and bitmap, so that tests
+// Loads through a small cache keyed by the file (its real path, size and
+// time of writing), pixel size and bitmap, so that tests
 // which open many displays rasterise each font once. Null when the font
 // cannot be loaded.
 std::shared_ptr<const tfont_atlas> shared_font_atlas(const std::string& path, int pixel_size, bool with_bitmap);

@@ -266,6 +266,15 @@ TEST_F(sdl_test, TypedTextArrivesAsLatin1WithBackspaceAndDelete) {
 
 TEST_F(sdl_test, TheMouseButtonAndAQuitRequestComeFromEvents) {
   p->open_display(640, 480, false);
+  // Let the events of the new window (the pointer entering it) pass first.
+  for (int i = 0; i < 5; ++i) {
+    SDL_Delay(20);
+    p->mouse_x();
+  }
+  SDL_WarpMouseInWindow(p->window(), 200, 150);  // a real pointer motion
+  for (int i = 0; i < 50 && p->mouse_x() != 200; ++i) SDL_Delay(10);
+  EXPECT_EQ(p->mouse_x(), 200);
+  EXPECT_EQ(p->mouse_y(), 150);
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;

@@ -11,7 +11,11 @@ source "$here/lib.sh"
 work=$(mktemp -d)
 game_pid=""
 cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -9 "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+    # A message box runs in a child of the game: end it too.
+    pkill -9 -P "$game_pid" 2>/dev/null || true
+    kill -9 "$game_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -253,7 +253,7 @@ TEST_F(faults_files_test, AReadOnlyProgramFolderLeavesTheOldFilesAsTheyWere) {
 }
 
 // Saving on a full disk: whether not a byte or only part of the new file
-// fits, the old scores.txt and prefs.txt stay complete, no temporary file is
+// fits, the old scores.txt stays complete (and prefs.txt old or new, whole), no temporary file is
 // left, the tables keep the new result in memory, and the next save after
 // space is freed writes it.
 TEST_F(faults_files_test, AFullDiskWhileSavingKeepsTheOldFilesComplete) {
@@ -281,7 +281,10 @@ TEST_F(faults_files_test, AFullDiskWhileSavingKeepsTheOldFilesComplete) {
           app.sound_volume = 1;
           app.save_settings();
           f.expect(read_file("scores.txt") == scores_before, "the old scores.txt is complete");
-          f.expect(read_file("prefs.txt") == prefs_before, "the old prefs.txt is complete");
+          // The settings are small: with a page left they may fit, whole.
+          const std::string prefs_after = read_file("prefs.txt");
+          f.expect(prefs_after == prefs_before || (pages_left > 0 && prefs_after == "3\r\n0\r\n6\r\n1\r\n"),
+                   "prefs.txt is the old file or the new one, complete");
           f.expect(files_starting(".scores.txt") == 0 && files_starting(".prefs.txt") == 0,
                    "no temporary file is left");
           f.expect(app.score_tables[medium_table][0]->name == "FULL", "the new result is first in memory");
@@ -290,7 +293,6 @@ TEST_F(faults_files_test, AFullDiskWhileSavingKeepsTheOldFilesComplete) {
           unlink("filler");
           app.save_scores();
           f.expect(crlf_lines(read_file("scores.txt")).at(20) == "FULL", "the next save writes the new result");
-          umount2(".", MNT_DETACH);
         },
         skip);
     check(findings, skip);

@@ -107,6 +107,8 @@ struct tmissing_case {
   bool (*missing)(const tapp&, const theadless_platform&);  // how its absence shows
 };
 
+void PrintTo(const tmissing_case& c, std::ostream* os) { *os << c.file; }
+
 class missing_media_test : public faults_media_test, public testing::WithParamInterface<tmissing_case> {};
 
 TEST_P(missing_media_test, LeavesTheGamePlayable) {
@@ -115,7 +117,8 @@ TEST_P(missing_media_test, LeavesTheGamePlayable) {
   drive(0);
   EXPECT_EQ(run_app(), 0);
   EXPECT_TRUE(c.missing(app, hp));
-  EXPECT_EQ(other_frames, play_frames) << "the game did not run until Esc";
+  // The frame that reads Esc is the game's last.
+  EXPECT_EQ(other_frames, play_frames + 1) << "the game did not run until Esc";
   EXPECT_GT(image_draws, play_frames) << "the game drew no pictures";
   EXPECT_GE(play_menu_frames, 2) << "the play menu did not come back after the game";
   ASSERT_EQ(hp.dialogs().size(), 1u) << testing::PrintToString(dialog_texts());
@@ -177,6 +180,8 @@ struct tmovie_case {
   bool present;
   std::string bytes;
 };
+
+void PrintTo(const tmovie_case& c, std::ostream* os) { *os << c.what; }
 
 class unusable_movie_test : public faults_media_test, public testing::WithParamInterface<tmovie_case> {};
 

@@ -7,17 +7,21 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
+#include "platform/mipmaps.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
 constexpr double paced_frame_us = 1e6 / 60.0;  // menus present at 60 frames per second
-// Sleep in whole milliseconds until this close to a deadline, then spin:
-// SDL_Delay(1) can take up to about 1.6 ms.
-constexpr double spin_margin_us = 1700;
+// Sleep until this close to a deadline, then spin on the clock: a sleep can
+// overrun by a fraction of a millisecond, a spin burns the core.
+constexpr double spin_margin_us = 500;
 
 // Textures are deleted only while the one context lives.
 bool gl_alive = false;
@@ -33,14 +37,25 @@ GLubyte colour_byte(int v) { return static_cast<GLubyte>(std::clamp(v, 0, 255));
 
 double clamp_alpha(double a) { return std::isnan(a) ? 0.0 : std::clamp(a, 0.0, 1.0); }
 
-// Linear magnification, and minification that blends between mipmap levels
-// (OpenGL 1.4's automatic mipmap generation: glGenerateMipmap is 3.0).
-void set_texture_filters() {
+// Uploads a picture and its mipmap chain (made on the CPU: OpenGL 2.1's
+// automatic generation is deprecated and slow in software renderers) into
+// the bound texture, filtered linearly when magnified and blending between
+// mipmap levels when minified.
+void upload_mipmapped(const uint8_t* pixels, int width, int height, int channels) {
+  GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
+  GLint internal = channels == 4 ? GL_RGBA8 : GL_ALPHA8;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  std::vector<tmip_level> levels = make_mipmaps(pixels, width, height, channels);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const tmip_level& l = levels[i];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE,
+                 l.pixels.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
 }
 
 int max_texture_size() {
@@ -217,7 +232,7 @@ void tsdl_platform::present_paced() {
       double remaining = next_paced_deadline_us_ - static_cast<double>(now_us());
       if (remaining <= 0) break;
       if (remaining > spin_margin_us) {
-        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((remaining - spin_margin_us) / 1000))));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(remaining - spin_margin_us)));
       }
       pump_events();
     }
@@ -317,28 +332,27 @@ image_ref tsdl_platform::load_image(const std::string& path) {
     SDL_FreeSurface(rgba);
     return nullptr;
   }
+  // Tightly packed rows, for the mipmaps and the upload.
+  std::vector<uint8_t> bytes(static_cast<size_t>(rgba->w) * rgba->h * 4);
   SDL_LockSurface(rgba);
-  auto* bytes = static_cast<uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    std::copy(row, row + rgba->w * 4, bytes.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
+  }
+  SDL_UnlockSurface(rgba);
   if (!has_alpha) {
-    for (int y = 0; y < rgba->h; ++y) {
-      uint8_t* p = bytes + static_cast<ptrdiff_t>(y) * rgba->pitch;
-      for (int x = 0; x < rgba->w; ++x, p += 4) {
-        if (p[0] == 0 && p[1] == 0 && p[2] == 0) p[3] = 0;
-      }
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+      if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 0) bytes[i + 3] = 0;
     }
   }
   auto img = std::make_shared<tsdl_image>();
   img->path = path;
   img->width = rgba->w;
   img->height = rgba->h;
+  SDL_FreeSurface(rgba);
   glGenTextures(1, &img->texture);
   bind_texture(img->texture);
-  set_texture_filters();
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  upload_mipmapped(bytes.data(), img->width, img->height, 4);
   return img;
 }
 
@@ -395,10 +409,8 @@ void tsdl_platform::upload_font_texture() {
   }
   if (!font_texture_) glGenTextures(1, &font_texture_);
   bind_texture(font_texture_);
-  set_texture_filters();
   // Coverage as alpha: with GL_MODULATE the glyph takes the current colour.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, font_->atlas_width(), font_->atlas_height(), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-               font_->pixels().data());
+  upload_mipmapped(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), 1);
   font_in_texture_ = font_;
 }
 

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Spin-waits on the clock pump events at most this often, so that a busy
-// wait neither floods the X connection nor misses a key.
+// Reading the clock pumps events at most this often, so that a busy wait on
+// the clock neither floods the X connection nor misses a key. Reading input
+// always pumps, so an event is seen by the first read after it.
 constexpr uint64_t pump_interval_us = 1000;
 
 size_t key_index(tkey key) { return static_cast<size_t>(key); }
@@ -198,7 +199,7 @@ int tsdl_platform::key_hits(tkey key) {
 
 bool tsdl_platform::key_down(tkey key) {
   if (!valid_key(key)) return false;
-  pump_events();
+  pump_events_now();
   return keys_[key_index(key)].down;
 }
 
@@ -218,17 +219,17 @@ void tsdl_platform::flush_keys() {
 }
 
 bool tsdl_platform::mouse_down() {
-  pump_events();
+  pump_events_now();
   return mouse_down_;
 }
 
 int tsdl_platform::mouse_x() {
-  pump_events();
+  pump_events_now();
   return mouse_x_;
 }
 
 int tsdl_platform::mouse_y() {
-  pump_events();
+  pump_events_now();
   return mouse_y_;
 }
 
