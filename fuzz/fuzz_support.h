@@ -36,7 +36,11 @@ class tfolder {
  public:
   tfolder() {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zimbozar-fuzz-XXXXXX").string();
+    // In memory where possible: the writers flush every file to the disk,
+    // which would otherwise cost more than the reading being fuzzed.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "zimbozar-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) broken("a temporary folder can be made");
     path_ = pattern;
     fs::create_directory(path_ / "media");

@@ -3,7 +3,7 @@
 // than the file's bytes can hold; then the tutorial plays the movie with the
 // game's own monkey (media/man.txt from the project), drawing every recorded
 // value, however wild, and ends: by itself, or on Esc held after a few
-// hundred frames, as a player would end it.
+// seconds of it, as a player would end it.
 #include <filesystem>
 #include <memory>
 
@@ -18,8 +18,9 @@
 
 namespace {
 
-// Tutorial frames shown before Esc is held; a hang is reported past the limit.
-constexpr int64_t frames_before_escape = 300;
+// Frames shown before Esc is held (about three seconds of the replay); a
+// hang is reported past the limit.
+constexpr int64_t frames_before_escape = 60;
 constexpr int64_t frame_limit = 20000;
 
 // Four bytes per value; every sample has at least two values.

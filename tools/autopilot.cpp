@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
-  std::fprintf(stderr, "shots=%d misses=%d grabs=%d bananas=%d\n", out.shots, out.misses, out.grabs, out.bananas);
+  std::fprintf(stderr,
+               "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
+               out.start_height, out.shots, out.misses, out.grabs, out.bananas, out.shown.misses,
+               out.shown.shortened_frames, out.shown.lengthened_frames, out.shown.swing_left_frames,
+               out.shown.swing_right_frames);
   install_platform(nullptr);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "game/world.h"
 #include "physics/ball.h"
@@ -11,39 +12,53 @@
 #include "platform/headless/headless_platform.h"
 
 namespace {
+int dbg[5];
 
 // What the brain knows of the game, as a player learns it by playing.
 constexpr double hook_speed = 20;       // world units per frame
-constexpr double hook_reach = 500;      // from the hand, before it turns back
+constexpr double hook_reach = 500;      // from the hand, before the hook turns back
 constexpr double hook_radius = 5;
 constexpr int hook_flight_frames = 30;  // longer than any flight out
-constexpr double hand_drop = 0.6;       // how fast a let-go hand may fall, units per frame squared
-constexpr double reach_margin = 20;     // shots are planned this much short of the reach
 constexpr double camera_lift = 200;     // the camera looks this far above the centre
 constexpr double layout_width = 1024;   // zoom = screen width / 1024
 constexpr int left_hand = 15, right_hand = 16;
-constexpr double gravity = 0.197;
+constexpr double gravity = 0.197;       // per frame, per frame
+constexpr int banana_hanging = 2, banana_eaten = 1;
+constexpr int fresh_fade = 59;          // an eaten banana's countdown in the frame it was eaten
+
+// Aiming.
+constexpr double aim_sides[] = {0.0, -0.5, 0.5};  // aim points across a ball, in radii
+constexpr double reach_margin = 20;     // shots are planned this much short of the reach
+constexpr double hand_jitter = 8;       // a shot must hit with the hand this far off
+constexpr double long_shot = 330;       // shots longer than this count as less sure
+constexpr double long_shot_cost = 0.5;  // height given up per unit of extra length
 
 // Climbing.
 constexpr double short_rope = 4;         // the rope counts as pulled in below this
 constexpr double worth_letting_go = 60;  // a new grab this much higher is worth a shot
 constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
+constexpr double sideways_drop = 150;    // a sideways grab may be this much lower
+constexpr double sideways_distance = 150;
+constexpr double pull_swing_speed = 3;  // while pulling in, push along a swing this fast
 constexpr double swing_rope = 120;       // rope length for swinging
-constexpr double max_swing_speed = 1e9;   // no push once the swing is this fast
-constexpr double goal_rise = 650;        // goals at most this far above the rope's grab
-constexpr double goal_side = 700;        // and this far to the side
-constexpr int goal_patience = 300;       // frames before another goal is tried
-constexpr double seek_gain = 0.04;       // wanted sideways speed per unit of distance
-constexpr double seek_speed = 10;        // fastest sideways speed wanted
-constexpr double seek_rope = 60;         // rope length while seeking
-constexpr double calm_speed = 1000;      // let go for a far shot only when moving slower than this
-constexpr double sure_reach = 300;       // a shot this short is sure at any speed
 constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
 
 // Bananas.
 constexpr double hungry_share = 0.55;    // the bar below this share: look for bananas
 constexpr double banana_reach = 260;     // a banana this close to the grab is worth a swing
+constexpr int banana_patience = 300;     // frames spent swinging for one banana
+
+// Tutorial lessons, frames.
+constexpr int lesson_settle = 30;
+constexpr int lesson_lengthen = 45;
+constexpr int lesson_shorten = 60;
+constexpr int lesson_swing_half = 25;    // each push of the swing lesson
+constexpr int lesson_swing_pushes = 4;
+constexpr int lesson_pause = 20;
+constexpr double miss_clearance = 40;    // a shot meant to miss passes balls this far off
+constexpr int tutorial_bananas = 2;
+constexpr int tutorial_closing_frames = 45;  // shown after the last lesson is learnt
 
 // Game-over screen: keys are thrown away for 40 passes; type after that.
 constexpr int game_over_type_at = 45;
@@ -61,37 +76,34 @@ void tautopilot_brain::after_frame() {
     return;
   }
   if (w_.state != state_playing || !w_.monkey || !w_.rope || !w_.hook) return;
+  if (w_.monkey->balls.size() <= right_hand) return;
   play_frames_ += 1;
+  if (play_frames_ == 1) start_height_ = static_cast<int>(std::floor(5 - anchor().y / 70));
   count_events();
-  if (opt_.frame_limit > 0 && play_frames_ >= opt_.frame_limit) {
+  if ((opt_.frame_limit > 0 && play_frames_ >= opt_.frame_limit) || finished_) {
     if (!escape_sent_) hp_.press(tkey::escape);
     escape_sent_ = true;
     return;
   }
-  if (opt_.trace_every > 0 && opt_.trace_every < 5 && w_.hook->state != 0) {
-    const auto& h = w_.monkey->balls[w_.rope_hand ? 16 : 16];
-    std::fprintf(stderr, "   hook f=%lld st=%d (%.1f,%.1f) hand=(%.1f,%.1f) d=%.1f\n", static_cast<long long>(play_frames_),
-                 w_.hook->state, w_.hook->x, w_.hook->y, w_.rope_hand->x, w_.rope_hand->y,
-                 dist(w_.hook->x, w_.hook->y, w_.rope_hand->x, w_.rope_hand->y));
-    (void)h;
-  }
   play_frame();
+  if (play_frames_ == opt_.frame_limit - 1) std::fprintf(stderr, "pull=%d swing=%d banana=%d hook=%d free=%d\n", dbg[0], dbg[1], dbg[2], dbg[3], dbg[4]);
   if (opt_.trace_every > 0 && play_frames_ % opt_.trace_every == 0) {
     const tvec c = centre();
-    std::fprintf(stderr, "f=%lld y=%.0f x=%.0f best=%d energy=%.0f below_water=%.0f att=%d rope=%.0f stuck=%d bananas=%d\n",
+    std::fprintf(stderr, "f=%lld y=%.0f x=%.0f best=%d energy=%.0f above_water=%.0f attached=%d rope=%.0f stuck=%d\n",
                  static_cast<long long>(play_frames_), c.y, c.x, w_.best_height, w_.monkey->energy,
-                 c.y - w_.water_y, w_.rope->attached, rope_length(), stuck_frames_, bananas_eaten_);
+                 w_.water_y - c.y, w_.rope->attached, rope_length(), stuck_frames_);
   }
 }
 
 void tautopilot_brain::game_over_frame() {
   if (game_over_passes_ == 0) {
     set_keys(false, false, false, false);
-    hp_.set_mouse_down(false);
+    hp_.set_mouse_down(mouse_down_ = false);
   }
   game_over_passes_ += 1;
   if (game_over_passes_ == game_over_type_at) hp_.type_text(opt_.name);
-  if (game_over_passes_ == game_over_type_at + static_cast<int>(opt_.name.size()) + 3) hp_.press(tkey::enter);
+  // One typed character is read per pass; Enter once all are in.
+  if (game_over_passes_ == game_over_type_at + static_cast<int>(opt_.name.size()) + 2) hp_.press(tkey::enter);
 }
 
 void tautopilot_brain::set_keys(bool w, bool a, bool s, bool d) {
@@ -99,21 +111,25 @@ void tautopilot_brain::set_keys(bool w, bool a, bool s, bool d) {
   hp_.hold(tkey::a, a);
   hp_.hold(tkey::s, s);
   hp_.hold(tkey::d, d);
-  if (w) shown_.shortened_frames += attached() ? 1 : 0;
-  if (s) shown_.lengthened_frames += attached() ? 1 : 0;
-  if (a) shown_.swing_left_frames += 1;
-  if (d) shown_.swing_right_frames += 1;
+  if (attached()) {
+    shown_.shortened_frames += w && !s ? 1 : 0;
+    shown_.lengthened_frames += s && !w ? 1 : 0;
+  }
+  shown_.swing_left_frames += a && !d ? 1 : 0;
+  shown_.swing_right_frames += d && !a ? 1 : 0;
 }
 
-// Shots that came back empty, grabs, and bananas eaten since the last frame.
+// Shots that came back empty, grabs and bananas eaten, from what the last
+// frame left on the screen.
 void tautopilot_brain::count_events() {
   const int hs = w_.hook->state;
   if (last_hook_state_ == 1 && hs == 2) misses_ += 1;
-  if (last_hook_state_ != 0 && hs == 0 && w_.rope->attached == 1 && last_attached_ == 0) grabs_ += 1;
+  if (hs == 0 && last_hook_state_ != 0 && w_.rope->attached == 1 && last_attached_ == 0) grabs_ += 1;
   last_hook_state_ = hs;
   last_attached_ = w_.rope->attached;
-  if (w_.monkey->energy > last_energy_ + 100) bananas_eaten_ += 1;
-  last_energy_ = w_.monkey->energy;
+  for (const auto& b : w_.visible_bananas) {
+    if (b->state == banana_eaten && b->fade_left == fresh_fade) bananas_eaten_ += 1;
+  }
 }
 
 // ---- observation ----
@@ -125,10 +141,8 @@ tautopilot_brain::tvec tautopilot_brain::centre() const {
     c.x += b->x;
     c.y += b->y;
   }
-  if (!balls.empty()) {
-    c.x /= balls.size();
-    c.y /= balls.size();
-  }
+  c.x /= balls.size();
+  c.y /= balls.size();
   return c;
 }
 
@@ -139,18 +153,12 @@ tautopilot_brain::tvec tautopilot_brain::mean_velocity() const {
     v.x += b->vx;
     v.y += b->vy;
   }
-  if (!balls.empty()) {
-    v.x /= balls.size();
-    v.y /= balls.size();
-  }
+  v.x /= balls.size();
+  v.y /= balls.size();
   return v;
 }
 
-tautopilot_brain::tvec tautopilot_brain::hand(int index) const {
-  const auto& b = w_.monkey->balls[index];
-  return {b->x, b->y};
-}
-
+// Where a ball will be after the next step, falling freely.
 tautopilot_brain::tvec tautopilot_brain::predicted(const tvec& p, const tvec& v) const {
   return {p.x + v.x, p.y + v.y + gravity};
 }
@@ -170,13 +178,19 @@ bool tautopilot_brain::attached() const { return w_.rope->attached != 0; }
 int tautopilot_brain::hook_state() const { return w_.hook->state; }
 double tautopilot_brain::energy_share() const { return w_.monkey->energy / w_.monkey->max_energy; }
 
+bool tautopilot_brain::hungry() const {
+  if (opt_.tutorial && bananas_eaten_ < tutorial_bananas) return true;
+  return energy_share() < hungry_share;
+}
+
 // ---- shots ----
 
-// The pointer for a shot at the target and where the hook would first touch
-// a grab ball, reckoned for the next frame: the camera will sit on the centre
-// as it is now, the hand will have moved on by its velocity.
-tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
+// The pointer for a shot at the target, reckoned for the next frame: the
+// camera will sit on the centre as it is now and the hand will have moved on
+// by its velocity. The hook leaves from the hand on the pointer's side.
+tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from, tvec& dir) const {
   tshot shot;
+  shot.aim = target;
   const double sw = w_.screen_width, sh = w_.screen_height;
   const double zoom = sw / layout_width;
   const tvec c = centre();
@@ -184,19 +198,17 @@ tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
   auto to_screen = [&](const tvec& p) {
     return tvec{sw / 2 + (p.x - cam_x) * zoom, sh / 2 + (p.y - cam_y) * zoom};
   };
-  const tvec v = mean_velocity();
-  const tvec c_next = predicted(c, v);
-  const double centre_sx = to_screen(c_next).x;
+  const double centre_sx = to_screen(predicted(c, mean_velocity())).x;
   const tvec ts = to_screen(target);
 
   int index = ts.x > centre_sx ? right_hand : left_hand;
-  tvec h_next, hs;
+  tvec hs;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto& hb = w_.monkey->balls[index];
-    h_next = predicted({hb->x, hb->y}, {hb->vx, hb->vy});
-    hs = to_screen(h_next);
-    double dx = ts.x - hs.x, dy = ts.y - hs.y;
-    // A pointer stays on the screen: aim along the same line from the hand.
+    from = predicted({hb->x, hb->y}, {hb->vx, hb->vy});
+    hs = to_screen(from);
+    const double dx = ts.x - hs.x, dy = ts.y - hs.y;
+    // The pointer stays on the screen: aim along the same line from the hand.
     double t = 1;
     if (hs.x + dx * t > sw - 1) t = (sw - 1 - hs.x) / dx;
     if (hs.x + dx * t < 0) t = (0 - hs.x) / dx;
@@ -211,16 +223,24 @@ tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
   }
   const double dx = shot.pointer_x - hs.x, dy = shot.pointer_y - hs.y;
   const double d = std::hypot(dx, dy);
-  if (!(d > 0)) return shot;
-  const tvec dir{dx / d, dy / d};
-  // The hook must hit the same ball even if the hand is a little off where
-  // it is expected, so the shot does not hang on a lucky graze.
-  const tvec offsets[] = {{0, 0}, {-8, 0}, {8, 0}, {0, -8}, {0, 8}};
+  dir = d > 0 ? tvec{dx / d, dy / d} : tvec{0, 0};
+  return shot;
+}
+
+// A shot at the target and where it would first touch a grab ball. It must
+// hit the same ball with the hand a little off where it is expected, so a
+// shot never hangs on a lucky graze.
+tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
+  tvec from, dir;
+  tshot shot = aim_at(target, from, dir);
+  if (dir.x == 0 && dir.y == 0) return shot;
+  const tvec v = mean_velocity();
+  const tvec offsets[] = {{0, 0}, {-hand_jitter, 0}, {hand_jitter, 0}, {0, -hand_jitter}, {0, hand_jitter}};
   for (const tvec& o : offsets) {
-    const tvec from{h_next.x + o.x, h_next.y + o.y};
-    const trace_result r = trace_hook(from, dir, v);
+    const ttrace r = trace_hook({from.x + o.x, from.y + o.y}, dir, v);
     if (!r.hit || (shot.ball && r.ball != shot.ball)) {
       shot.hit = false;
+      shot.ball = nullptr;
       return shot;
     }
     if (!shot.ball) {
@@ -229,15 +249,16 @@ tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
       shot.hit = true;
     }
   }
-  shot.reach = dist(shot.grab.x, shot.grab.y, h_next.x, h_next.y);
+  shot.reach = dist(shot.grab.x, shot.grab.y, from.x, from.y);
   return shot;
 }
 
-// The hook's flight from the hand along dir, step by step, until it touches a
-// visible grab ball or gets too far from the hand, which falls freely with
-// velocity v once the rope is let go.
-tautopilot_brain::trace_result tautopilot_brain::trace_hook(const tvec& from, const tvec& dir, const tvec& v) const {
-  trace_result r;
+// The hook's flight from the hand along dir, step by step, until it touches
+// a visible grab ball or gets too far from the hand. The hand may fly on as
+// it moves now (falling freely once the rope is let go) or be stopped short
+// by a grab ball it bumps into: the grab must be in reach either way.
+tautopilot_brain::ttrace tautopilot_brain::trace_hook(const tvec& from, const tvec& dir, const tvec& v) const {
+  ttrace r;
   for (int n = 1; n <= hook_flight_frames; ++n) {
     const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
     double best = 1e18;
@@ -251,44 +272,78 @@ tautopilot_brain::trace_result tautopilot_brain::trace_hook(const tvec& from, co
       }
     }
     if (r.hit) return r;
-    // The hand may fly on as it moves now, or be stopped short by a grab
-    // ball it bumps into: the shot must be in reach either way.
-    // Once let go, the body's stretched links spring back and the hand drops
-    // faster than gravity alone would take it.
     const double hx = from.x + v.x * n, hy = from.y + v.y * n + 0.5 * gravity * n * n;
-    const double drop_y = from.y + std::max(v.y, 0.0) * n + 0.5 * hand_drop * n * n;
-    const double far = std::max({dist(px, py, hx, hy), dist(px, py, from.x, from.y), dist(px, py, hx, drop_y)});
+    const double far = std::max(dist(px, py, hx, hy), dist(px, py, from.x, from.y));
     if (far > hook_reach - reach_margin) break;
   }
   return r;
 }
 
 double tautopilot_brain::banana_bonus(const tvec& grab) const {
-  if (energy_share() > hungry_share) return 0;
+  if (!hungry()) return 0;
+  const double need = opt_.tutorial ? 1.0 : 1 - energy_share();
   double bonus = 0;
   for (const auto& b : w_.visible_bananas) {
-    if (b->state != 2) continue;
+    if (b->state != banana_hanging) continue;
     const double d = dist(b->x, b->y, grab.x, grab.y);
-    if (d < banana_reach) bonus = std::max(bonus, (banana_reach - d) * (1 - energy_share()) * 2);
+    if (d < banana_reach) bonus = std::max(bonus, (banana_reach - d) * need * 2);
   }
   return bonus;
 }
 
-// The best grab reachable from here, aiming at the centres of the visible
-// grab balls: the highest, with a bonus for bananas when hungry. With
-// need_higher only grabs above above_y count.
+// The best grab reachable from here, aiming at the visible grab balls: the
+// highest, less a little for long shots, plus a bonus for bananas when
+// hungry. With need_higher only grabs above above_y count.
 bool tautopilot_brain::best_shot(tshot& out, double above_y, bool need_higher) const {
   bool found = false;
   double best_score = -1e18;
+  const tvec c = centre();
   for (const auto& m : w_.visible_mainballs) {
     if (m->y > w_.water_y) continue;
-    const tshot s = plan_shot({m->x, m->y});
-    if (!s.hit) continue;
-    if (need_higher && s.grab.y >= above_y) continue;
-    const double score = -s.grab.y + banana_bonus(s.grab);
-    if (score > best_score) {
-      best_score = score;
+    // The centre, and either side of it across the line of the shot, so a
+    // ball half hidden behind another can still be hit.
+    const double dx = m->x - c.x, dy = m->y - c.y;
+    const double d = std::hypot(dx, dy);
+    if (!(d > 0)) continue;
+    const tvec across{-dy / d, dx / d};
+    for (double side : aim_sides) {
+      const tshot s = plan_shot({m->x + across.x * side * m->radius, m->y + across.y * side * m->radius});
+      if (!s.hit) continue;
+      if (need_higher && s.grab.y >= above_y) continue;
+      const double score = -s.grab.y - long_shot_cost * std::max(0.0, s.reach - long_shot) + banana_bonus(s.grab);
+      if (score > best_score) {
+        best_score = score;
+        out = s;
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+// A shot that touches nothing on its way out and back: the upward direction
+// that keeps farthest from every visible grab ball.
+bool tautopilot_brain::plan_miss(tshot& out) const {
+  const tvec c = centre();
+  double best_clearance = miss_clearance;
+  bool found = false;
+  for (int deg = -160; deg <= -20; deg += 5) {
+    const double rad = deg * std::numbers::pi / 180.0;
+    tvec from, dir;
+    const tshot s = aim_at({c.x + std::cos(rad) * 600, c.y + std::sin(rad) * 600}, from, dir);
+    if (dir.x == 0 && dir.y == 0) continue;
+    double clearance = 1e18;
+    for (int n = 1; n <= hook_flight_frames; ++n) {
+      const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
+      for (const auto& m : w_.visible_mainballs) {
+        clearance = std::min(clearance, dist(px, py, m->x, m->y) - m->radius - hook_radius);
+      }
+      if (dist(px, py, from.x, from.y) > hook_reach + hook_speed) break;
+    }
+    if (clearance > best_clearance) {
+      best_clearance = clearance;
       out = s;
+      out.miss = true;
       found = true;
     }
   }
@@ -300,7 +355,7 @@ bool tautopilot_brain::nearest_banana(tvec& out, double range) const {
   double best = range;
   bool found = false;
   for (const auto& b : w_.visible_bananas) {
-    if (b->state != 2) continue;
+    if (b->state != banana_hanging) continue;
     const double d = dist(b->x, b->y, a.x, a.y);
     if (d < best) {
       best = d;
@@ -347,24 +402,24 @@ void tautopilot_brain::click_step() {
         return;
       }
       // Aim again from where the monkey is now.
-      tshot again = plan_shot({pending_.ball ? pending_.ball->x : pending_.grab.x,
-                               pending_.ball ? pending_.ball->y : pending_.grab.y});
-      if (!again.hit) {
-        tshot other;
-        if (!best_shot(other, 0, false)) {
+      tshot again;
+      if (pending_.miss) {
+        if (!plan_miss(again)) again = pending_;
+      } else {
+        again = plan_shot(pending_.aim);
+        if (!again.hit && !best_shot(again, 0, false)) {
           // Nothing sure from here: wait, and fire once something is.
           click_ = tclick::none;
           return;
         }
-        again = other;
       }
       hp_.set_mouse(again.pointer_x, again.pointer_y);
       hp_.set_mouse_down(mouse_down_ = true);
       if (opt_.trace_every > 0) {
         const tvec c = centre();
-        std::fprintf(stderr, "  fire f=%lld c=(%.0f,%.0f) ptr=(%d,%d) hit=%d grab=(%.0f,%.0f) vy=%.1f\n",
+        std::fprintf(stderr, "  fire f=%lld centre=(%.0f,%.0f) pointer=(%d,%d) hit=%d grab=(%.0f,%.0f)\n",
                      static_cast<long long>(play_frames_), c.x, c.y, again.pointer_x, again.pointer_y,
-                     again.hit ? 1 : 0, again.grab.x, again.grab.y, mean_velocity().y);
+                     again.hit ? 1 : 0, again.grab.x, again.grab.y);
       }
       shots_ += 1;
       click_ = tclick::fire_up;
@@ -390,15 +445,19 @@ void tautopilot_brain::play_frame() {
   if (mouse_down_) hp_.set_mouse_down(mouse_down_ = false);
   if (opt_.tutorial && tutorial_lesson()) return;
   if (hook_state() != 0) {
+    dbg[3]++;
     set_keys(false, false, false, false);
     return;
   }
+  if (!attached()) dbg[4]++;
   if (attached())
     hang();
   else
     fall();
 }
 
+// Free: fire at the best grab in reach, unless the monkey is still flying up
+// and nothing beats the grab it came from.
 void tautopilot_brain::fall() {
   tshot shot;
   const bool rising = mean_velocity().y < -rising_speed;
@@ -407,7 +466,7 @@ void tautopilot_brain::fall() {
     fire(shot);
     return;
   }
-  // Nothing in reach: drift towards the nearest grab ball above the water.
+  // Nothing in reach: drift towards the nearest grab ball.
   const tvec c = centre();
   double best = 1e18, bx = c.x;
   for (const auto& m : w_.visible_mainballs) {
@@ -420,27 +479,23 @@ void tautopilot_brain::fall() {
   set_keys(false, bx < c.x, false, bx > c.x);
 }
 
-void tautopilot_brain::swing_towards(double target_x) {
-  const tvec c = centre();
-  set_keys(false, target_x < c.x - 10, false, target_x > c.x + 10);
-}
-
-// Push in the direction the monkey already moves, so each swing goes a
-// little higher; the rope stretches under hard pushing, so the swing is kept
-// gentle enough for the shots to stay sure.
+// Push in the direction the monkey already moves, so each swing goes wider
+// and the hand sweeps past more grab balls.
 void tautopilot_brain::pump_swing() {
   const tvec v = mean_velocity();
   const tvec a = anchor();
   const tvec c = centre();
-  if (std::fabs(v.x) < 0.3) swing_dir_ = c.x < a.x ? 1 : -1;
-  else swing_dir_ = v.x > 0 ? 1 : -1;
-  const bool push = std::fabs(v.x) < max_swing_speed;
+  if (std::fabs(v.x) < 0.3)
+    swing_dir_ = c.x < a.x ? 1 : -1;
+  else
+    swing_dir_ = v.x > 0 ? 1 : -1;
   const double len = rope_length();
-  const bool longer = len < swing_rope - 5;
-  const bool shorter = len > swing_rope + 5;
-  set_keys(shorter, push && swing_dir_ < 0, longer, push && swing_dir_ > 0);
+  set_keys(len > swing_rope + 5, swing_dir_ < 0, len < swing_rope - 5, swing_dir_ > 0);
 }
 
+// Hanging: let go for a higher grab as soon as one is sure; else, when
+// hungry, swing through a banana near the rope; else pull in with W; with
+// nothing higher in reach, swing; after a long while take a grab to the side.
 void tautopilot_brain::hang() {
   const tvec a = anchor();
   if (std::fabs(a.y - last_anchor_y_) > 1) {
@@ -448,17 +503,15 @@ void tautopilot_brain::hang() {
     stuck_frames_ = 0;
   }
   tshot shot;
-  const tvec v = mean_velocity();
-  const double speed = std::hypot(v.x, v.y);
-  if (best_shot(shot, a.y - worth_letting_go, true) && (speed < calm_speed || shot.reach < sure_reach)) {
+  if (best_shot(shot, a.y - worth_letting_go, true)) {
     set_keys(false, false, false, false);
     start_release_and_fire(shot);
     return;
   }
-  // Hungry: a banana within the rope's reach is worth a swing.
   tvec banana;
-  if (energy_share() < hungry_share && nearest_banana(banana, banana_reach) && stuck_frames_ < 300) {
+  if (hungry() && nearest_banana(banana, banana_reach) && stuck_frames_ < banana_patience) {
     stuck_frames_ += 1;
+    dbg[2]++;
     const double want = std::max(5.0, dist(banana.x, banana.y, a.x, a.y) - 40);
     const double len = rope_length();
     const tvec c = centre();
@@ -466,66 +519,82 @@ void tautopilot_brain::hang() {
     return;
   }
   if (rope_length() > short_rope && stuck_frames_ < stuck_before_swinging) {
-    set_keys(true, false, false, false);
+    dbg[0]++;
+    const tvec v = mean_velocity();
+    set_keys(true, v.x < -pull_swing_speed, false, v.x > pull_swing_speed);
     return;
   }
   stuck_frames_ += 1;
-  if (stuck_frames_ > stuck_before_sideways && best_shot(shot, a.y + 150, true) &&
-      dist(shot.grab.x, shot.grab.y, a.x, a.y) > 150) {
+  if (stuck_frames_ > stuck_before_sideways && best_shot(shot, a.y + sideways_drop, true) &&
+      dist(shot.grab.x, shot.grab.y, a.x, a.y) > sideways_distance) {
     set_keys(false, false, false, false);
     stuck_frames_ = 0;
     start_release_and_fire(shot);
     return;
   }
+  dbg[1]++;
   pump_swing();
-  if (opt_.trace_every == 3 && stuck_frames_ % 50 == 1) {
-    const tvec c = centre();
-    std::fprintf(stderr, "  STUCK f=%lld anchor=(%.0f,%.0f) centre=(%.0f,%.0f)\n", static_cast<long long>(play_frames_), a.x, a.y, c.x, c.y);
-    for (const auto& m : w_.visible_mainballs) {
-      if (m->y > a.y) continue;
-      const tshot sh = plan_shot({m->x, m->y});
-      std::fprintf(stderr, "     ball rel=(%.0f,%.0f) r=%.0f hit=%d grab_rel=(%.0f,%.0f)\n", m->x - a.x, m->y - a.y, m->radius, sh.hit ? 1 : 0, sh.grab.x - a.x, sh.grab.y - a.y);
-    }
-  }
-  if (opt_.trace_every > 0 && opt_.trace_every < 3) {
-    const tvec c = centre(), v = mean_velocity();
-    std::fprintf(stderr, "   swing f=%lld rel=(%.0f,%.0f) v=(%.1f,%.1f) rope=%.0f\n", static_cast<long long>(play_frames_), c.x - a.x, c.y - a.y, v.x, v.y, rope_length());
-  }
 }
 
-// A grab ball above the one the rope hangs from, nearest to the side: the
-// monkey flies sideways on the stretchy rope to get its hand under it, and a
-// shot is taken as soon as one is sure.
-bool tautopilot_brain::seek_goal() {
-  const tvec a = anchor();
-  const tvec c = centre();
-  const tmainball* goal = nullptr;
-  double best = 1e18;
-  for (const auto& m : w_.visible_mainballs) {
-    if (m.get() == given_up_) continue;
-    if (m->y + m->radius > a.y - worth_letting_go || m->y < a.y - goal_rise) continue;
-    if (std::fabs(m->x - a.x) > goal_side) continue;
-    const double cost = std::fabs(m->x - a.x) + 0.3 * (m->y - a.y);
-    if (cost < best) {
-      best = cost;
-      goal = m.get();
-    }
-  }
-  if (!goal) return false;
-  if (goal != goal_) {
-    goal_ = goal;
-    goal_frames_ = 0;
-  }
-  if (++goal_frames_ > goal_patience) {
-    given_up_ = goal_;
-    goal_ = nullptr;
-    return false;
-  }
-  const tvec v = mean_velocity();
-  const double want_vx = std::clamp((goal->x - c.x) * seek_gain, -seek_speed, seek_speed);
-  const double len = rope_length();
-  set_keys(len > seek_rope + 3, v.x > want_vx + 0.5, len < seek_rope - 3, v.x < want_vx - 0.5);
-  return true;
-}
+// ---- tutorial ----
 
-bool tautopilot_brain::tutorial_lesson() { return false; }
+// The lessons of the tutorial, from the starting rope: a pause, the rope let
+// out with S and pulled in with W, a swing with A and D, then a shot that
+// misses and comes back. Afterwards the game goes on as usual, hungry until
+// two bananas are eaten, and ends with Esc once the climb is high enough.
+bool tautopilot_brain::tutorial_lesson() {
+  lesson_frames_ += 1;
+  auto next = [&] {
+    lesson_ += 1;
+    lesson_frames_ = 0;
+  };
+  switch (lesson_) {
+    case 0:  // hang still and look
+      set_keys(false, false, false, false);
+      if (lesson_frames_ >= lesson_settle) next();
+      return true;
+    case 1:  // let the rope out
+      set_keys(false, false, true, false);
+      if (lesson_frames_ >= lesson_lengthen) next();
+      return true;
+    case 2:  // pull it in
+      set_keys(true, false, false, false);
+      if (lesson_frames_ >= lesson_shorten) next();
+      return true;
+    case 3: {  // swing: left, right, left, right
+      const int push = (lesson_frames_ - 1) / lesson_swing_half;
+      set_keys(false, push % 2 == 0, false, push % 2 == 1);
+      if (lesson_frames_ >= lesson_swing_half * lesson_swing_pushes) next();
+      return true;
+    }
+    case 4:
+      set_keys(false, false, false, false);
+      if (lesson_frames_ >= lesson_pause) next();
+      return true;
+    case 5: {  // a shot into the open: out, back, and nothing caught
+      set_keys(false, false, false, false);
+      tshot miss;
+      if (!plan_miss(miss)) return false;  // nowhere clear: skip the lesson
+      start_release_and_fire(miss);
+      next();
+      return true;
+    }
+    case 6:  // wait for the hook to come back
+      set_keys(false, false, false, false);
+      if (hook_state() == 0) {
+        shown_.misses += w_.rope->attached ? 0 : 1;
+        next();
+        return false;
+      }
+      return true;
+    default:
+      break;
+  }
+  const int climbed = w_.best_height - start_height_;
+  if (climbed >= opt_.tutorial_height && bananas_eaten_ >= tutorial_bananas) {
+    if (++closing_frames_ >= tutorial_closing_frames) finished_ = true;
+    set_keys(false, false, false, false);
+    return attached();  // hang on while the last frames show
+  }
+  return false;
+}

@@ -5,13 +5,12 @@
 // At the game-over screen it types a name and presses Enter.
 //
 // How it climbs: it aims the hook at grab balls above, hangs on, pulls itself
-// up with W, and lets go to shoot at the next higher ball from the top. When
-// nothing higher is in reach it swings with A and D in time with the rope and
-// looks again as the swing carries the hand around. With the banana bar low
-// it prefers grab balls near bananas and swings through them.
+// up with W, and lets go to shoot at the next higher ball as soon as a shot
+// is sure. When nothing higher is in reach it swings with A and D in time
+// with the rope, and the hand sweeps past more balls. With the banana bar low
+// it prefers grabs near bananas and swings through bananas near the rope.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class tworld;
 class theadless_platform;
@@ -23,11 +22,12 @@ struct tautopilot_options {
   int64_t frame_limit = 0;
   // The name typed at the game-over screen.
   std::string name = "AUTOPILOT";
-  // Show the controls for a tutorial recording: a shot that misses and comes
-  // back, the rope lengthened with S and shortened with W, swings with A and
-  // D, bananas eaten; then climb to tutorial_height and end with Esc.
+  // Teach the controls for a tutorial recording: the rope let out with S and
+  // pulled in with W, a swing with A and D, a shot that misses and comes
+  // back; then climb, hungry until two bananas are eaten, and end with Esc
+  // once tutorial_height feet have been climbed.
   bool tutorial = false;
-  int tutorial_height = 66;  // feet
+  int tutorial_height = 62;  // feet above the start
   // Print a line about the game every this many frames to stderr (0: never).
   int trace_every = 0;
 };
@@ -45,10 +45,12 @@ class tautopilot_brain {
   int shots() const { return shots_; }
   int misses() const { return misses_; }
   int grabs() const { return grabs_; }
+  // Height of the starting rope's grab, feet.
+  int start_height() const { return start_height_; }
 
-  // What the tutorial mode has shown so far.
+  // What the controls showed while the rope was held (W, S) and at all (A, D).
   struct tshown {
-    int misses = 0;
+    int misses = 0;  // shots meant to miss that came back empty
     int shortened_frames = 0;
     int lengthened_frames = 0;
     int swing_left_frames = 0;
@@ -60,16 +62,18 @@ class tautopilot_brain {
   struct tvec {
     double x = 0, y = 0;
   };
-  // Where a shot at a pointer position goes: the hand it leaves from and the
-  // point where the hook first touches a grab ball (hit false: a miss).
+  // A shot: the pointer for it, the point aimed at, and where the hook would
+  // first touch a grab ball (hit false: nothing is touched).
   struct tshot {
     int pointer_x = 0, pointer_y = 0;
+    tvec aim;
     bool hit = false;
+    bool miss = false;  // meant to miss
     tvec grab;
     const tmainball* ball = nullptr;
     double reach = 0;  // from the hand to the grab
   };
-  struct trace_result {
+  struct ttrace {
     bool hit = false;
     tvec grab;
     const tmainball* ball = nullptr;
@@ -84,27 +88,27 @@ class tautopilot_brain {
   // Observation.
   tvec centre() const;
   tvec mean_velocity() const;
-  tvec hand(int index) const;
   tvec predicted(const tvec& p, const tvec& v) const;
   double rope_length() const;
   tvec anchor() const;
   bool attached() const;
   int hook_state() const;
   double energy_share() const;
+  bool hungry() const;
 
   // Shots.
+  tshot aim_at(const tvec& target, tvec& from, tvec& dir) const;
   tshot plan_shot(const tvec& target) const;
-  trace_result trace_hook(const tvec& from, const tvec& dir, const tvec& v) const;
+  ttrace trace_hook(const tvec& from, const tvec& dir, const tvec& v) const;
   bool best_shot(tshot& out, double above_y, bool need_higher) const;
+  bool plan_miss(tshot& out) const;
   double banana_bonus(const tvec& grab) const;
   bool nearest_banana(tvec& out, double range) const;
 
-  // Decisions while hanging, while free, and the tutorial lessons.
+  // Decisions while hanging and while free, and the tutorial lessons.
   void hang();
   void fall();
-  void swing_towards(double target_x);
   void pump_swing();
-  bool seek_goal();
   bool tutorial_lesson();
   void start_release_and_fire(const tshot& shot);
   void fire(const tshot& shot);
@@ -117,27 +121,24 @@ class tautopilot_brain {
   int64_t play_frames_ = 0;
   int game_over_passes_ = 0;
   bool escape_sent_ = false;
+  bool finished_ = false;
 
   tclick click_ = tclick::none;
   tshot pending_;
   bool mouse_down_ = false;
   int stuck_frames_ = 0;
   int swing_dir_ = 1;
-  const tmainball* goal_ = nullptr;
-  const tmainball* given_up_ = nullptr;
-  int goal_frames_ = 0;
   double last_anchor_y_ = 0;
   int last_hook_state_ = 0;
   int last_attached_ = 0;
-  int last_visible_eaten_ = 0;
   int bananas_eaten_ = 0;
   int shots_ = 0;
   int misses_ = 0;
   int grabs_ = 0;
-  float last_energy_ = 0;
 
-  // Tutorial lessons, in order.
   int lesson_ = 0;
   int lesson_frames_ = 0;
+  int start_height_ = 0;
+  int closing_frames_ = 0;
   tshown shown_;
 };

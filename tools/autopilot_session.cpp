@@ -15,6 +15,7 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
     out.result = world.play(game.record);
     hp.on_frame = nullptr;
     out.best_height = world.best_height;
+    out.start_height = brain.start_height();
     out.frames = world.frame;
     out.drowned = brain.saw_game_over();
     out.shots = brain.shots();

@@ -21,6 +21,7 @@ struct tautopilot_game {
 
 struct tautopilot_outcome {
   int best_height = 0;      // feet
+  int start_height = 0;     // feet, where the starting rope hangs
   int64_t frames = 0;       // play frames
   bool drowned = false;
   ref<tscore> result;       // what play handed back (a name was typed)

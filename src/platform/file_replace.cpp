@@ -49,8 +49,10 @@ bool replace_file(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
   fs::path target(path);
   std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-  std::string temp = (fs::path(folder) / ("." + target.filename().string() + ".new-XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
+  // One fixed temporary name: a save cut short by a crash leaves at most one
+  // stale temporary beside the file, which the next save overwrites.
+  std::string temp = (fs::path(folder) / ("." + target.filename().string() + ".new")).string();
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes) && ::fchmod(fd, new_file_mode(path)) == 0 && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
