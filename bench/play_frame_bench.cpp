@@ -25,11 +25,18 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr int64_t frame_limit = 20000;  // frames of one game at most
 
-// The media sit beside the program in the build folder.
-void enter_program_folder() {
+// The media sit in the build folder, above the benchmark's own folder.
+void enter_media_folder() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) std::filesystem::current_path(exe.parent_path(), ec);
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "media", ec)) {
+      fs::current_path(dir, ec);
+      return;
+    }
+  }
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -73,7 +80,7 @@ std::vector<double> timed_game(int difficulty, int32_t seed) {
 }
 
 void play_frame_easy(benchmark::State& state) {
-  enter_program_folder();
+  enter_media_folder();
   std::vector<double> all;
   int32_t seed = 1;
   for (auto _ : state) {

@@ -12,7 +12,6 @@
 #include "platform/headless/headless_platform.h"
 
 namespace {
-int dbg[5];
 
 // What the brain knows of the game, as a player learns it by playing.
 constexpr double hook_speed = 20;       // world units per frame
@@ -40,7 +39,7 @@ constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
 constexpr double sideways_drop = 150;    // a sideways grab may be this much lower
 constexpr double sideways_distance = 150;
-constexpr double pull_swing_speed = 3;  // while pulling in, push along a swing this fast
+constexpr double pull_swing_speed = 3;   // while pulling in, push along a swing faster than this
 constexpr double swing_rope = 120;       // rope length for swinging
 constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
 
@@ -86,7 +85,6 @@ void tautopilot_brain::after_frame() {
     return;
   }
   play_frame();
-  if (play_frames_ == opt_.frame_limit - 1) std::fprintf(stderr, "pull=%d swing=%d banana=%d hook=%d free=%d\n", dbg[0], dbg[1], dbg[2], dbg[3], dbg[4]);
   if (opt_.trace_every > 0 && play_frames_ % opt_.trace_every == 0) {
     const tvec c = centre();
     std::fprintf(stderr, "f=%lld y=%.0f x=%.0f best=%d energy=%.0f above_water=%.0f attached=%d rope=%.0f stuck=%d\n",
@@ -445,11 +443,9 @@ void tautopilot_brain::play_frame() {
   if (mouse_down_) hp_.set_mouse_down(mouse_down_ = false);
   if (opt_.tutorial && tutorial_lesson()) return;
   if (hook_state() != 0) {
-    dbg[3]++;
     set_keys(false, false, false, false);
     return;
   }
-  if (!attached()) dbg[4]++;
   if (attached())
     hang();
   else
@@ -494,8 +490,9 @@ void tautopilot_brain::pump_swing() {
 }
 
 // Hanging: let go for a higher grab as soon as one is sure; else, when
-// hungry, swing through a banana near the rope; else pull in with W; with
-// nothing higher in reach, swing; after a long while take a grab to the side.
+// hungry, swing through a banana near the rope; else pull in with W, keeping
+// any swing going; with nothing higher in reach, swing; after a long while
+// take a grab to the side.
 void tautopilot_brain::hang() {
   const tvec a = anchor();
   if (std::fabs(a.y - last_anchor_y_) > 1) {
@@ -511,7 +508,6 @@ void tautopilot_brain::hang() {
   tvec banana;
   if (hungry() && nearest_banana(banana, banana_reach) && stuck_frames_ < banana_patience) {
     stuck_frames_ += 1;
-    dbg[2]++;
     const double want = std::max(5.0, dist(banana.x, banana.y, a.x, a.y) - 40);
     const double len = rope_length();
     const tvec c = centre();
@@ -519,7 +515,7 @@ void tautopilot_brain::hang() {
     return;
   }
   if (rope_length() > short_rope && stuck_frames_ < stuck_before_swinging) {
-    dbg[0]++;
+    // A swing kept going while pulling in sweeps the hand past more balls.
     const tvec v = mean_velocity();
     set_keys(true, v.x < -pull_swing_speed, false, v.x > pull_swing_speed);
     return;
@@ -532,7 +528,6 @@ void tautopilot_brain::hang() {
     start_release_and_fire(shot);
     return;
   }
-  dbg[1]++;
   pump_swing();
 }
 

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
     tautopilot_brain brain(*world, hp, options);
     int64_t game_frames = 0;
     hp.on_frame = [&](theadless_platform&, int64_t) {
+      // The backend's log of sounds is the test harness's memory, not the game's.
+      hp.clear_audio_log();
       brain.after_frame();
       if (world->state == state_lost || !world->monkey) return;  // the game-over screen
       ++game_frames;

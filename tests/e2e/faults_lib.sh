@@ -3,20 +3,23 @@
 # by the faults_*.e2e.sh scripts after lib.sh.
 
 # Where a 1024 x 768 window shows what: a menu's title in canvas 200..824 x
-# 30..134, and in a game of EASY the yellow banana bar in 310..410 x 20..28,
-# above any title, black on every menu screen.
+# 30..134 on black (the bottom corner stays black on every menu screen; the
+# game-over screen is blue), and in a game of EASY the yellow banana bar in
+# 310..410 x 20..28, above any title.
 fault_title_band="624x104+200+30"
+fault_corner="60x60+0+700"
 fault_bar_band="100x8+310+20"
 
 # fault_screen WINDOW: prints "game", "menu" or "other" for what the window shows.
 fault_screen() {
-  local shot="$work/screen.png" bar band
+  local shot="$work/screen.png" bar band corner
   import -window "$1" "$shot" 2>/dev/null || { echo other; return 0; }
   bar=$(zb_mean "$shot" "$fault_bar_band" 2>/dev/null) || { echo other; return 0; }
   band=$(zb_mean "$shot" "$fault_title_band" 2>/dev/null) || { echo other; return 0; }
+  corner=$(zb_mean "$shot" "$fault_corner" 2>/dev/null) || { echo other; return 0; }
   if zb_brighter "$bar" 0.5; then
     echo game
-  elif zb_brighter "$band" 0.03; then
+  elif zb_brighter "$band" 0.03 && ! zb_brighter "$corner" 0.01; then
     echo menu
   else
     echo other
@@ -29,9 +32,28 @@ fault_shows() {
   return 0
 }
 
-# fault_alive: fails the test when the game has ended.
+# fault_start DIR [VAR=VALUE | -u VAR ...]: starts ./zimbozar in DIR with that
+# environment (as env takes it), output in DIR/out.log; sets game_pid.
+fault_start() {
+  local dir=$1
+  shift
+  (cd "$dir" && exec env "$@" ./zimbozar >"$dir/out.log" 2>&1) &
+  game_pid=$!
+}
+
+# fault_alive WHEN: fails the test when the game has ended.
 fault_alive() {
   kill -0 "$game_pid" 2>/dev/null || { cat "$work"/*/out.log >&2 2>/dev/null || true; zb_fail "the game ended: $1"; }
+}
+
+# fault_hold WINDOW KEY: holds the key down for a few frames. The game ends
+# a game on Esc held at the end of a frame; a tap sent in one go can fall
+# between two frames.
+fault_hold() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool keydown --window "$1" "$2" 2>/dev/null || true
+  sleep 0.2
+  xdotool keyup --window "$1" "$2" 2>/dev/null || true
 }
 
 # fault_click_for WINDOW SECONDS: clicks above the monkey, left and right in
@@ -55,7 +77,7 @@ fault_play_easy() {
   fault_click_for "$win" "$2"
   fault_alive "while playing"
   [ "$(fault_screen "$win")" = game ] || zb_fail "the game is no longer showing"
-  zb_key "$win" Escape
+  fault_hold "$win" Escape
   zb_wait 10 fault_shows "$win" menu >/dev/null || zb_fail "the play menu did not come back after Esc"
   sleep 0.5
   zb_key "$win" Escape

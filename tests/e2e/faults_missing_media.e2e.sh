@@ -48,7 +48,7 @@ zb_key "$win" Return
 zb_wait 10 fault_shows "$win" game >/dev/null || zb_fail "no game without the font"
 fault_click_for "$win" 3
 fault_alive "playing without the font"
-zb_key "$win" Escape
+fault_hold "$win" Escape
 sleep 1
 zb_key "$win" Escape
 sleep 1

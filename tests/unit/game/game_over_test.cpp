@@ -1,0 +1,204 @@
+// The game-over screen: the height reached, the name typed in a scored game,
+// the keys that leave it, and the keys from the game it throws away.
+#include <functional>
+#include <set>
+
+#include "game/game_over.h"
+#include "support/game_world_fixture.h"
+
+namespace {
+
+TEST(letter_for_char_test, accepts_exactly_the_92_name_characters) {
+  const std::string accepted =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789!@#$%^&*()-_+=[]{}<>,.?/\\|:;'";
+  ASSERT_EQ(accepted.size(), 92u);
+  const std::set<char> wanted(accepted.begin(), accepted.end());
+  int count = 0;
+  for (int code = -300; code < 1000; ++code) {
+    const std::string got = letter_for_char(code);
+    if (code >= 0 && code < 128 && wanted.count(static_cast<char>(code))) {
+      EXPECT_EQ(got, std::string(1, static_cast<char>(code))) << code;
+      ++count;
+    } else {
+      EXPECT_EQ(got, "nope") << code;
+    }
+  }
+  EXPECT_EQ(count, 92);
+  for (int code : {0, 8, 127, int('"'), int('`'), int('~'), int('\t'), int('\r'), 255, 256 + 'a'}) EXPECT_EQ(letter_for_char(code), "nope");
+}
+
+class game_over_test : public world_test {
+ protected:
+  void SetUp() override {
+    world_test::SetUp();
+    hp.keep_all_frames(true);
+    hp.set_frame_limit(5000);
+    ASSERT_TRUE(hp.load_font((find_media_parent() / "media" / "zekton__.ttf").string(), 128));
+    world->final_height = 42;
+    world->spark_colour[0] = 100;
+    world->spark_colour[1] = 150;
+    world->spark_colour[2] = 200;
+    world->spark_colour_step[0] = world->spark_colour_step[1] = world->spark_colour_step[2] = 1;
+  }
+  // Shows the screen with a script run as every pass is presented (passes
+  // numbered from 1): a key pressed then is seen by that pass's exit test, a
+  // character typed then is read by the next pass.
+  void show(std::function<void(int pass)> script) {
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [script, first](theadless_platform&, int64_t frame) {
+      script(static_cast<int>(frame - first) + 1);
+    };
+    world->game_over_screen();
+    hp.on_frame = nullptr;
+  }
+  bool shown_anywhere(const std::string& text) const {
+    for (const auto& f : hp.all_frames())
+      if (f.has_text(text)) return true;
+    return false;
+  }
+};
+
+TEST_F(game_over_test, without_a_height_or_in_practice_no_name_is_asked_and_space_leaves) {
+  struct tcase {
+    int difficulty, height;
+  };
+  for (const tcase c : {tcase{difficulty_easy, 0}, tcase{difficulty_practice, 50}, tcase{difficulty_hard, 0}}) {
+    world->difficulty = c.difficulty;
+    world->final_height = c.height;
+    world->result = nullptr;
+    const int64_t before = hp.frames_presented();
+    show([this](int pass) {
+      if (pass == 50) hp.type_text("abc");
+      if (pass == 100) hp.press(tkey::space);
+    });
+    EXPECT_EQ(hp.frames_presented() - before, 100);
+    EXPECT_FALSE(shown_anywhere("ENTER YOUR NAME:"));
+    EXPECT_TRUE(shown_anywhere("HEIGHT: " + std::to_string(c.height) + "FT"));
+    EXPECT_FALSE(world->result);
+    hp.release(tkey::space);
+  }
+  EXPECT_EQ(hp.clear_r(), 0);
+  EXPECT_EQ(hp.clear_b(), 0);
+}
+
+TEST_F(game_over_test, the_screen_is_blue_and_shows_its_texts_in_turn) {
+  world->difficulty = difficulty_easy;
+  show([this](int pass) {
+    if (pass == 90) hp.press(tkey::enter);
+  });
+  const auto& frames = hp.all_frames();
+  ASSERT_EQ(frames.size(), 90u);
+  const tdraw_call* clear = frames[0].of_kind(tdraw_kind::clear).at(0);
+  EXPECT_EQ(clear->b, 255);
+  EXPECT_EQ(clear->r, 0);
+  EXPECT_TRUE(frames[0].has_text("GAME OVER"));
+  EXPECT_FALSE(frames[39].has_text("HEIGHT: 42FT"));
+  EXPECT_TRUE(frames[40].has_text("HEIGHT: 42FT"));
+  EXPECT_FALSE(frames[79].has_text("ENTER YOUR NAME:"));
+  EXPECT_TRUE(frames[80].has_text("ENTER YOUR NAME:"));
+  // Centred on a 1024 wide screen, 1.3 times the font's size.
+  const tdraw_call* title = frames[0].find_text("GAME OVER");
+  EXPECT_NEAR(title->scale_x, 1.3, 1e-6);
+  EXPECT_NEAR(title->x, (1024 - title->w * title->scale_x) / 2, 1e-9);
+  EXPECT_NEAR(title->y, 20.0, 1e-9);
+}
+
+TEST_F(game_over_test, names_are_typed_in_capitals) {
+  struct tcase {
+    std::function<void(theadless_platform&)> typing;
+    std::string name;
+  };
+  const tcase cases[] = {
+      {[](theadless_platform& p) { p.type_text("ab c"); }, "AB C"},
+      {[](theadless_platform& p) { p.type_text("abcdefghijklmnopqrst"); }, "ABCDEFGHIJKLMNO"},
+      {[](theadless_platform& p) {
+         p.type_char(8);
+         p.type_char(127);
+         p.type_text("x");
+       },
+       "X"},
+      {[](theadless_platform& p) {
+         p.type_text("abcdefghijklmnopq");
+         p.type_char(8);
+         p.type_text("z");
+       },
+       "ABCDEFGHIJKLMNZ"},
+      {[](theadless_platform& p) {
+         p.type_text("o\"k~");
+         p.type_char(0);
+       },
+       "OK"},
+  };
+  for (const tcase& c : cases) {
+    auto w = std::make_unique<tworld>();
+    give_test_media(*w);
+    w->final_height = 42;
+    w->difficulty = difficulty_medium;
+    world = std::move(w);
+    show([&](int pass) {
+      if (pass == 41) c.typing(hp);
+      if (pass == 100) hp.press(tkey::enter);
+    });
+    hp.release(tkey::enter);
+    EXPECT_EQ(world->player_name, c.name);
+    ASSERT_TRUE(world->result) << c.name;
+    EXPECT_EQ(world->result->name, c.name);
+    EXPECT_EQ(world->result->score, 42);
+  }
+}
+
+TEST_F(game_over_test, with_a_prompt_space_types_a_space_and_does_not_leave) {
+  world->difficulty = difficulty_easy;
+  show([this](int pass) {
+    if (pass == 45) hp.type_text("a");
+    if (pass == 50) {
+      hp.press(tkey::space);
+      hp.type_char(' ');
+    }
+    if (pass == 55) hp.type_text("b");
+    if (pass == 120) hp.press(tkey::enter);
+  });
+  EXPECT_EQ(hp.frames_presented(), 120);
+  ASSERT_TRUE(world->result);
+  EXPECT_EQ(world->result->name, "A B");
+  EXPECT_TRUE(shown_anywhere("A B"));
+}
+
+TEST_F(game_over_test, esc_leaves_keeping_the_typed_name) {
+  world->difficulty = difficulty_hard;
+  show([this](int pass) {
+    if (pass == 60) hp.type_text("zed");
+    if (pass == 70) hp.press(tkey::escape);
+  });
+  ASSERT_TRUE(world->result);
+  EXPECT_EQ(world->result->name, "ZED");
+  EXPECT_EQ(world->result->score, 42);
+}
+
+TEST_F(game_over_test, enter_at_once_leaves_no_result) {
+  world->difficulty = difficulty_easy;
+  show([this](int pass) {
+    if (pass == 41) hp.press(tkey::enter);
+  });
+  EXPECT_EQ(hp.frames_presented(), 41);
+  EXPECT_FALSE(world->result);
+}
+
+TEST_F(game_over_test, keys_from_the_game_are_thrown_away_for_40_passes) {
+  world->difficulty = difficulty_easy;
+  // Held and typed as the game ended, and typed during the first passes.
+  hp.press(tkey::enter);
+  hp.press(tkey::escape);
+  hp.hold(tkey::space, true);
+  hp.type_text("game");
+  show([this](int pass) {
+    if (pass < 40) hp.type_text("x");
+    if (pass == 40) hp.type_text("k");  // read by pass 41, the first that keeps its input
+    if (pass == 60) hp.press(tkey::enter);
+  });
+  EXPECT_EQ(hp.frames_presented(), 60);
+  ASSERT_TRUE(world->result);
+  EXPECT_EQ(world->result->name, "K");
+}
+
+}  // namespace
