@@ -20,13 +20,9 @@ trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 bench_copy "$build" "$work/game"
-(cd "$work/game" && exec ./zimbozar >/dev/null 2>&1) &
-pid=$!
+bench_start "$work/game"
 win=$(zb_wait 20 zb_main_window) || { echo "no game window" >&2; exit 1; }
 bench_wait_menu "$win" || { echo "the menu never showed" >&2; exit 1; }
 sleep 1
-t0=$(bench_cpu_ticks "$pid")
-sleep "$seconds"
-t1=$(bench_cpu_ticks "$pid")
-awk -v t="$((t1 - t0))" -v hz="$(bench_ticks_per_second)" -v s="$seconds" \
-  'BEGIN { printf "cpu_menu_seconds_per_10s=%.2f\n", t / hz * 10 / s }'
+figure=$(bench_cpu_figure cpu_menu "$pid" "$seconds")
+echo "$figure"

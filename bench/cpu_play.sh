@@ -2,7 +2,8 @@
 # CPU seconds the real program takes per 10 seconds of play, under Xvfb
 # (software OpenGL: the drawing is part of the figure), audio on the dummy
 # driver. The game is entered with Enter on PLAY and Enter on EASY, and kept
-# busy by clicking around the monkey while it is measured.
+# busy by clicking (letting go and shooting again) while it is measured.
+# SECONDS is rounded up to whole parts of 5 seconds.
 #   bench/cpu_play.sh [BUILD_DIR] [SECONDS]    (default build-bench, 10 s)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -21,32 +22,56 @@ trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 bench_copy "$build" "$work/game"
-(cd "$work/game" && exec ./zimbozar >/dev/null 2>&1) &
-pid=$!
+bench_start "$work/game"
 win=$(zb_wait 20 zb_main_window) || { echo "no game window" >&2; exit 1; }
 bench_wait_menu "$win" || { echo "the menu never showed" >&2; exit 1; }
 zb_key "$win" Return  # PLAY
 sleep 1
-zb_key "$win" Return  # EASY
-sleep 2
 
-# Clicks above the monkey, left and right in turn, three a second.
+# Clicks keep the game busy: each second a click lets go of the rope and a
+# second one shoots the hook straight up again at the grab ball above.
 clicker() {
-  local i=0 x
   while :; do
-    x=$((300 + (i % 5) * 100))
-    xdotool mousemove --window "$win" "$x" 150 click 1 2>/dev/null || true
-    i=$((i + 1))
-    sleep 0.33
+    xdotool mousemove --window "$win" 512 250 click 1 2>/dev/null || true
+    sleep 0.12
+    xdotool click 1 2>/dev/null || true
+    sleep 0.9
   done
 }
-clicker &
-clicker_pid=$!
-t0=$(bench_cpu_ticks "$pid")
-sleep "$seconds"
-t1=$(bench_cpu_ticks "$pid")
-kill "$clicker_pid" 2>/dev/null || true
-wait "$clicker_pid" 2>/dev/null || true
-kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; exit 1; }
-awk -v t="$((t1 - t0))" -v hz="$(bench_ticks_per_second)" -v s="$seconds" \
-  'BEGIN { printf "cpu_play_seconds_per_10s=%.2f\n", t / hz * 10 / s }'
+
+# A monkey that misses falls into the water within seconds; so the time is
+# measured in parts of 5 seconds, each in a fresh game (Esc back to the play
+# menu, Enter on EASY, highlighted again after a game).
+part=5
+total=0 main=0 drowned=0
+for ((done_s = 0; done_s < seconds; done_s += part)); do
+  zb_key "$win" Return  # EASY
+  sleep 1.5
+  clicker &
+  clicker_pid=$!
+  t0=$(bench_cpu_ticks "$pid")
+  m0=$(bench_main_thread_ticks "$pid")
+  sleep "$part"
+  t1=$(bench_cpu_ticks "$pid")
+  m1=$(bench_main_thread_ticks "$pid")
+  kill "$clicker_pid" 2>/dev/null || true
+  wait "$clicker_pid" 2>/dev/null || true
+  kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; exit 1; }
+  total=$((total + t1 - t0))
+  main=$((main + m1 - m0))
+  # The game-over screen is blue from edge to edge.
+  import -window "$win" "$work/end.png"
+  blue=$(convert "$work/end.png" -crop 60x60+0+700 +repage -format '%[fx:mean.b - mean.r]' info:)
+  if awk -v b="$blue" 'BEGIN { exit !(b > 0.8) }'; then
+    drowned=$((drowned + 1))
+    zb_key "$win" Return
+    sleep 1
+  else
+    xdotool keydown --window "$win" Escape; sleep 0.2; xdotool keyup --window "$win" Escape
+    sleep 1
+  fi
+done
+note=""
+[ "$drowned" -eq 0 ] || note=" (the monkey drowned in $drowned of the parts)"
+awk -v t="$total" -v m="$main" -v hz="$(bench_ticks_per_second)" -v s="$done_s" -v note="$note" \
+  'BEGIN { printf "cpu_play_seconds_per_10s=%.2f main_thread=%.2f%s\n", t / hz * 10 / s, m / hz * 10 / s, note }'

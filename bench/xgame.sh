@@ -28,7 +28,34 @@ bench_cpu_ticks() {
   awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
+# bench_main_thread_ticks PID: the same for the program's main thread only
+# (the game's own work and its frame limiter); the rest is mostly the
+# software renderer's threads.
+bench_main_thread_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"
+}
+
 bench_ticks_per_second() { getconf CLK_TCK; }
+
+# bench_start DIR: starts ./zimbozar in DIR (output dropped); sets pid.
+bench_start() {
+  (cd "$1" && exec ./zimbozar >/dev/null 2>&1) &
+  pid=$!
+  disown "$pid" 2>/dev/null || true
+}
+
+# bench_cpu_figure NAME PID SECONDS: measures the process for SECONDS and
+# prints NAME_seconds_per_10s for the whole process and its main thread.
+bench_cpu_figure() {
+  local name=$1 p=$2 s=$3 t0 m0 t1 m1
+  t0=$(bench_cpu_ticks "$p")
+  m0=$(bench_main_thread_ticks "$p")
+  sleep "$s"
+  t1=$(bench_cpu_ticks "$p")
+  m1=$(bench_main_thread_ticks "$p")
+  awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$(bench_ticks_per_second)" -v s="$s" -v n="$name" \
+    'BEGIN { printf "%s_seconds_per_10s=%.2f main_thread=%.2f\n", n, t / hz * 10 / s, m / hz * 10 / s }'
+}
 
 # bench_median: the median of the numbers on stdin, one a line.
 bench_median() {

@@ -2,13 +2,17 @@
 // own play loop, using only what a player has (pointer, left button, W A S D),
 // and prints how high it got.
 //
-//   autopilot --difficulty D --seed S --frames N [--record] [--tutorial]
+//   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //
+// The game ends after N frames (Esc) or when the monkey drowns (a name is
+// typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
+// on the standard output and what the player did on the standard error.
 // --record plays as if T were held, writing media/moviefile.zbm in the
-// working folder; --tutorial plays the lessons of the tutorial movie first.
+// working folder; --tutorial plays the lessons of the tutorial movie first
+// and ends the game once they are all shown; --trace K prints a line about
+// the game every K frames.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/app.h"
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
     else if (a == "--trace") game.options.trace_every = static_cast<int>(number_after(i, argc, argv));
     else usage();
   }
-  if (game.difficulty < 0 || game.difficulty > 3 || frames < 1) usage();
+  if (game.difficulty < 0 || game.difficulty > 3 || frames < 2) usage();
   game.options.frame_limit = frames;
 
   theadless_platform hp;

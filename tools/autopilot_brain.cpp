@@ -79,7 +79,8 @@ void tautopilot_brain::after_frame() {
   play_frames_ += 1;
   if (play_frames_ == 1) start_height_ = static_cast<int>(std::floor(5 - anchor().y / 70));
   count_events();
-  if ((opt_.frame_limit > 0 && play_frames_ >= opt_.frame_limit) || finished_) {
+  // Esc held now is seen by the next frame, the last one.
+  if ((opt_.frame_limit > 0 && play_frames_ + 1 >= opt_.frame_limit) || finished_) {
     if (!escape_sent_) hp_.press(tkey::escape);
     escape_sent_ = true;
     return;

@@ -17,8 +17,8 @@ class theadless_platform;
 class tmainball;
 
 struct tautopilot_options {
-  // End the game with Esc after this many play frames (0: play until it
-  // drowns).
+  // End the game with Esc so that it lasts this many play frames (at least
+  // 2; 0: play until it drowns).
   int64_t frame_limit = 0;
   // The name typed at the game-over screen.
   std::string name = "AUTOPILOT";
