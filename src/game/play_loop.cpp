@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/quit.h"
+#include "game/monkey_loader.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -22,14 +23,8 @@ namespace {
 
 // Silent steps before the first frame, so the monkey already hangs still.
 constexpr int settle_steps = 21;
-// The monkey's body definition and how it is scaled into the world.
+// The monkey's body definition, named in the message about a short file.
 constexpr const char* monkey_file = "media/man.txt";
-constexpr double monkey_length_scale = 0.5;
-constexpr double monkey_size_scale = f32(0.6);
-constexpr double monkey_x_offset = 0.0;
-constexpr double monkey_y_offset = -1000.0;
-constexpr double monkey_mass_scale = 1.0;
-constexpr double monkey_tension_scale = 0.5;
 // The rope needs the hands at balls 15 and 16, so a usable monkey has at
 // least 17 balls.
 constexpr size_t monkey_least_balls = 17;
@@ -59,13 +54,6 @@ void start_game_music(tworld& w) {
   w.start_music(w.snd_music, w.music_channel, music_level(w));
 }
 
-void load_monkey(tworld& w) {
-  w.monkey = std::make_shared<tmonkey>();
-  load_body(monkey_file, *w.monkey, monkey_length_scale, monkey_size_scale, w.img_ball, w.img_rect,
-            w.img_pancia, w.img_face, monkey_x_offset, monkey_y_offset, monkey_mass_scale,
-            monkey_tension_scale);
-}
-
 // A monkey without both hands cannot hold the rope. A file that could not be
 // opened has been reported by load_body; a file that opened but is too short
 // is reported here, so the player knows why the game did not start.
@@ -86,7 +74,7 @@ bool set_up_play(tworld& w, bool recording) {
   w.sparks.clear();
   w.hook_line = std::make_shared<tlink>();
   w.hook = std::make_shared<thook>();
-  load_monkey(w);
+  load_world_monkey(w);
   if (!monkey_usable(w)) return false;
   w.monkey->swing_force = static_cast<float>(swing_push * w.time_scale);
   w.gravity = gravity_per_step * w.time_scale;

@@ -1,6 +1,7 @@
 // The tutorial: the recorded movie played back at a third of the recording
 // speed, nothing simulated, with the recorded pointer and keys on top.
 #include "app/quit.h"
+#include "game/monkey_loader.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body_file.h"
@@ -12,17 +13,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-// The same monkey as in a game: the body file and how it is scaled into the
-// world. The recorded positions overwrite the loaded ones from frame 0 on;
-// the file gives the balls, links and images.
-constexpr const char* monkey_file = "media/man.txt";
-constexpr double monkey_length_scale = 0.5;
-constexpr double monkey_size_scale = f32(0.6);
-constexpr double monkey_x_offset = 0.0;
-constexpr double monkey_y_offset = -1000.0;
-constexpr double monkey_mass_scale = 1.0;
-constexpr double monkey_tension_scale = 0.5;
 
 // The rope is built once somewhere; the movie moves its balls.
 constexpr double rope_start_x = 20.0, rope_start_y = 30.0;
@@ -47,10 +37,9 @@ void set_up_tutorial(tworld& w) {
   colour_drift_init(w.spark_colour, w.spark_colour_step);
   w.hook_line = std::make_shared<tlink>();
   w.hook = std::make_shared<thook>();
-  w.monkey = std::make_shared<tmonkey>();
-  load_body(monkey_file, *w.monkey, monkey_length_scale, monkey_size_scale, w.img_ball, w.img_rect,
-            w.img_pancia, w.img_face, monkey_x_offset, monkey_y_offset, monkey_mass_scale,
-            monkey_tension_scale);
+  // The same monkey as in a game; the recorded positions overwrite the
+  // loaded ones from frame 0 on, the file gives the balls, links and images.
+  load_world_monkey(w);
   w.rope = std::make_shared<trope>();
   w.rope_grip = std::make_shared<tgrip>();
   w.visible_mainballs.clear();
