@@ -26,6 +26,15 @@ fault_screen() {
   fi
 }
 
+# fault_game_over WINDOW: true while the window shows the blue game-over screen.
+fault_game_over() {
+  local shot="$work/screen.png" blue red
+  import -window "$1" "$shot" 2>/dev/null || return 1
+  blue=$(convert "$shot" -crop "$fault_corner" +repage -format '%[fx:mean.b]' info: 2>/dev/null) || return 1
+  red=$(convert "$shot" -crop "$fault_corner" +repage -format '%[fx:mean.r]' info: 2>/dev/null) || return 1
+  zb_brighter "$blue" 0.8 && ! zb_brighter "$red" 0.1
+}
+
 # fault_shows WINDOW WHAT: prints "yes" while the window shows WHAT.
 fault_shows() {
   [ "$(fault_screen "$1")" = "$2" ] && echo yes
@@ -76,9 +85,19 @@ fault_play_easy() {
   zb_wait 10 fault_shows "$win" game >/dev/null || zb_fail "the game did not start"
   fault_click_for "$win" "$2"
   fault_alive "while playing"
-  [ "$(fault_screen "$win")" = game ] || zb_fail "the game is no longer showing"
-  fault_hold "$win" Escape
-  zb_wait 10 fault_shows "$win" menu >/dev/null || zb_fail "the play menu did not come back after Esc"
+  # Blind clicks can miss every grab ball and let the monkey fall and drown:
+  # the game-over screen is then up, and Esc leaves it as it leaves a game.
+  if [ "$(fault_screen "$win")" != game ] && ! fault_game_over "$win"; then
+    zb_fail "neither the game nor its game-over screen is showing"
+  fi
+  # The game-over screen ignores keys for its first 40 frames: Esc again
+  # until the play menu is back.
+  local back="" i
+  for ((i = 0; i < 4; i++)); do
+    fault_hold "$win" Escape
+    back=$(zb_wait 4 fault_shows "$win" menu) && break
+  done
+  [ -n "$back" ] || zb_fail "the play menu did not come back after Esc"
   sleep 0.5
   zb_key "$win" Escape
   sleep 1
