@@ -1,0 +1,60 @@
+// The golden game: a seeded EASY game played by the autopilot for 3,000
+// frames on the headless backend must end in exactly the state committed
+// here, in Debug and Release alike. A change that alters the simulation by
+// one bit anywhere (an operation order, a constant's precision, a compiler
+// contracting a multiply-add) changes the hash; when such a change is meant,
+// run the test, check the game still plays, and commit the new value.
+#include <cstdio>
+
+#include "app/app.h"
+#include "autopilot_brain.h"
+#include "game/world.h"
+#include "platform/headless/headless_platform.h"
+#include "support/app_fixture.h"
+#include "support/game_world_fixture.h"
+
+namespace {
+
+constexpr int32_t golden_seed = 1;
+constexpr int64_t golden_frames = 3000;
+constexpr uint64_t golden_hash = 0x4cede1b9e8e78342ull;
+
+class golden_game_test : public headless_test {
+ protected:
+  void SetUp() override {
+    headless_test::SetUp();
+    dir = std::make_unique<tscoped_temp_dir>(false);
+    app_test::make_media_folder(dir->path());
+    hp.set_frame_limit(20000);
+    app = std::make_unique<tapp>();
+    app->open_display(0, 3, false);
+  }
+  void TearDown() override {
+    app.reset();
+    dir.reset();
+    headless_test::TearDown();
+  }
+  std::unique_ptr<tscoped_temp_dir> dir;
+  std::unique_ptr<tapp> app;
+};
+
+TEST_F(golden_game_test, a_seeded_autopilot_game_ends_in_the_committed_state) {
+  hp.rng().seed(golden_seed);
+  tworld world;
+  app->setup_world(world, 1);
+  tautopilot_options options;
+  options.frame_limit = golden_frames;
+  tautopilot_brain brain(world, hp, options);
+  hp.on_frame = [&](theadless_platform&, int64_t) { brain.after_frame(); };
+  world.play(false);
+  hp.on_frame = nullptr;
+
+  ASSERT_EQ(world.frame, golden_frames);
+  EXPECT_GT(world.best_height, 0) << "the golden game should have climbed";
+  const uint64_t h = hash_world(world);
+  std::printf("golden game: best_height=%d hash=0x%016llx\n", world.best_height,
+              static_cast<unsigned long long>(h));
+  EXPECT_EQ(h, golden_hash);
+}
+
+}  // namespace
