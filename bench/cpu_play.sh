@@ -41,10 +41,11 @@ clicker() {
 
 # A monkey that misses falls into the water within seconds; so the time is
 # measured in parts of 5 seconds, each in a fresh game (Esc back to the play
-# menu, Enter on EASY, highlighted again after a game).
+# menu, Enter on EASY, highlighted again after a game), and a part that ends
+# on the blue game-over screen is not counted but played again.
 part=5
-total=0 main=0 drowned=0
-for ((done_s = 0; done_s < seconds; done_s += part)); do
+total=0 main=0 done_s=0 discarded=0
+while [ "$done_s" -lt "$seconds" ] && [ "$discarded" -lt 10 ]; do
   zb_key "$win" Return  # EASY
   sleep 1.5
   clicker &
@@ -57,21 +58,22 @@ for ((done_s = 0; done_s < seconds; done_s += part)); do
   kill "$clicker_pid" 2>/dev/null || true
   wait "$clicker_pid" 2>/dev/null || true
   kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; exit 1; }
-  total=$((total + t1 - t0))
-  main=$((main + m1 - m0))
-  # The game-over screen is blue from edge to edge.
   import -window "$win" "$work/end.png"
   blue=$(convert "$work/end.png" -crop 60x60+0+700 +repage -format '%[fx:mean.b - mean.r]' info:)
   if awk -v b="$blue" 'BEGIN { exit !(b > 0.8) }'; then
-    drowned=$((drowned + 1))
+    discarded=$((discarded + 1))
+    sleep 1  # past the game-over screen's first moments, when keys are ignored
     zb_key "$win" Return
-    sleep 1
   else
+    total=$((total + t1 - t0))
+    main=$((main + m1 - m0))
+    done_s=$((done_s + part))
     xdotool keydown --window "$win" Escape; sleep 0.2; xdotool keyup --window "$win" Escape
-    sleep 1
   fi
+  sleep 1
 done
+[ "$done_s" -gt 0 ] || { echo "the monkey drowned in every part" >&2; exit 1; }
 note=""
-[ "$drowned" -eq 0 ] || note=" (the monkey drowned in $drowned of the parts)"
+[ "$discarded" -eq 0 ] || note=" ($discarded parts played again: the monkey drowned)"
 awk -v t="$total" -v m="$main" -v hz="$(bench_ticks_per_second)" -v s="$done_s" -v note="$note" \
   'BEGIN { printf "cpu_play_seconds_per_10s=%.2f main_thread=%.2f%s\n", t / hz * 10 / s, m / hz * 10 / s, note }'

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/scores.h"
+#include "game/world.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -36,6 +37,35 @@ class tfindings {
   std::ostringstream text_;
 };
 
+bool write_text(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+// Gives this process mounts of its own. Root (or a process allowed to
+// administer mounts) gets a mount namespace directly; another user gets one
+// inside a user namespace of its own, where it may mount a tmpfs and bind
+// folders, where the system allows such namespaces. An error text when
+// neither is possible.
+std::string enter_private_mounts() {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("a private mount namespace: ") + std::strerror(errno);
+    if (!write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return "a user namespace without an identity map";
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("private mounts: ") + std::strerror(errno);
+  return "";
+}
+
 // Runs body in a child with a private mount namespace in which prepare has
 // set up the mounts (it returns an error text when mounting is not possible).
 // The child's findings come back through a pipe. Returns the findings, or
@@ -50,8 +80,8 @@ std::string run_in_own_mounts(const std::function<std::string()>& prepare,
     close(fds[0]);
     std::string out;
     int status = 0;
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      out = std::string("a private mount namespace: ") + std::strerror(errno);
+    if (std::string err = enter_private_mounts(); !err.empty()) {
+      out = err;
       status = cannot_mount;
     } else if (std::string err = prepare(); !err.empty()) {
       out = err;
@@ -298,6 +328,75 @@ TEST_F(faults_files_test, AFullDiskWhileSavingKeepsTheOldFilesComplete) {
     check(findings, skip);
     if (!skip.empty()) return;
   }
+}
+
+// Plays a recorded game (as with T held) of EASY for a number of frames and
+// leaves it with Esc; false when the game did not run that long.
+bool play_recorded_game(theadless_platform& hp, tapp& app, int frames) {
+  auto world = std::make_unique<tworld>();
+  app.setup_world(*world, difficulty_easy);
+  int shown = 0;
+  hp.on_frame = [&](theadless_platform& p, int64_t) {
+    if (++shown == frames) p.hold(tkey::escape, true);
+  };
+  world->play(true);
+  world.reset();
+  hp.on_frame = nullptr;
+  hp.hold(tkey::escape, false);
+  return shown > frames;
+}
+
+std::string movie_parts_left() {
+  std::string names;
+  for (const auto& e : fs::directory_iterator("media"))
+    if (e.path().filename().string().find("moviefile.zbm.") != std::string::npos) names += e.path().filename().string();
+  return names;
+}
+
+// Recording the tutorial movie in a read-only program folder: the game
+// plays, and the movie the game came with stays.
+TEST_F(faults_files_test, AGameRecordedInAReadOnlyFolderKeepsTheOldMovie) {
+  fs::remove("media/moviefile.zbm");
+  write_file("media/moviefile.zbm", std::string(56, '\0'));
+  std::string skip;
+  const fs::path here = folder();
+  const std::string findings = run_in_own_mounts(
+      [&] { return remount_read_only(here); },
+      [&](tfindings& f) {
+        tapp app;
+        app.open_display(0, 3, false);
+        f.expect(play_recorded_game(hp, app, 120), "the recorded game ran until Esc");
+        f.expect(read_file("media/moviefile.zbm") == std::string(56, '\0'), "the old movie is unchanged");
+        f.expect(movie_parts_left().empty(), "no part of a recording is left");
+      },
+      skip);
+  check(findings, skip);
+}
+
+// Recording the tutorial movie onto a disk that fills up during the game:
+// the game plays on, and the old movie stays whole.
+TEST_F(faults_files_test, ADiskThatFillsWhileRecordingKeepsTheOldMovie) {
+  const std::string man = read_file("media/man.txt");
+  ASSERT_FALSE(man.empty());
+  std::string skip;
+  const fs::path disk = folder() / "disk";
+  const std::string findings = run_in_own_mounts(
+      [&] { return mount_small_disk(disk, "128k"); },
+      [&](tfindings& f) {
+        fs::create_directory("media");
+        write_file("media/man.txt", man);
+        const std::string old_movie(56 * 3, '\0');
+        write_file("media/moviefile.zbm", old_movie);
+        tapp app;
+        app.open_display(0, 3, false);  // no pictures here: the game draws without them
+        fill_disk(4);
+        f.expect(play_recorded_game(hp, app, 400), "the recorded game ran until Esc");
+        f.expect(read_file("media/moviefile.zbm") == old_movie, "the old movie is whole");
+        f.expect(movie_parts_left().empty(), "no part of a recording is left");
+        f.expect(hp.dialogs().empty(), "nothing was reported");
+      },
+      skip);
+  check(findings, skip);
 }
 
 }  // namespace
