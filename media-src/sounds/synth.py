@@ -194,11 +194,11 @@ def sweep_tone(seconds, f_start, f_end, curve=1.0, partials=((1, 1.0),), phase=0
     return out
 
 
-def modes(seconds, f0, spec):
-    """Sum of decaying sine modes: spec is (ratio, amplitude, decay time constant)."""
+def modes(seconds, f0, partials):
+    """Sum of decaying sine modes: partials are (ratio, amplitude, decay time constant)."""
     n = int(seconds * RATE)
     out = [0.0] * n
-    for ratio, amp, tau in spec:
+    for ratio, amp, tau in partials:
         f = f0 * ratio
         if f >= RATE * 0.45:
             continue
