@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "autopilot_brain.h"
 #include "game/world.h"
+#include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -29,9 +30,7 @@ constexpr int64_t frame_limit = 20000;  // frames of one game at most
 void enter_media_folder() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return;
-  for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+  for (fs::path dir = program_folder(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
     if (fs::is_directory(dir / "media", ec)) {
       fs::current_path(dir, ec);
       return;

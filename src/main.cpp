@@ -1,35 +1,52 @@
-// Program entry: the game runs on the SDL backend with the program's own
-// folder as the working folder, where it finds media/ and keeps prefs.txt
-// and scores.txt.
+// Program entry: the game runs on the SDL backend. The media are found beside
+// the program, or in ../share/zimbozar for an installed game, or where
+// ZIMBOZAR_DATA_DIR says; the player's files stay beside a portable copy and
+// go to the per-user data folder otherwise.
 #include <SDL.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "app/app.h"
+#include "platform/folders.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
-void enter_program_folder() {
-  std::error_code ec;
+constexpr const char app_folder_name[] = "zimbozar";
+
+// SDL's stand-in drivers draw into nothing: a game there would run unseen.
+bool real_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// $XDG_DATA_HOME/zimbozar (normally ~/.local/share/zimbozar), made when missing;
+// empty when there is no such folder.
+std::filesystem::path per_user_folder() {
   std::filesystem::path folder;
-  if (char* base = SDL_GetBasePath()) {
-    folder = base;
-    SDL_free(base);
-  } else {
-    folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (char* path = SDL_GetPrefPath(nullptr, app_folder_name)) {
+    folder = path;
+    SDL_free(path);
   }
-  if (!folder.empty()) std::filesystem::current_path(folder, ec);
+  return folder;
 }
 
 }  // namespace
 
 int main(int, char**) {
-  enter_program_folder();
   tsdl_platform platform;
+  if (!real_display()) {
+    std::fprintf(stderr,
+                 "zimbozar: no display is available (no X server and no Wayland compositor could be reached); "
+                 "start the game from a desktop session\n");
+    return 1;
+  }
+  const char* data_override = std::getenv(data_folder_variable);
+  platform.folders() = find_folders(program_folder(), data_override ? data_override : "", per_user_folder);
   install_platform(&platform);
   tapp app;
   app.run();

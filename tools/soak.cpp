@@ -26,6 +26,7 @@
 #include "physics/label.h"
 #include "physics/monkey.h"
 #include "physics/rope.h"
+#include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -57,8 +58,8 @@ long rss_kib() {
 // The media sit beside the program (as beside zimbozar in the build folder).
 void enter_program_folder() {
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) std::filesystem::current_path(exe.parent_path(), ec);
+  const auto folder = program_folder();
+  if (!folder.empty()) std::filesystem::current_path(folder, ec);
 }
 
 bool finite_ball(const tball& b) {

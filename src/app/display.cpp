@@ -11,6 +11,9 @@ namespace {
 constexpr int font_pixel_size = 128;  // every screen draws the font well below 1:1
 const char* const font_path = "media/zekton__.ttf";
 
+// A file of the game's data folder.
+std::string data_file(const char* name) { return plat().folders().data_file(name); }
+
 // The splash centres the logo as a 205 x 275 pixel picture, 50 pixels above
 // the middle of the screen, with the maker's address 120 pixels below it.
 constexpr int logo_width = 205;   // pixels
@@ -47,20 +50,20 @@ void tapp::open_display(int full, int res, bool reopen) {
 
   // Images outlive the display: a reopened display draws the ones already loaded.
   if (!reopen) {
-    img_pancia = p.load_image("media/pancia.png");
-    img_mainball = p.load_image("media/mainball+0.png");
-    img_ball = p.load_image("media/ball.png");
-    img_rect = p.load_image("media/rect.png");
-    img_logo = p.load_image("media/logo.png");
-    img_banana = p.load_image("media/banana.png");
-    img_star = p.load_image("media/star.png");
-    img_click = p.load_image("media/click.png");
-    img_mouse = p.load_image("media/mouse.png");
-    img_w = p.load_image("media/w.png");
-    img_a = p.load_image("media/a.png");
-    img_s = p.load_image("media/s.png");
-    img_d = p.load_image("media/d.png");
-    img_face = p.load_image("media/face.png");
+    img_pancia = p.load_image(data_file("media/pancia.png"));
+    img_mainball = p.load_image(data_file("media/mainball+0.png"));
+    img_ball = p.load_image(data_file("media/ball.png"));
+    img_rect = p.load_image(data_file("media/rect.png"));
+    img_logo = p.load_image(data_file("media/logo.png"));
+    img_banana = p.load_image(data_file("media/banana.png"));
+    img_star = p.load_image(data_file("media/star.png"));
+    img_click = p.load_image(data_file("media/click.png"));
+    img_mouse = p.load_image(data_file("media/mouse.png"));
+    img_w = p.load_image(data_file("media/w.png"));
+    img_a = p.load_image(data_file("media/a.png"));
+    img_s = p.load_image(data_file("media/s.png"));
+    img_d = p.load_image(data_file("media/d.png"));
+    img_face = p.load_image(data_file("media/face.png"));
   }
   // The logo and the recorded pointer keep their top-left handle.
   for (const image_ref* img : {&img_pancia, &img_mainball, &img_ball, &img_rect, &img_banana, &img_star,
@@ -68,7 +71,7 @@ void tapp::open_display(int full, int res, bool reopen) {
     if (*img) p.centre_handle(*img);
 
   // The font belongs to the display, so it is loaded again with each one.
-  p.load_font(font_path, font_pixel_size);
+  p.load_font(data_file(font_path), font_pixel_size);
 }
 
 void tapp::show_splash() {
@@ -88,12 +91,12 @@ void tapp::show_splash() {
   p.present_paced();
   const int start = p.millisecs();
 
-  snd_shot = p.load_sound("media/shot.wav");
-  snd_ban = p.load_sound("media/ban.wav");
-  snd_hit = p.load_sound("media/hit.wav");
-  snd_monkey = p.load_sound("media/monkey.ogg");
-  snd_block = p.load_sound("media/block.wav");
-  snd_music = p.load_sound("media/music.ogg");
+  snd_shot = p.load_sound(data_file("media/shot.wav"));
+  snd_ban = p.load_sound(data_file("media/ban.wav"));
+  snd_hit = p.load_sound(data_file("media/hit.wav"));
+  snd_monkey = p.load_sound(data_file("media/monkey.ogg"));
+  snd_block = p.load_sound(data_file("media/block.wav"));
+  snd_music = p.load_sound(data_file("media/music.ogg"));
 
   // The loading time counts toward the two seconds; at least one more frame
   // shows after it.

@@ -61,7 +61,7 @@ void tapp::save_scores() {
       out.write_line(entry ? entry->name : std::string());
       out.write_line(to_text(entry ? entry->score : int64_t{0}));
     }
-  replace_file(scores_path, out.bytes());
+  replace_file(plat().folders().user_file(scores_path), out.bytes());
 }
 
 // A short file replaces only the first entries and leaves the rest at their
@@ -69,9 +69,9 @@ void tapp::save_scores() {
 // so a hand-edited file shows in its own order until the next insertion.
 void tapp::load_scores() {
   tfile_reader in;
-  if (!in.open(scores_path)) {
+  if (!in.open(plat().folders().user_file(scores_path))) {
     save_scores();
-    if (!in.open(scores_path)) return;
+    if (!in.open(plat().folders().user_file(scores_path))) return;
   }
   for (tlist<tscore>& table : score_tables)
     for (ref<tscore>& entry : table) {

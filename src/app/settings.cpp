@@ -50,7 +50,7 @@ void tapp::default_settings() {
 
 void tapp::load_settings() {
   tfile_reader in;
-  if (!in.open(prefs_path)) {
+  if (!in.open(plat().folders().user_file(prefs_path))) {
     // A first run: asked before any window is open.
     const int answer = plat().proceed("Play Fullscreen?");
     if (answer < 0) plat().end_process(0);
@@ -73,7 +73,7 @@ void tapp::load_settings() {
 void tapp::save_settings() {
   tbyte_writer out;
   for (int32_t setting : {resolution, fullscreen, music_volume, sound_volume}) out.write_line(to_text(setting));
-  replace_file(prefs_path, out.bytes());
+  replace_file(plat().folders().user_file(prefs_path), out.bytes());
 }
 
 void tapp::show_options() {

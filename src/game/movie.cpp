@@ -269,7 +269,22 @@ void tworld::record_frame(std::ostream& out) {
   out.write(b.bytes().data(), static_cast<std::streamsize>(b.bytes().size()));
 }
 
-void tworld::load_movie() { load_movie_file(*this, movie_file_path); }
+std::string recording_path() {
+  const tfolders& folders = plat().folders();
+  const std::string shipped = folders.data_file(movie_file_path);
+  if (writable_folder(std::filesystem::path(shipped).parent_path())) return shipped;
+  return folders.user_file(player_movie_file);
+}
+
+std::string tutorial_movie_path() {
+  const tfolders& folders = plat().folders();
+  const std::string own = folders.user_file(player_movie_file);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(own, ec)) return own;
+  return folders.data_file(movie_file_path);
+}
+
+void tworld::load_movie() { load_movie_file(*this, tutorial_movie_path()); }
 
 void tworld::apply_movie_frame() {
   const int f = frame;

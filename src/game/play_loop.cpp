@@ -16,6 +16,7 @@
 #include "physics/monkey.h"
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
+#include "platform/end_actions.h"
 #include "platform/platform.h"
 #include "world/physics_stages.h"
 
@@ -39,13 +40,19 @@ double music_level(const tworld& w) { return w.music_volume / 10.0; }
 
 // The recording goes to a file beside the movie and replaces it when the
 // world finishes it (finish_movie), so a broken recording never costs the
-// tutorial its movie.
+// tutorial its movie. However the program ends meanwhile, the recording is
+// finished first and leaves no partial file behind.
 void start_recording(tworld& w) {
-  w.movie_part_path = std::string(movie_file_path) + ".part";
+  w.movie_target_path = recording_path();
+  w.movie_part_path = w.movie_target_path + ".part";
   std::error_code ignored;
   std::filesystem::remove(w.movie_part_path, ignored);
   w.movie_out.open(w.movie_part_path, std::ios::binary | std::ios::trunc);
-  if (!w.movie_out.is_open()) w.movie_part_path.clear();
+  if (!w.movie_out.is_open()) {
+    w.movie_part_path.clear();
+    return;
+  }
+  add_end_action(&w, [&w] { w.finish_movie(); });
 }
 
 void start_game_music(tworld& w) {
@@ -60,7 +67,7 @@ void start_game_music(tworld& w) {
 bool monkey_usable(const tworld& w) {
   const size_t balls = w.monkey->balls.size();
   if (balls >= monkey_least_balls) return true;
-  if (balls > 0) plat().notify(std::string(monkey_file) + " has too few balls for the monkey");
+  if (balls > 0) plat().notify(plat().folders().data_file(monkey_file) + " has too few balls for the monkey");
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/end_actions.h"
 #include "platform/platform.h"
 
 namespace {
@@ -61,6 +62,7 @@ tview tworld::view() const {
 }
 
 void tworld::finish_movie() {
+  remove_end_action(this);
   if (!movie_out.is_open()) return;
   movie_out.flush();
   const bool complete = movie_out.good();
@@ -72,7 +74,7 @@ void tworld::finish_movie() {
     // The recording replaces the tutorial movie only once it is whole, so an
     // interrupted or failed recording leaves the previous movie in place.
     sync_file(movie_part_path);
-    std::filesystem::rename(movie_part_path, movie_file_path, ignored);
+    std::filesystem::rename(movie_part_path, movie_target_path, ignored);
     if (ignored) std::filesystem::remove(movie_part_path, ignored);
   } else {
     std::filesystem::remove(movie_part_path, ignored);

@@ -33,7 +33,15 @@ class tgrip;
 class tlabel;
 
 // The tutorial movie, written by a game started with T held.
-inline constexpr const char movie_file_path[] = "media/moviefile.zbm";
+inline constexpr const char movie_file_path[] = "media/moviefile.zbm";  // in the data folder
+inline constexpr const char player_movie_file[] = "moviefile.zbm";     // in the player's folder
+
+// Where a recording goes: beside the shipped movie when the media folder is
+// writable (a portable copy), else into the player's folder.
+std::string recording_path();
+// The movie TUTORIAL plays: the player's own recording when there is one,
+// else the shipped one.
+std::string tutorial_movie_path();
 
 // Frames a movie can hold.
 constexpr int movie_capacity = 10000;
@@ -189,8 +197,9 @@ class tworld {
   tview view() const;
 
   // Path of the movie file being recorded while movie_out is open; it replaces
-  // media/moviefile.zbm once it is complete (finish_movie).
+  // movie_target_path once it is complete (finish_movie).
   std::string movie_part_path;
+  std::string movie_target_path;
   // Flushes, closes and puts the recording in place of the tutorial movie.
   void finish_movie();
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/folders.h"
 #include "platform/park_miller.h"
 
 // A loaded picture. Its handle is the point placed at the drawing position and
@@ -112,8 +113,13 @@ class platform {
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
 
+  // Where the media lie and where the player's files are kept; set once by
+  // the program entry (a fresh platform uses the working folder for both).
+  tfolders& folders() { return folders_; }
+
  private:
   tpark_miller rng_;
+  tfolders folders_;
 };
 
 // The platform the game runs on; installed once by the program entry or by a test.

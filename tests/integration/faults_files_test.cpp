@@ -373,6 +373,39 @@ TEST_F(faults_files_test, AGameRecordedInAReadOnlyFolderKeepsTheOldMovie) {
   check(findings, skip);
 }
 
+// An installed game: the media folder is read-only and the player's folder
+// is elsewhere. A recording goes to the player's folder, TUTORIAL plays it,
+// and the movie the game came with stays.
+TEST_F(faults_files_test, AGameRecordedWithReadOnlyMediaGoesToThePlayersFolder) {
+  fs::remove("media/moviefile.zbm");
+  write_file("media/moviefile.zbm", std::string(56, '\0'));
+  fs::create_directory("player");
+  std::string skip;
+  const fs::path here = folder();
+  const fs::path player = here / "player";
+  const std::string findings = run_in_own_mounts(
+      [&] {
+        std::string err = remount_read_only(here);
+        if (err.empty() && mount("tmpfs", player.c_str(), "tmpfs", 0, "size=1m") != 0)
+          err = std::string("a tmpfs: ") + std::strerror(errno);
+        return err;
+      },
+      [&](tfindings& f) {
+        hp.folders().user = player;
+        tapp app;
+        app.open_display(0, 3, false);
+        f.expect(play_recorded_game(hp, app, 120), "the recorded game ran until Esc");
+        f.expect(read_file("media/moviefile.zbm") == std::string(56, '\0'), "the shipped movie is unchanged");
+        f.expect(movie_parts_left().empty(), "no part of a recording is left in media/");
+        std::error_code ec;
+        f.expect(fs::file_size(player / "moviefile.zbm", ec) > 56 * 120, "the recording is in the player's folder");
+        f.expect(!fs::exists(player / "moviefile.zbm.part"), "no part of the recording is left with the player");
+        f.expect(tutorial_movie_path() == (player / "moviefile.zbm").string(), "TUTORIAL plays the player's recording");
+      },
+      skip);
+  check(findings, skip);
+}
+
 // Recording the tutorial movie onto a disk that fills up during the game:
 // the game plays on, and the old movie stays whole.
 TEST_F(faults_files_test, ADiskThatFillsWhileRecordingKeepsTheOldMovie) {

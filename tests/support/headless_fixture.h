@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
 
 // Finds the folder holding media/: the working folder first (ctest runs in
@@ -20,12 +21,9 @@ inline std::filesystem::path find_media_parent() {
   std::error_code ec;
   fs::path here = fs::current_path(ec);
   if (!ec && fs::is_directory(here / "media", ec)) return here;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      if (fs::is_directory(dir / "media", ec)) return dir;
-      if (dir == dir.parent_path()) break;
-    }
+  for (fs::path dir = program_folder(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "media", ec)) return dir;
+    if (dir == dir.parent_path()) break;
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/end_actions.h"
 #include "platform/png_header.h"
 
 namespace {
@@ -61,6 +62,7 @@ bool theadless_platform::take_quit_request() {
 }
 
 void theadless_platform::end_process(int status) {
+  run_end_actions();
   ended_ = true;
   end_status_ = status;
   throw tprocess_end{status};

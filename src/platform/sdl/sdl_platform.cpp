@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/end_actions.h"
+
 namespace {
 
 // Reading the clock pumps events at most this often, so that a busy wait on
@@ -116,6 +118,7 @@ bool tsdl_platform::take_quit_request() {
 }
 
 void tsdl_platform::end_process(int status) {
+  run_end_actions();
   std::fflush(stdout);
   std::fflush(stderr);
   if (audio_open_) {

@@ -53,8 +53,32 @@ TEST_F(quit_test, TheRequestIsReadOnce) {
   EXPECT_FALSE(hp.take_quit_request());
 }
 
+// A packager may build without the maker's address; the question then goes.
+TEST_F(quit_test, TheSiteIsOfferedOnlyWithAnAddress) {
+  struct tcase {
+    std::string url;
+    bool answer;
+    size_t dialogs;
+    size_t urls;
+  };
+  for (const tcase& c : {tcase{"https://maker.example.org", true, 1, 1}, tcase{"https://maker.example.org", false, 1, 0},
+                         tcase{"", true, 0, 0}}) {
+    theadless_platform p;
+    install_platform(&p);
+    p.queue_confirm(c.answer);
+    offer_maker_site("maker.example.org", c.url);
+    EXPECT_EQ(p.dialogs().size(), c.dialogs) << "address '" << c.url << "'";
+    ASSERT_EQ(p.urls_opened().size(), c.urls) << "address '" << c.url << "'";
+    if (c.urls) {
+      EXPECT_EQ(p.urls_opened()[0], c.url);
+    }
+  }
+  install_platform(&hp);
+}
+
 TEST_F(quit_test, TheMakerIsOursNotAThirdParty) {
   EXPECT_FALSE(maker_site().empty());
+  if (maker_url().empty()) GTEST_SKIP() << "built without the maker's address";
   EXPECT_NE(maker_url().find(maker_site()), std::string::npos);
   EXPECT_EQ(maker_url().rfind("http", 0), 0u);
 }

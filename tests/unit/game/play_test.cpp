@@ -291,6 +291,36 @@ TEST_F(play_test, a_recorded_game_left_with_esc_leaves_a_movie_of_all_its_frames
   EXPECT_FALSE(w.movie_out.is_open());
 }
 
+// Closing the window ends the process from inside the frame, where the world
+// is never destroyed: the recording is still finished, with no part left.
+TEST_F(play_test, closing_the_window_during_a_recording_finishes_the_movie_first) {
+  { std::ofstream("media/moviefile.zbm") << "older"; }
+  tplain_world w;
+  give_test_media(w);
+  hp.queue_confirm(false);  // the quit question's offer: no
+  hp.on_frame = [&](theadless_platform& p, int64_t i) {
+    if (i == 30) p.request_quit();
+  };
+  EXPECT_THROW(w.play(true), tprocess_end);
+  EXPECT_FALSE(w.movie_out.is_open());
+  EXPECT_GT(w.recorded, 25);
+  EXPECT_EQ(std::filesystem::file_size("media/moviefile.zbm"), static_cast<uintmax_t>(w.recorded));
+  EXPECT_FALSE(std::filesystem::exists("media/moviefile.zbm.part"));
+}
+
+// The player's own recording is played when there is one; recordings go
+// beside the shipped movie while its folder is writable.
+TEST_F(play_test, the_tutorial_plays_the_players_own_recording_when_there_is_one) {
+  std::filesystem::create_directories("data/media");
+  std::filesystem::create_directories("player");
+  hp.folders().data = "data";
+  hp.folders().user = "player";
+  EXPECT_EQ(tutorial_movie_path(), "data/media/moviefile.zbm");
+  EXPECT_EQ(recording_path(), "data/media/moviefile.zbm");
+  { std::ofstream("player/moviefile.zbm") << "mine"; }
+  EXPECT_EQ(tutorial_movie_path(), "player/moviefile.zbm");
+}
+
 TEST(play_pause_test, p_pauses_the_game_and_p_resumes_it) {
   tscoped_temp_dir dir(false);
   std::filesystem::create_directory("media");

@@ -56,6 +56,7 @@ TEST_F(world_state_test, a_recording_is_put_in_place_only_when_finished) {
   { std::ofstream("media/moviefile.zbm") << "old movie"; }
   {
     tworld w;
+    w.movie_target_path = "media/moviefile.zbm";
     w.movie_part_path = "media/moviefile.zbm.part";
     w.movie_out.open(w.movie_part_path, std::ios::binary);
     w.movie_out << "new movie";
@@ -76,6 +77,7 @@ TEST_F(world_state_test, an_empty_recording_leaves_the_old_movie) {
   { std::ofstream("media/moviefile.zbm") << "old movie"; }
   {
     tworld w;
+    w.movie_target_path = "media/moviefile.zbm";
     w.movie_part_path = "media/moviefile.zbm.part";
     w.movie_out.open(w.movie_part_path, std::ios::binary);
     w.finish_movie();
