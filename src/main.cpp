@@ -18,8 +18,10 @@ namespace {
 
 constexpr const char app_folder_name[] = "zimbozar";
 
-// SDL's stand-in drivers draw into nothing: a game there would run unseen.
+// Video comes up first, before any sound or file: without a display the game
+// would run unseen (SDL's stand-in drivers draw into nothing), so it stops.
 bool real_display() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
@@ -38,13 +40,14 @@ std::filesystem::path per_user_folder() {
 }  // namespace
 
 int main(int, char**) {
-  tsdl_platform platform;
   if (!real_display()) {
     std::fprintf(stderr,
                  "zimbozar: no display is available (no X server and no Wayland compositor could be reached); "
                  "start the game from a desktop session\n");
+    SDL_Quit();
     return 1;
   }
+  tsdl_platform platform;
   const char* data_override = std::getenv(data_folder_variable);
   platform.folders() = find_folders(program_folder(), data_override ? data_override : "", per_user_folder);
   install_platform(&platform);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/mipmaps.h"
+#include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     return false;
   }
+  set_window_icon(window_, folders().data_file("media/icon.png"));
   if (!gl_) {
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
