@@ -3,6 +3,9 @@
 # hicolor icons where desktops look for them. The program looks for its data
 # at ../share/zimbozar from its own folder, so an install can be moved whole.
 include(GNUInstallDirs)
+# Installing (and cpack) takes the program as built and does not build
+# every test and benchmark first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 set(ZB_APP_ID org.example.Zimbozar)
 set(ZB_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/zimbozar)

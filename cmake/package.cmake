@@ -27,9 +27,10 @@ set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Beyond the shared libraries: a GL driver, and what the question boxes need
-# (the core X fonts for SDL's own X11 box, zenity under Wayland).
-set(zb_runtime_extras "libgl1-mesa-dri, xfonts-base")
+# Beyond the linked libraries: libGL, which SDL opens itself when it makes
+# the OpenGL context, a GL driver, and what the question boxes need (the core
+# X fonts for SDL's own X11 box; zenity under Wayland, recommended).
+set(zb_runtime_extras "libgl1, libgl1-mesa-dri, xfonts-base")
 find_program(ZB_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZB_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -37,7 +38,7 @@ if(ZB_DPKG_SHLIBDEPS)
 else()
   # Without dpkg-shlibdeps (package dpkg-dev) the libraries are named here.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libfreetype6, libgl1, "
+      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libfreetype6, libopengl0, "
       "${zb_runtime_extras}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity")
