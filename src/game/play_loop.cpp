@@ -2,8 +2,8 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
-#include "app/quit.h"
 #include "game/monkey_loader.h"
+#include "game/physics_stages.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -17,7 +17,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
 
 namespace {
 
