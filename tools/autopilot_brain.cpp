@@ -144,6 +144,7 @@ std::vector<tcontrols> tautopilot_brain::inputs_before_next_decision(int64_t now
 }
 
 void tautopilot_brain::send(const tcontrols& c) {
+  sent_ = c;
   hp_.hold(tkey::w, c.w);
   hp_.hold(tkey::a, c.a);
   hp_.hold(tkey::s, c.s);

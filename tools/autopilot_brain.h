@@ -51,6 +51,8 @@ class tautopilot_brain {
   void after_frame();
 
   int64_t play_frames() const { return play_frames_; }
+  // The controls handed to the game after the last play frame.
+  const tcontrols& sent() const { return sent_; }
   bool saw_game_over() const { return game_over_passes_ > 0; }
   int bananas_eaten() const { return bananas_eaten_; }
   int shots() const { return shots_; }
@@ -138,6 +140,7 @@ class tautopilot_brain {
   // What the brain has decided the controls should be, and the way they
   // take to the game with the limits of a person.
   tcontrols want_;
+  tcontrols sent_;
   tdelay_line line_;
   taim_noise noise_;
   std::unique_ptr<tlookahead> lookahead_;

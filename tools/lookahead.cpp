@@ -7,6 +7,7 @@
 #include "physics/ball.h"
 #include "physics/body.h"
 #include "physics/grip.h"
+#include "physics/label.h"
 #include "physics/link.h"
 #include "physics/monkey.h"
 #include "physics/rope.h"
@@ -118,8 +119,11 @@ void copy_world(const tworld& from, tworld& to) {
   to.near_mainballs = c.balls(from.near_mainballs);
   to.visible_bananas = c.balls(from.visible_bananas);
   to.near_bananas = c.balls(from.near_bananas);
+  // Labels and sparks only show, but their colours draw on the random
+  // generator, as the level cells do: copied, the copy draws the same numbers.
   to.labels.clear();
-  to.sparks.clear();
+  for (const auto& l : from.labels) to.labels.push_back(std::make_shared<tlabel>(*l));
+  to.sparks = c.balls(from.sparks);
 
   to.block_sound_cooldown = from.block_sound_cooldown;
   to.flip_sync = from.flip_sync;

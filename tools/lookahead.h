@@ -27,6 +27,8 @@ class tlookahead {
   // looked at. Valid until the next call.
   const tworld& ahead(const tworld& world, theadless_platform& game_platform,
                       const std::vector<tcontrols>& inputs);
+  // The platform the copy plays on.
+  theadless_platform& copy_platform() { return *platform_; }
 
  private:
   std::unique_ptr<theadless_platform> platform_;
@@ -37,5 +39,5 @@ class tlookahead {
 // another: the bodies with their balls, links and tensions, the hook and its
 // line, the level cells and the lists of nearby balls, and the plain fields.
 // Balls shared between lists stay shared in the copy. Sound and music are off
-// in the copy and its floating labels and sparks start empty.
+// in the copy.
 void copy_world(const tworld& from, tworld& to);
