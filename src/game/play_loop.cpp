@@ -4,6 +4,7 @@
 
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
+#include "game/play_frame.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -149,8 +150,8 @@ void end_on_escape(tworld& w) {
   if (plat().key_down(tkey::escape)) w.state = state_finished;
 }
 
-// One frame: input, one physics step, the scene drawn back to front, the end
-// tests, the pace and the flip.
+}  // namespace
+
 void play_frame(tworld& w, bool recording) {
   count_down_block_sound(w);
   keep_game_music(w);
@@ -191,8 +192,6 @@ void play_frame(tworld& w, bool recording) {
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
 }
-
-}  // namespace
 
 ref<tscore> tworld::play(bool recording) {
   if (set_up_play(*this, recording)) {
