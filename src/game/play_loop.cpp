@@ -2,8 +2,9 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
-#include "app/quit.h"
 #include "game/monkey_loader.h"
+#include "game/physics_stages.h"
+#include "game/play_frame.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -18,7 +19,7 @@
 #include "physics/sparks_fx.h"
 #include "platform/end_actions.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
 
 namespace {
 
@@ -156,8 +157,8 @@ void end_on_escape(tworld& w) {
   if (plat().key_down(tkey::escape)) w.state = state_finished;
 }
 
-// One frame: input, one physics step, the scene drawn back to front, the end
-// tests, the pace and the flip.
+}  // namespace
+
 void play_frame(tworld& w, bool recording) {
   count_down_block_sound(w);
   keep_game_music(w);
@@ -198,8 +199,6 @@ void play_frame(tworld& w, bool recording) {
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
 }
-
-}  // namespace
 
 ref<tscore> tworld::play(bool recording) {
   if (set_up_play(*this, recording)) {

@@ -1,9 +1,9 @@
 // The world's step apart from the rope and the level window: relaxing the
-// constraints, the rising water and the draining banana energy that set the
-// pace of a game, eating bananas, the sparks, and the silent settle step.
+// constraints, the rising water and the draining banana energy, eating
+// bananas, the sparks, and the silent settle step.
 #include <algorithm>
 
-#include "app/quit.h"
+#include "game/physics_stages.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -12,18 +12,11 @@
 #include "physics/sparks_fx.h"
 #include "physics/step.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
+#include "world/pace.h"
 
 namespace {
 
-// The water never lags more than this far below the monkey's centre.
-constexpr double water_lag = 1000;
-// The pace of water and energy: 1.13 at the start, one more 1.13 for every
-// whole 60 x 4 x 60 frames (four minutes at 60 frames per second). The
-// frame count is divided as a whole number, so the pace steps up.
-constexpr int frames_per_pace_step = 60 * 4 * 60;
-constexpr double pace_factor = f32(1.13);
-constexpr double water_rise_factor = f32(1.12);
 // Sparks fall with a quarter of the gravity and go once this far under water.
 constexpr double spark_gravity_share = 4;
 constexpr double spark_sink_depth = 20;
@@ -34,8 +27,6 @@ constexpr double banana_sound_share = f32(0.92);
 constexpr double effect_sound_share = f32(0.7);
 
 }  // namespace
-
-double pace_of_frame(int frame) { return (1 + frame / frames_per_pace_step) * pace_factor; }
 
 void tworld::relax_constraints(double dt) {
   for (int sweep = 0; sweep < relaxation_sweeps; ++sweep) {
@@ -49,13 +40,9 @@ void tworld::relax_constraints(double dt) {
 }
 
 void tworld::raise_water() {
-  const double pace = pace_of_frame(frame);
   monkey->update_centre();
-  water_y = std::min(water_y, monkey->centre_y + water_lag);
-  const tdifficulty_rates rates = difficulty_rates(difficulty);
-  water_y -= rates.water_rise * pace * water_rise_factor;
-  monkey->energy = static_cast<float>(monkey->energy - rates.energy_drain * pace);
-  if (monkey->energy < 0) monkey->energy = 0;
+  water_y = risen_water(water_y, monkey->centre_y, difficulty, frame);
+  monkey->energy = drained_energy(monkey->energy, difficulty, frame);
 }
 
 void tworld::eat_bananas() {

@@ -1,4 +1,4 @@
-#include "world/physics_stages.h"
+#include "game/physics_stages.h"
 
 #include "physics/ball.h"
 #include "physics/body.h"

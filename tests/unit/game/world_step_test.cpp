@@ -2,6 +2,7 @@
 // the settle step.
 #include "physics/sparks_fx.h"
 #include "support/game_world_fixture.h"
+#include "world/pace.h"
 
 namespace {
 
