@@ -172,11 +172,7 @@ void play_frame(tworld& w, bool recording) {
   w.update_camera();
   w.monkey->swing();
   w.adjust_rope_length();
-  begin_step(w);
-  integrate_bodies(w, w.gravity);
-  hold_grab_balls(w);
-  w.relax_constraints(w.time_step);
-  update_body_velocities(w);
+  step_active_bodies(w, w.gravity);
   collide_with_grab_balls(w);
   draw_rope(w);
   draw_grab_balls(w);

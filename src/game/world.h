@@ -143,7 +143,6 @@ class tworld {
   virtual void build_world();
   virtual void shift_cells();
   virtual void update_sparks();
-  virtual void relax_constraints(double dt);
   virtual void update_rope();
   virtual void adjust_rope_length();
   virtual void refresh_nearby();

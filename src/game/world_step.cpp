@@ -1,6 +1,6 @@
-// The world's step apart from the rope and the level window: relaxing the
-// constraints, the rising water and the draining banana energy, eating
-// bananas, the sparks, and the silent settle step.
+// The world's step apart from the physics, the rope and the level window:
+// the rising water and the draining banana energy, eating bananas, the
+// sparks, and the silent settle step.
 #include <algorithm>
 
 #include "game/physics_stages.h"
@@ -10,7 +10,6 @@
 #include "physics/collision.h"
 #include "physics/monkey.h"
 #include "physics/sparks_fx.h"
-#include "physics/step.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
 #include "world/pace.h"
@@ -27,17 +26,6 @@ constexpr double banana_sound_share = f32(0.92);
 constexpr double effect_sound_share = f32(0.7);
 
 }  // namespace
-
-void tworld::relax_constraints(double dt) {
-  for (int sweep = 0; sweep < relaxation_sweeps; ++sweep) {
-    for (const auto& body : bodies) body->clear_pushes();
-    for (const auto& body : bodies) body->solve_links();
-    for (const auto& body : bodies) body->apply_pushes();
-    for (const auto& body : bodies) body->clear_pushes();
-    for (const auto& body : bodies) body->solve_tensions(dt);
-    for (const auto& body : bodies) body->apply_pushes();
-  }
-}
 
 void tworld::raise_water() {
   monkey->update_centre();
@@ -79,11 +67,7 @@ void tworld::settle_step() {
   choose_active_bodies(*this);
   note_button_release(*this);
   update_camera();
-  begin_step(*this);
-  integrate_bodies(*this, 0.0);
-  hold_grab_balls(*this);
-  relax_constraints(time_step);
-  update_body_velocities(*this);
+  step_active_bodies(*this, 0.0);
   monkey->update_mean_velocity();
   monkey->update_centre();
   update_rope();
