@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/quit.h"
+#include "game/aim_guide.h"
 #include "game/monkey_loader.h"
 #include "game/play_frame.h"
 #include "game/world.h"
@@ -173,6 +174,7 @@ void play_frame(tworld& w, bool recording) {
   collide_with_grab_balls(w);
   draw_rope(w);
   draw_grab_balls(w);
+  if (w.assists.aim_guide) draw_aim_guide(w);
   w.monkey->draw(w.view());
   w.monkey->update_mean_velocity();
   w.eat_bananas();
@@ -185,12 +187,14 @@ void play_frame(tworld& w, bool recording) {
   w.update_labels();
   w.draw_water();
   w.draw_banana_bar();
+  if (w.assists.any()) draw_assist_mark(w);
   poll_quit();
   w.check_game_over();
   record_if_recording(w, recording);
   end_on_escape(w);
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
+  if (w.step_log.is_open()) w.step_log << "step " << w.frame << " ms " << plat().millisecs() << std::endl;
 }
 
 ref<tscore> tworld::play(bool recording) {
