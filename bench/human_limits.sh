@@ -21,11 +21,11 @@ settings="none|
 if [ -n "${ZB_LIMITS_SETTINGS:-}" ]; then settings="$settings
 $ZB_LIMITS_SETTINGS"; fi
 
-# median least most of the numbers on the standard input
+# median | least | most of the numbers on the standard input, in the format
 stats() {
-  sort -g | awk '{ v[NR] = $1 } END {
+  sort -g | awk -v f="$1" '{ v[NR] = $1 } END {
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%g | %g | %g", m, v[1], v[NR] }'
+    printf f " | " f " | " f, m, v[1], v[NR] }'
 }
 
 echo "| Difficulty | Limits (reaction / aim noise / least time between decisions) | Best height, ft: median | least | most | Survived, s: median | least | most |"
@@ -44,6 +44,6 @@ for difficulty in 1 2; do
       # Without limits the autopilot prints frames only: 60 a second.
       times+=("${survived:-$(awk -v f="$played" 'BEGIN { printf "%.2f", f / 60 }')}")
     done
-    echo "| $name | $label | $(printf '%s\n' "${heights[@]}" | stats) | $(printf '%s\n' "${times[@]}" | stats) |"
+    echo "| $name | $label | $(printf '%s\n' "${heights[@]}" | stats %g) | $(printf '%s\n' "${times[@]}" | stats %.1f) |"
   done <<<"$settings"
 done
