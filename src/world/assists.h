@@ -30,7 +30,7 @@ double assisted_frame_ms(int game_speed);
 
 // The hook magnet catches a grab ball whose edge the hook passes this close
 // to (world units, beyond touching).
-constexpr double magnet_reach = 30;
+constexpr double magnet_reach = 50;
 
 // Whether a hook at (hx, hy) of radius hr catches a grab ball at (bx, by) of
 // radius br, with the magnet on. (Touching always catches; see balls_touch.)
