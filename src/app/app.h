@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "app/colours.h"
-#include "app/score.h"
 #include "platform/list.h"
 #include "platform/platform.h"
 #include "world/assists.h"
+#include "world/score.h"
 
 class tworld;
 

@@ -7,7 +7,7 @@
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
-#include "app/quit.h"
+#include "platform/quit.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 

@@ -2,9 +2,9 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
-#include "app/quit.h"
 #include "game/aim_guide.h"
 #include "game/monkey_loader.h"
+#include "game/physics_stages.h"
 #include "game/play_frame.h"
 #include "game/world.h"
 #include "physics/ball.h"
@@ -19,7 +19,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
 
 namespace {
 
@@ -166,11 +166,7 @@ void play_frame(tworld& w, bool recording) {
   w.update_camera();
   w.monkey->swing();
   w.adjust_rope_length();
-  begin_step(w);
-  integrate_bodies(w, w.gravity);
-  hold_grab_balls(w);
-  w.relax_constraints(w.time_step);
-  update_body_velocities(w);
+  step_active_bodies(w, w.gravity);
   collide_with_grab_balls(w);
   draw_rope(w);
   draw_grab_balls(w);
