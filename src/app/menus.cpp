@@ -3,11 +3,11 @@
 
 #include "app/app.h"
 #include "app/colours.h"
-#include "app/maker.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
-#include "app/quit.h"
+#include "platform/maker.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 #include "platform/text.h"
 
 namespace {

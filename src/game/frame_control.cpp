@@ -2,11 +2,11 @@
 // camera, the floating labels and the frame limiters.
 #include <cstdint>
 
-#include "app/quit.h"
 #include "game/world.h"
 #include "physics/label.h"
 #include "physics/monkey.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 

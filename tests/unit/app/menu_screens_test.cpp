@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/app.h"
-#include "app/maker.h"
+#include "platform/maker.h"
 #include "support/app_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/maker.h"
+#include "platform/maker.h"
 
 #ifndef ZB_MAKER_SITE
 #error "ZB_MAKER_SITE is set by the build"

@@ -1,8 +1,8 @@
 // The quit poll and the goodbye sequence.
 #include <gtest/gtest.h>
 
-#include "app/maker.h"
-#include "app/quit.h"
+#include "platform/maker.h"
+#include "platform/quit.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Firing, flying, returning and grabbing with the hook; letting go; the rope
 // length keys.
 #include "support/game_world_fixture.h"
+#include "world/feet.h"
 
 namespace {
 
