@@ -69,8 +69,8 @@ sleep 1.5
 zb_key "$win" Return
 sleep 2
 shot play0
-read -r w x < <(title_extent "$work/play0.png")
-[ "$w" -gt 200 ] && [ "$w" -lt 400 ] && zb_fail "still in a menu"
+# The banana bar, full at the start, lies across the top of a game.
+zb_brighter "$(zb_mean "$work/play0.png" "250x6+195+15")" 0.5 || zb_fail "no game started"
 alive "after EASY"
 play_cpu=$(cpu_percent)
 shot play1
