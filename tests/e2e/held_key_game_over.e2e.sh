@@ -100,13 +100,17 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown Return
 
 blue_seen=""
-for ((i = 0; i < 360; i++)); do
+for ((i = 0; i < 150; i++)); do
   alive "during the game"
   shot play
   if is_blue "$work/play.png"; then
     blue_seen=yes
     break
   fi
+  # Neither the banana bar nor the blue screen: the game is over and its
+  # screen already gone, closed by the held Return.
+  zb_brighter "$(zb_mean "$work/play.png" "$banana_bar")" 0.03 ||
+    zb_fail "the game-over screen closed while Return was held"
   sleep 0.5
 done
 [ -n "$blue_seen" ] || zb_fail "the monkey did not drown (no game-over screen)"
