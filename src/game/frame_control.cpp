@@ -62,6 +62,7 @@ void tworld::pause() {
   if (p.key_hits(tkey::p) <= 0) return;
   for (;;) {
     poll_quit();
+    p.poll_input();  // no frame is presented while paused
     const int p_hits = p.key_hits(tkey::p);
     const int esc_hits = p.key_hits(tkey::escape);
     if (p_hits > 0 || esc_hits > 0) return;

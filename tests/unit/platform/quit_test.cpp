@@ -59,4 +59,17 @@ TEST_F(quit_test, TheMakerIsOursNotAThirdParty) {
   EXPECT_EQ(maker_url().rfind("http", 0), 0u);
 }
 
+TEST_F(quit_test, TheShownAddressHasNoScheme) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://zimbozar.example.org", "zimbozar.example.org"},
+      {"http://example.org/games/", "example.org/games/"},
+      {"example.org", "example.org"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(address_without_scheme(c.url), c.shown) << c.url;
+}
+
 }  // namespace
