@@ -17,11 +17,15 @@ zb_begin() {
   trap zb_cleanup EXIT
 }
 
+# A script may define zb_before_cleanup for steps of its own (releasing a
+# held key). ZB_E2E_KEEP=folder keeps the screenshots for a look.
 zb_cleanup() {
+  if declare -F zb_before_cleanup >/dev/null; then zb_before_cleanup || true; fi
   if [ -n "${game_pid:-}" ] && kill -0 "$game_pid" 2>/dev/null; then
     pkill -9 -P "$game_pid" 2>/dev/null || true
     kill -9 "$game_pid" 2>/dev/null || true
   fi
+  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
   rm -rf "$work"
 }
 
