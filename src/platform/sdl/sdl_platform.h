@@ -55,6 +55,8 @@ class tsdl_platform : public platform {
   void cue_sound(const sound_ref& sound, channel_id channel) override;
   void set_channel_volume(channel_id channel, double volume) override;
   void resume_channel(channel_id channel) override;
+  void pause_channel(channel_id channel) override;
+  bool take_focus_lost() override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 
@@ -71,6 +73,10 @@ class tsdl_platform : public platform {
   bool vsync_available() const { return vsync_ok_; }
   int display_refresh_rate() const { return refresh_hz_; }
   SDL_Window* window() const { return window_; }
+  // Where F12 saves its pictures (made when the first is saved), and the
+  // last one saved, empty when none.
+  void set_screenshot_folder(const std::string& folder);
+  const std::string& last_screenshot() const { return last_screenshot_; }
 
  private:
   // One mixer channel and the channel id that holds it. A channel id is
@@ -97,6 +103,12 @@ class tsdl_platform : public platform {
   void apply_colour();
   void upload_font_texture();
 
+  // Screenshots (sdl_screenshot.cpp): saves the frame when F12 asked for it
+  // and draws the label that says so.
+  void screenshot_before_swap();
+  bool save_screenshot();
+  void draw_screenshot_label();
+
   // Audio.
   void open_audio();
   int mix_index(channel_id channel) const;
@@ -108,6 +120,7 @@ class tsdl_platform : public platform {
 
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
+  bool focus_lost_ = false;
   bool video_ok_ = false;
 
   SDL_Window* window_ = nullptr;
@@ -137,6 +150,12 @@ class tsdl_platform : public platform {
   unsigned font_texture_ = 0;
 
   uint64_t last_pump_us_ = 0;
+
+  std::string screenshot_folder_ = "screenshots";
+  bool screenshot_asked_ = false;
+  std::string screenshot_label_;
+  uint64_t screenshot_label_until_us_ = 0;
+  std::string last_screenshot_;
 
   bool audio_open_ = false;
   std::vector<tmix_channel> mix_;
