@@ -80,6 +80,9 @@ class tsdl_platform : public platform {
   bool vsync_available() const { return vsync_ok_; }
   int display_refresh_rate() const { return refresh_hz_; }
   SDL_Window* window() const { return window_; }
+  // The canvas as drawn so far in this frame, saved as a PNG file of the
+  // canvas's size (what the next flip would show, without letterbox bars).
+  bool save_canvas_png(const std::string& path);
 
  private:
   // One mixer channel and the channel id that holds it. A channel id is
