@@ -9,9 +9,10 @@
 // presented; the draw calls of frame FRAME are then made again, with the
 // same drawing state, through the SDL backend in a 1024 x 768 window with
 // the game's own media. So the picture depends only on the drawer, never on
-// the speed of the machine. --repeat draws the same frame again, presented
+// the speed of the machine. Prints how many drawing calls the game made
+// in the frame and how many OpenGL draw calls they took. --repeat draws the same frame again, presented
 // at 60 frames per second like a menu, for that many seconds (to measure
-// what drawing it costs). Prints what the frame drew.
+// what drawing it costs).
 // Run from the folder that holds media/ (the build folder).
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
   replay(sp, app, calls);
   if (!png.empty() && !sp.save_canvas_png(png)) return 1;
   sp.flip(false);
-  std::printf("scene=%s frame=%lld calls=%zu\n", scene.c_str(), frame, calls.size());
+  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d\n", scene.c_str(), frame, calls.size(),
+              sp.draw_calls_last_frame());
   const int start = sp.millisecs();
   while (sp.millisecs() - start < repeat_s * 1000) {
     replay(sp, app, calls);

@@ -12,6 +12,7 @@
 bool tsdl_platform::save_canvas_png(const std::string& path) {
   if (!display_open_ || view_w_ <= 0 || view_h_ <= 0) return false;
   std::vector<uint8_t> rows(static_cast<size_t>(view_w_) * view_h_ * 4);
+  flush_quads();
   glFinish();
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
