@@ -1,6 +1,7 @@
-// One physics step of the monkey hanging from the rope: integrate, hold the
-// pins, 20 relaxation sweeps over rope, grip and monkey, update velocities,
-// then the monkey's collisions with 10 nearby grab balls. Goal: 25 us or less.
+// One physics step of the monkey hanging from the rope, the game's own
+// physics_step: integrate, hold the pins and the grab balls, 20 relaxation
+// sweeps over rope, grip and monkey, update velocities; then the monkey's
+// collisions with 10 nearby grab balls. Goal: 25 us or less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,21 +126,14 @@ struct tscene {
 
   void step_once() {
     monkey->swing();
-    for (auto& b : bodies) {
-      b->prepare_masses();
-      b->save_positions();
-    }
-    for (auto& b : bodies) {
-      b->integrate(1.0, gravity);
-      b->hold_pinned();
-    }
-    for (auto& g : grabs) {
-      g->vx = g->vy = 0;
-      g->x = g->old_x = g->anchor_x;
-      g->y = g->old_y = g->anchor_y;
-    }
-    relax_bodies(bodies, 1.0, relaxation_sweeps);
-    for (auto& b : bodies) b->update_velocities(1.0);
+    // The game's own step, holding the grab balls as the play frame does.
+    physics_step(bodies, 1.0, gravity, [this] {
+      for (auto& g : grabs) {
+        g->vx = g->vy = 0;
+        g->x = g->old_x = g->anchor_x;
+        g->y = g->old_y = g->anchor_y;
+      }
+    });
     for (auto& g : grabs) contacts += collide_ball_body(*g, *monkey, fx) ? 1 : 0;
     if (cooldown >= 0) --cooldown;
     sparks.clear();

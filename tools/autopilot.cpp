@@ -3,6 +3,7 @@
 // and prints how high it got.
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
+//             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -11,6 +12,14 @@
 // working folder; --tutorial plays the lessons of the tutorial movie first
 // and ends the game once they are all shown; --trace K prints a line about
 // the game every K frames.
+//
+// The limits of a person, all off by default: --reaction-ms R delays every
+// decided input by R ms of the game's clock; --aim-noise P shakes each shot's
+// pointer by Gaussian noise of P screen pixels (one standard deviation, each
+// axis, seeded by the game's seed); --min-interval-ms M allows one new
+// decision per M ms; --anticipate plans on a copy of the world played R ms
+// ahead. With any of them the time the monkey survived is printed as well,
+// as survived_s=T on a second line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,7 +31,9 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr, "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n");
+  std::fprintf(stderr,
+               "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
+               "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n");
   std::exit(2);
 }
 
@@ -31,6 +42,14 @@ long long number_after(int& i, int argc, char** argv) {
   char* end = nullptr;
   const long long v = std::strtoll(argv[++i], &end, 10);
   if (!end || *end != '\0') usage();
+  return v;
+}
+
+double real_after(int& i, int argc, char** argv) {
+  if (i + 1 >= argc) usage();
+  char* end = nullptr;
+  const double v = std::strtod(argv[++i], &end);
+  if (!end || *end != '\0' || !(v >= 0) || v > 1e6) usage();
   return v;
 }
 
@@ -47,8 +66,17 @@ int main(int argc, char** argv) {
     else if (a == "--record") game.record = true;
     else if (a == "--tutorial") game.options.tutorial = true;
     else if (a == "--trace") game.options.trace_every = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--reaction-ms") game.options.limits.reaction_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--aim-noise") game.options.limits.aim_noise = real_after(i, argc, argv);
+    else if (a == "--min-interval-ms") game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--anticipate") game.options.limits.anticipate = true;
     else usage();
   }
+  const thuman_limits& limits = game.options.limits;
+  if (limits.reaction_ms < 0 || limits.reaction_ms > 10000 || limits.min_interval_ms < 0 ||
+      limits.min_interval_ms > 10000)
+    usage();
+  game.options.noise_seed = static_cast<uint32_t>(game.seed);
   if (game.difficulty < 0 || game.difficulty > 3 || frames < 2) usage();
   game.options.frame_limit = frames;
 
@@ -59,6 +87,7 @@ int main(int argc, char** argv) {
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
+  if (limits.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);
   std::fprintf(stderr,
                "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
                out.start_height, out.shots, out.misses, out.grabs, out.bananas, out.shown.misses,

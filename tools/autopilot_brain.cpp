@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game/world.h"
+#include "lookahead.h"
 #include "physics/ball.h"
 #include "physics/monkey.h"
 #include "physics/rope.h"
@@ -67,15 +68,24 @@ double dist(double ax, double ay, double bx, double by) { return std::hypot(ax -
 }  // namespace
 
 tautopilot_brain::tautopilot_brain(tworld& world, theadless_platform& hp, tautopilot_options options)
-    : w_(world), hp_(hp), opt_(std::move(options)) {}
+    : game_(world),
+      hp_(hp),
+      opt_(std::move(options)),
+      seen_(&world),
+      line_(static_cast<int64_t>(opt_.limits.reaction_ms) * 1000),
+      noise_(opt_.limits.aim_noise, opt_.noise_seed) {
+  if (opt_.limits.anticipate) lookahead_ = std::make_unique<tlookahead>();
+}
+
+tautopilot_brain::~tautopilot_brain() = default;
 
 void tautopilot_brain::after_frame() {
-  if (w_.state == state_lost || game_over_passes_ > 0) {
+  if (game_.state == state_lost || game_over_passes_ > 0) {
     game_over_frame();
     return;
   }
-  if (w_.state != state_playing || !w_.monkey || !w_.rope || !w_.hook) return;
-  if (w_.monkey->balls.size() <= right_hand) return;
+  if (game_.state != state_playing || !game_.monkey || !game_.rope || !game_.hook) return;
+  if (game_.monkey->balls.size() <= right_hand) return;
   play_frames_ += 1;
   if (play_frames_ == 1) start_height_ = static_cast<int>(std::floor(5 - anchor().y / 70));
   count_events();
@@ -85,19 +95,70 @@ void tautopilot_brain::after_frame() {
     escape_sent_ = true;
     return;
   }
-  play_frame();
+  if (opt_.limits.any()) {
+    limited_frame();
+  } else {
+    play_frame();
+    send(want_);
+  }
   if (opt_.trace_every > 0 && play_frames_ % opt_.trace_every == 0) {
     const tvec c = centre();
     std::fprintf(stderr, "f=%lld y=%.0f x=%.0f best=%d energy=%.0f above_water=%.0f attached=%d rope=%.0f stuck=%d\n",
-                 static_cast<long long>(play_frames_), c.y, c.x, w_.best_height, w_.monkey->energy,
-                 w_.water_y - c.y, w_.rope->attached, rope_length(), stuck_frames_);
+                 static_cast<long long>(play_frames_), c.y, c.x, w().best_height, w().monkey->energy,
+                 w().water_y - c.y, w().rope->attached, rope_length(), stuck_frames_);
   }
+}
+
+// A frame with the limits of a person: a new plan only once the least time
+// between decisions has passed, and, reacting late without looking ahead,
+// only once the last press has reached the game and its effect shows (so a
+// second click never lands on a grab the first one made). The plan is made
+// on the world as it is now, or as it will be when the plan reaches the
+// game; it reaches the game after the reaction time.
+void tautopilot_brain::limited_frame() {
+  const int64_t now = hp_.now_us();
+  if (last_frame_us_ >= 0 && now > last_frame_us_) frame_us_ = now - last_frame_us_;
+  last_frame_us_ = now;
+  may_aim_ = last_plan_us_ < 0 || now - last_plan_us_ >= static_cast<int64_t>(opt_.limits.min_interval_ms) * 1000;
+  may_plan_ = may_aim_ && (opt_.limits.anticipate || !line_.press_pending());
+  if (may_aim_ && lookahead_) seen_ = &lookahead_->ahead(game_, hp_, inputs_before_next_decision(now));
+  decided_ = false;
+  play_frame();
+  seen_ = &game_;
+  if (decided_) last_plan_us_ = now;
+  line_.decide(now, want_);
+  send(line_.reach_game(now));
+}
+
+// The inputs the game will have, frame by frame, until a decision made now
+// reaches it: what is already on its way, in the order the game takes it.
+std::vector<tcontrols> tautopilot_brain::inputs_before_next_decision(int64_t now) const {
+  constexpr size_t most_frames = 600;
+  tdelay_line line = line_;
+  std::vector<tcontrols> inputs;
+  for (int64_t t = now; inputs.size() < most_frames; t += frame_us_) {
+    if (line.pending().empty() && t >= now + line.delay_us()) break;
+    inputs.push_back(line.reach_game(t));
+  }
+  return inputs;
+}
+
+void tautopilot_brain::send(const tcontrols& c) {
+  sent_ = c;
+  hp_.hold(tkey::w, c.w);
+  hp_.hold(tkey::a, c.a);
+  hp_.hold(tkey::s, c.s);
+  hp_.hold(tkey::d, c.d);
+  hp_.set_mouse(c.pointer_x, c.pointer_y);
+  hp_.set_mouse_down(c.button);
 }
 
 void tautopilot_brain::game_over_frame() {
   if (game_over_passes_ == 0) {
     set_keys(false, false, false, false);
-    hp_.set_mouse_down(mouse_down_ = false);
+    want_.button = mouse_down_ = false;
+    line_ = tdelay_line(line_.delay_us());
+    send(want_);
   }
   game_over_passes_ += 1;
   if (game_over_passes_ == game_over_type_at) hp_.type_text(opt_.name);
@@ -106,10 +167,10 @@ void tautopilot_brain::game_over_frame() {
 }
 
 void tautopilot_brain::set_keys(bool w, bool a, bool s, bool d) {
-  hp_.hold(tkey::w, w);
-  hp_.hold(tkey::a, a);
-  hp_.hold(tkey::s, s);
-  hp_.hold(tkey::d, d);
+  want_.w = w;
+  want_.a = a;
+  want_.s = s;
+  want_.d = d;
   if (attached()) {
     shown_.shortened_frames += w && !s ? 1 : 0;
     shown_.lengthened_frames += s && !w ? 1 : 0;
@@ -121,12 +182,12 @@ void tautopilot_brain::set_keys(bool w, bool a, bool s, bool d) {
 // Shots that came back empty, grabs and bananas eaten, from what the last
 // frame left on the screen.
 void tautopilot_brain::count_events() {
-  const int hs = w_.hook->state;
+  const int hs = game_.hook->state;
   if (last_hook_state_ == 1 && hs == 2) misses_ += 1;
-  if (hs == 0 && last_hook_state_ != 0 && w_.rope->attached == 1 && last_attached_ == 0) grabs_ += 1;
+  if (hs == 0 && last_hook_state_ != 0 && game_.rope->attached == 1 && last_attached_ == 0) grabs_ += 1;
   last_hook_state_ = hs;
-  last_attached_ = w_.rope->attached;
-  for (const auto& b : w_.visible_bananas) {
+  last_attached_ = game_.rope->attached;
+  for (const auto& b : game_.visible_bananas) {
     if (b->state == banana_eaten && b->fade_left == fresh_fade) bananas_eaten_ += 1;
   }
 }
@@ -135,7 +196,7 @@ void tautopilot_brain::count_events() {
 
 tautopilot_brain::tvec tautopilot_brain::centre() const {
   tvec c;
-  const auto& balls = w_.monkey->balls;
+  const auto& balls = w().monkey->balls;
   for (const auto& b : balls) {
     c.x += b->x;
     c.y += b->y;
@@ -147,7 +208,7 @@ tautopilot_brain::tvec tautopilot_brain::centre() const {
 
 tautopilot_brain::tvec tautopilot_brain::mean_velocity() const {
   tvec v;
-  const auto& balls = w_.monkey->balls;
+  const auto& balls = w().monkey->balls;
   for (const auto& b : balls) {
     v.x += b->vx;
     v.y += b->vy;
@@ -164,18 +225,18 @@ tautopilot_brain::tvec tautopilot_brain::predicted(const tvec& p, const tvec& v)
 
 double tautopilot_brain::rope_length() const {
   double len = 0;
-  for (const auto& l : w_.rope->links) len += l->rest_length;
+  for (const auto& l : w().rope->links) len += l->rest_length;
   return len;
 }
 
 tautopilot_brain::tvec tautopilot_brain::anchor() const {
-  if (w_.rope->balls.empty()) return centre();
-  return {w_.rope->balls[0]->x, w_.rope->balls[0]->y};
+  if (w().rope->balls.empty()) return centre();
+  return {w().rope->balls[0]->x, w().rope->balls[0]->y};
 }
 
-bool tautopilot_brain::attached() const { return w_.rope->attached != 0; }
-int tautopilot_brain::hook_state() const { return w_.hook->state; }
-double tautopilot_brain::energy_share() const { return w_.monkey->energy / w_.monkey->max_energy; }
+bool tautopilot_brain::attached() const { return w().rope->attached != 0; }
+int tautopilot_brain::hook_state() const { return w().hook->state; }
+double tautopilot_brain::energy_share() const { return w().monkey->energy / w().monkey->max_energy; }
 
 bool tautopilot_brain::hungry() const {
   if (opt_.tutorial && bananas_eaten_ < tutorial_bananas) return true;
@@ -190,7 +251,7 @@ bool tautopilot_brain::hungry() const {
 tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from, tvec& dir) const {
   tshot shot;
   shot.aim = target;
-  const double sw = w_.screen_width, sh = w_.screen_height;
+  const double sw = w().screen_width, sh = w().screen_height;
   const double zoom = sw / layout_width;
   const tvec c = centre();
   const double cam_x = c.x, cam_y = c.y - camera_lift;
@@ -203,7 +264,7 @@ tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from,
   int index = ts.x > centre_sx ? right_hand : left_hand;
   tvec hs;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto& hb = w_.monkey->balls[index];
+    const auto& hb = w().monkey->balls[index];
     from = predicted({hb->x, hb->y}, {hb->vx, hb->vy});
     hs = to_screen(from);
     const double dx = ts.x - hs.x, dy = ts.y - hs.y;
@@ -261,7 +322,7 @@ tautopilot_brain::ttrace tautopilot_brain::trace_hook(const tvec& from, const tv
   for (int n = 1; n <= hook_flight_frames; ++n) {
     const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
     double best = 1e18;
-    for (const auto& m : w_.visible_mainballs) {
+    for (const auto& m : w().visible_mainballs) {
       const double dd = dist(px, py, m->x, m->y);
       if (dd < m->radius + hook_radius && dd < best) {
         best = dd;
@@ -282,7 +343,7 @@ double tautopilot_brain::banana_bonus(const tvec& grab) const {
   if (!hungry()) return 0;
   const double need = opt_.tutorial ? 1.0 : 1 - energy_share();
   double bonus = 0;
-  for (const auto& b : w_.visible_bananas) {
+  for (const auto& b : w().visible_bananas) {
     if (b->state != banana_hanging) continue;
     const double d = dist(b->x, b->y, grab.x, grab.y);
     if (d < banana_reach) bonus = std::max(bonus, (banana_reach - d) * need * 2);
@@ -297,8 +358,8 @@ bool tautopilot_brain::best_shot(tshot& out, double above_y, bool need_higher) c
   bool found = false;
   double best_score = -1e18;
   const tvec c = centre();
-  for (const auto& m : w_.visible_mainballs) {
-    if (m->y > w_.water_y) continue;
+  for (const auto& m : w().visible_mainballs) {
+    if (m->y > w().water_y) continue;
     // The centre, and either side of it across the line of the shot, so a
     // ball half hidden behind another can still be hit.
     const double dx = m->x - c.x, dy = m->y - c.y;
@@ -334,7 +395,7 @@ bool tautopilot_brain::plan_miss(tshot& out) const {
     double clearance = 1e18;
     for (int n = 1; n <= hook_flight_frames; ++n) {
       const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
-      for (const auto& m : w_.visible_mainballs) {
+      for (const auto& m : w().visible_mainballs) {
         clearance = std::min(clearance, dist(px, py, m->x, m->y) - m->radius - hook_radius);
       }
       if (dist(px, py, from.x, from.y) > hook_reach + hook_speed) break;
@@ -353,7 +414,7 @@ bool tautopilot_brain::nearest_banana(tvec& out, double range) const {
   const tvec a = anchor();
   double best = range;
   bool found = false;
-  for (const auto& b : w_.visible_bananas) {
+  for (const auto& b : w().visible_bananas) {
     if (b->state != banana_hanging) continue;
     const double d = dist(b->x, b->y, a.x, a.y);
     if (d < best) {
@@ -385,24 +446,26 @@ void tautopilot_brain::click_step() {
   switch (click_) {
     case tclick::release_down:
       if (mouse_down_) {  // the button must have been up first
-        hp_.set_mouse_down(mouse_down_ = false);
+        want_.button = mouse_down_ = false;
         return;
       }
-      hp_.set_mouse_down(mouse_down_ = true);
+      want_.button = mouse_down_ = true;
       click_ = tclick::release_up;
       return;
     case tclick::release_up:
-      hp_.set_mouse_down(mouse_down_ = false);
+      want_.button = mouse_down_ = false;
       click_ = tclick::fire_down;
       return;
     case tclick::fire_down: {
       if (mouse_down_) {
-        hp_.set_mouse_down(mouse_down_ = false);
+        want_.button = mouse_down_ = false;
         return;
       }
-      // Aim again from where the monkey is now.
+      // Aim again from where the monkey is now, when there is time to.
       tshot again;
-      if (pending_.miss) {
+      if (!may_aim_) {
+        again = pending_;
+      } else if (pending_.miss) {
         if (!plan_miss(again)) again = pending_;
       } else {
         again = plan_shot(pending_.aim);
@@ -412,8 +475,11 @@ void tautopilot_brain::click_step() {
           return;
         }
       }
-      hp_.set_mouse(again.pointer_x, again.pointer_y);
-      hp_.set_mouse_down(mouse_down_ = true);
+      if (may_aim_) decided_ = true;
+      noise_.shake(again.pointer_x, again.pointer_y, game_.screen_width, game_.screen_height);
+      want_.pointer_x = again.pointer_x;
+      want_.pointer_y = again.pointer_y;
+      want_.button = mouse_down_ = true;
       if (opt_.trace_every > 0) {
         const tvec c = centre();
         std::fprintf(stderr, "  fire f=%lld centre=(%.0f,%.0f) pointer=(%d,%d) hit=%d grab=(%.0f,%.0f)\n",
@@ -425,7 +491,7 @@ void tautopilot_brain::click_step() {
       return;
     }
     case tclick::fire_up:
-      hp_.set_mouse_down(mouse_down_ = false);
+      want_.button = mouse_down_ = false;
       click_ = tclick::none;
       return;
     case tclick::none:
@@ -441,7 +507,9 @@ void tautopilot_brain::play_frame() {
     click_step();
     return;
   }
-  if (mouse_down_) hp_.set_mouse_down(mouse_down_ = false);
+  if (mouse_down_) want_.button = mouse_down_ = false;
+  if (!may_plan_) return;  // the keys stay as they are
+  decided_ = true;
   if (opt_.tutorial && tutorial_lesson()) return;
   if (hook_state() != 0) {
     set_keys(false, false, false, false);
@@ -466,7 +534,7 @@ void tautopilot_brain::fall() {
   // Nothing in reach: drift towards the nearest grab ball.
   const tvec c = centre();
   double best = 1e18, bx = c.x;
-  for (const auto& m : w_.visible_mainballs) {
+  for (const auto& m : w().visible_mainballs) {
     const double d = dist(m->x, m->y, c.x, c.y);
     if (d < best) {
       best = d;
@@ -578,7 +646,7 @@ bool tautopilot_brain::tutorial_lesson() {
     case 6:  // wait for the hook to come back
       set_keys(false, false, false, false);
       if (hook_state() == 0) {
-        shown_.misses += w_.rope->attached ? 0 : 1;
+        shown_.misses += w().rope->attached ? 0 : 1;
         next();
         return false;
       }
@@ -586,7 +654,7 @@ bool tautopilot_brain::tutorial_lesson() {
     default:
       break;
   }
-  const int climbed = w_.best_height - start_height_;
+  const int climbed = w().best_height - start_height_;
   if (climbed >= opt_.tutorial_height && bananas_eaten_ >= tutorial_bananas) {
     if (++closing_frames_ >= tutorial_closing_frames) finished_ = true;
     set_keys(false, false, false, false);

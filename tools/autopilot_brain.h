@@ -10,11 +10,16 @@
 // with the rope, and the hand sweeps past more balls. With the banana bar low
 // it prefers grabs near bananas and swings through bananas near the rope.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "human_limits.h"
 
 class tworld;
 class theadless_platform;
 class tmainball;
+class tlookahead;
 
 struct tautopilot_options {
   // End the game with Esc so that it lasts this many play frames (at least
@@ -30,16 +35,24 @@ struct tautopilot_options {
   int tutorial_height = 62;  // feet above the start
   // Print a line about the game every this many frames to stderr (0: never).
   int trace_every = 0;
+  // The limits of a person (none by default), and the seed of the shaky aim.
+  thuman_limits limits;
+  uint32_t noise_seed = 1;
 };
 
 class tautopilot_brain {
  public:
   tautopilot_brain(tworld& world, theadless_platform& hp, tautopilot_options options = {});
+  ~tautopilot_brain();
+  tautopilot_brain(const tautopilot_brain&) = delete;
+  tautopilot_brain& operator=(const tautopilot_brain&) = delete;
 
   // Called once after every presented frame, play or game-over screen.
   void after_frame();
 
   int64_t play_frames() const { return play_frames_; }
+  // The controls handed to the game after the last play frame.
+  const tcontrols& sent() const { return sent_; }
   bool saw_game_over() const { return game_over_passes_ > 0; }
   int bananas_eaten() const { return bananas_eaten_; }
   int shots() const { return shots_; }
@@ -81,11 +94,16 @@ class tautopilot_brain {
   enum class tclick { none, release_down, release_up, fire_down, fire_up };
 
   void play_frame();
+  void limited_frame();
+  std::vector<tcontrols> inputs_before_next_decision(int64_t now_us) const;
+  void send(const tcontrols& c);
   void game_over_frame();
   void set_keys(bool w, bool a, bool s, bool d);
   void count_events();
 
-  // Observation.
+  // Observation: the world as the brain sees it (the game's, or a copy
+  // played on ahead while anticipating).
+  const tworld& w() const { return *seen_; }
   tvec centre() const;
   tvec mean_velocity() const;
   tvec predicted(const tvec& p, const tvec& v) const;
@@ -114,9 +132,24 @@ class tautopilot_brain {
   void fire(const tshot& shot);
   void click_step();
 
-  tworld& w_;
+  tworld& game_;
   theadless_platform& hp_;
   tautopilot_options opt_;
+  const tworld* seen_;
+
+  // What the brain has decided the controls should be, and the way they
+  // take to the game with the limits of a person.
+  tcontrols want_;
+  tcontrols sent_;
+  tdelay_line line_;
+  taim_noise noise_;
+  std::unique_ptr<tlookahead> lookahead_;
+  bool may_plan_ = true;  // a new plan may be made this frame
+  bool may_aim_ = true;   // a shot may be aimed afresh this frame
+  bool decided_ = false;  // this frame made a decision
+  int64_t last_plan_us_ = -1;
+  int64_t last_frame_us_ = -1;
+  int64_t frame_us_ = 1000000 / 60;  // measured between frames
 
   int64_t play_frames_ = 0;
   int game_over_passes_ = 0;

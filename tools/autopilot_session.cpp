@@ -11,8 +11,16 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
     tworld world;
     app.setup_world(world, game.difficulty);
     tautopilot_brain brain(world, hp, game.options);
-    hp.on_frame = [&](theadless_platform&, int64_t) { brain.after_frame(); };
+    int64_t first_frame_us = -1, last_play_us = 0;
+    hp.on_frame = [&](theadless_platform& p, int64_t) {
+      if (world.state == state_playing) {
+        if (first_frame_us < 0) first_frame_us = p.now_us();
+        last_play_us = p.now_us();
+      }
+      brain.after_frame();
+    };
     out.result = world.play(game.record);
+    out.play_us = first_frame_us < 0 ? 0 : last_play_us - first_frame_us;
     hp.on_frame = nullptr;
     out.best_height = world.best_height;
     out.start_height = brain.start_height();

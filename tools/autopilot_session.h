@@ -23,6 +23,7 @@ struct tautopilot_outcome {
   int best_height = 0;      // feet
   int start_height = 0;     // feet, where the starting rope hangs
   int64_t frames = 0;       // play frames
+  int64_t play_us = 0;      // the game's clock from the first play frame to the end of play
   bool drowned = false;
   ref<tscore> result;       // what play handed back (a name was typed)
   int shots = 0, misses = 0, grabs = 0, bananas = 0;

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/menu_frame.h"
-#include "app/quit.h"
 #include "app/scores.h"
 #include "game/world.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 // Main menu items.

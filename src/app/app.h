@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "app/colours.h"
-#include "app/score.h"
 #include "platform/list.h"
 #include "platform/platform.h"
+#include "world/score.h"
 
 class tworld;
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/maker.h"
-#include "app/quit.h"
+#include "platform/maker.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 constexpr int font_pixel_size = 128;  // every screen draws the font well below 1:1

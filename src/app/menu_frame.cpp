@@ -3,8 +3,8 @@
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_text.h"
-#include "app/quit.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 constexpr double title_y = 30;  // layout units

@@ -23,3 +23,11 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
   const double x = (app.screen_width - plat().text_width(text) * s) / 2;
   plat().draw_text(text, x, y);
 }
+
+void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor) {
+  constexpr double fitted_share = 0.9;  // of the screen width
+  const double width = plat().text_width(text) * app.screen_width / layout_width;
+  const double room = fitted_share * app.screen_width;
+  if (width * scale_factor > room) scale_factor = room / width;
+  draw_centred(app, text, y, scale_factor);
+}

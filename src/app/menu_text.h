@@ -20,3 +20,7 @@ void set_grey();
 // Draws the text at scale factor x W / 1024 with its top edge at y (pixels),
 // centred horizontally on the screen.
 void draw_centred(const tapp& app, const std::string& text, double y, double scale_factor);
+
+// As draw_centred, but the scale shrinks when needed so that the text keeps a
+// margin of one part in twenty of the width on either side.
+void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);

@@ -3,11 +3,11 @@
 
 #include "app/app.h"
 #include "app/colours.h"
-#include "app/maker.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
-#include "app/quit.h"
+#include "platform/maker.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 #include "platform/text.h"
 
 namespace {
@@ -37,7 +37,7 @@ constexpr double key_line_gap = 40;
 constexpr double goal_centre_y = 530;
 const tline control_lines[] = {
     {"A-D: SWING LEFT-RIGHT", 0.2, key_lines_y + key_line_gap * 0},
-    {"W-S: EXTEND-SHORTEN ROPE", 0.2, key_lines_y + key_line_gap * 1},
+    {"W-S: SHORTEN-EXTEND ROPE", 0.2, key_lines_y + key_line_gap * 1},
     {"MOUSE CLICK: SHOOT (TOWARDS MOUSE POINTER)-RELEASE ROPE", 0.2, key_lines_y + key_line_gap * 2},
     {"P: PAUSE", 0.2, key_lines_y + key_line_gap * 3},
     {"ESC: PREVIOUS MENU / QUIT", 0.2, key_lines_y + key_line_gap * 4},
@@ -101,7 +101,7 @@ void tapp::show_credits() {
     draw_centred(*this, "BY VORSKAL", (150 * w) / 1024, 0.4);
     draw_centred(*this, "THIS GAME IS FREE! SHARE IT WITH YOUR FRIENDS!", (380 * w) / 1024, 0.2);
     draw_centred(*this, "FOR MORE COOL GAMES VISIT", (600 * w) / 1024, 0.2);
-    draw_centred(*this, upper(maker_url()), (650 * w) / 1024, 0.5);
+    draw_centred_fitted(*this, upper(address_without_scheme(maker_url())), (650 * w) / 1024, 0.5);
     p.set_scale(1, 1);
     p.present_paced();
     poll_quit();

@@ -8,9 +8,9 @@
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
-#include "app/quit.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 #include "platform/streams.h"
 #include "platform/text.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/score.h"
 #include "platform/list.h"
+#include "world/score.h"
 
 constexpr int table_entries = 10;
 extern const char* const default_score_name;  // "NOBODY"

@@ -2,11 +2,11 @@
 // camera, the floating labels and the frame limiters.
 #include <cstdint>
 
-#include "app/quit.h"
 #include "game/world.h"
 #include "physics/label.h"
 #include "physics/monkey.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 
@@ -62,6 +62,7 @@ void tworld::pause() {
   if (p.key_hits(tkey::p) <= 0) return;
   for (;;) {
     poll_quit();
+    p.poll_input();  // no frame is presented while paused
     const int p_hits = p.key_hits(tkey::p);
     const int esc_hits = p.key_hits(tkey::escape);
     if (p_hits > 0 || esc_hits > 0) return;

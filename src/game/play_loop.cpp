@@ -2,8 +2,9 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
-#include "app/quit.h"
 #include "game/monkey_loader.h"
+#include "game/physics_stages.h"
+#include "game/play_frame.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -17,7 +18,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
 
 namespace {
 
@@ -149,8 +150,8 @@ void end_on_escape(tworld& w) {
   if (plat().key_down(tkey::escape)) w.state = state_finished;
 }
 
-// One frame: input, one physics step, the scene drawn back to front, the end
-// tests, the pace and the flip.
+}  // namespace
+
 void play_frame(tworld& w, bool recording) {
   count_down_block_sound(w);
   keep_game_music(w);
@@ -164,11 +165,7 @@ void play_frame(tworld& w, bool recording) {
   w.update_camera();
   w.monkey->swing();
   w.adjust_rope_length();
-  begin_step(w);
-  integrate_bodies(w, w.gravity);
-  hold_grab_balls(w);
-  w.relax_constraints(w.time_step);
-  update_body_velocities(w);
+  step_active_bodies(w, w.gravity);
   collide_with_grab_balls(w);
   draw_rope(w);
   draw_grab_balls(w);
@@ -191,8 +188,6 @@ void play_frame(tworld& w, bool recording) {
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
 }
-
-}  // namespace
 
 ref<tscore> tworld::play(bool recording) {
   if (set_up_play(*this, recording)) {

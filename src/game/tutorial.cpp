@@ -1,6 +1,5 @@
 // The tutorial: the recorded movie played back at a third of the recording
 // speed, nothing simulated, with the recorded pointer and keys on top.
-#include "app/quit.h"
 #include "game/monkey_loader.h"
 #include "game/world.h"
 #include "physics/ball.h"
@@ -11,6 +10,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 

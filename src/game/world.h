@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/score.h"
 #include "game/movie_records.h"
 #include "physics/view.h"
 #include "platform/list.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "world/block.h"
+#include "world/difficulty.h"
+#include "world/level_window.h"
+#include "world/score.h"
 
 class tball;
 class tmainball;
@@ -37,28 +39,6 @@ inline constexpr const char movie_file_path[] = "media/moviefile.zbm";
 
 // Frames a movie can hold.
 constexpr int movie_capacity = 10000;
-
-// The four kinds of game.
-constexpr int difficulty_practice = 0;
-constexpr int difficulty_easy = 1;
-constexpr int difficulty_medium = 2;
-constexpr int difficulty_hard = 3;
-
-// What a difficulty changes: how fast the water rises (times the time factor
-// and 1.12, world units per frame) and how fast the banana energy drains
-// (times the time factor, per frame). Everything else is the same.
-struct tdifficulty_rates {
-  double water_rise;
-  double energy_drain;
-};
-tdifficulty_rates difficulty_rates(int difficulty);
-
-// The pace of the rising water and the draining energy at a frame: 1.13,
-// and 1.13 more for every whole 60 x 4 x 60 frames played.
-double pace_of_frame(int frame);
-
-// Height of a grab at world y, in feet: 70 units a foot, the start 5 feet up.
-int grab_height_feet(double y);
 
 // The world's game state.
 constexpr int state_playing = 1;
@@ -113,7 +93,7 @@ class tworld {
   ref<tlink> hook_line;
   int button_released = 1;
   ref<thook> hook;
-  ref<tblock> cells[3][3];  // [column][row], column 0 leftmost, row 0 topmost
+  tlevel_cells cells;
   tlist<tmainball> visible_mainballs;
   tlist<tmainball> near_mainballs;
   ref<trope> rope;
@@ -155,7 +135,6 @@ class tworld {
   virtual void build_world();
   virtual void shift_cells();
   virtual void update_sparks();
-  virtual void relax_constraints(double dt);
   virtual void update_rope();
   virtual void adjust_rope_length();
   virtual void refresh_nearby();

@@ -50,3 +50,53 @@ void play_sound(const sound_ref& sound, double volume) {
   p.set_channel_volume(ch, volume);
   p.resume_channel(ch);
 }
+
+// ---- input ----
+
+void platform::poll_input() {
+  gather_input();
+  input_.poll();
+  input_polled_ = true;
+}
+
+void platform::poll_if_new_frame() {
+  if (!input_polled_) poll_input();
+}
+
+int platform::key_hits(tkey key) {
+  poll_if_new_frame();
+  return input_.keys.hits(key);
+}
+
+bool platform::key_down(tkey key) {
+  poll_if_new_frame();
+  return input_.keys.down(key);
+}
+
+int platform::next_char() {
+  poll_if_new_frame();
+  return input_.next_char();
+}
+
+void platform::flush_keys() {
+  // What arrived until now goes too; the frame reads the emptied input.
+  gather_input();
+  input_.discard();
+  input_.poll();
+  input_polled_ = true;
+}
+
+bool platform::mouse_down() {
+  poll_if_new_frame();
+  return input_.button();
+}
+
+int platform::mouse_x() {
+  poll_if_new_frame();
+  return input_.pointer_x();
+}
+
+int platform::mouse_y() {
+  poll_if_new_frame();
+  return input_.pointer_y();
+}

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/draw_state.h"
+#include "platform/frame_input.h"
+#include "platform/keys.h"
 #include "platform/park_miller.h"
 
 // A loaded picture. Its handle is the point placed at the drawing position and
@@ -32,8 +34,6 @@ using sound_ref = std::shared_ptr<tsound>;
 // An audio channel; -1 means none (no audio device, or none free).
 using channel_id = int;
 constexpr channel_id no_channel = -1;
-
-enum class tkey { up, down, left, right, enter, space, escape, a, d, w, s, p, t, count };
 
 class platform {
  public:
@@ -85,14 +85,18 @@ class platform {
   virtual double text_width(const std::string& text) = 0;   // unscaled pixels
   virtual double text_height(const std::string& text) = 0;  // unscaled pixels
 
-  // Input, kept from the events of the platform.
-  virtual int key_hits(tkey key) = 0;  // presses since the last read; reading clears
-  virtual bool key_down(tkey key) = 0;
-  virtual int next_char() = 0;         // 0 when none; Backspace 8, Delete 127
-  virtual void flush_keys() = 0;       // discard presses, held states and typed characters
-  virtual bool mouse_down() = 0;       // left button
-  virtual int mouse_x() = 0;           // pointer position in canvas pixels
-  virtual int mouse_y() = 0;
+  // Input. The platform takes it from its events once per frame: the first
+  // read after a present polls, and every read until the next present sees
+  // the same keys, presses, pointer and button.
+  int key_hits(tkey key);  // the frame's presses; a press counts in one frame only
+  bool key_down(tkey key);
+  int next_char();         // 0 when none; Backspace 8, Delete 127
+  void flush_keys();       // discard presses, held states and typed characters
+  bool mouse_down();       // left button
+  int mouse_x();           // pointer position in canvas pixels
+  int mouse_y();
+  // Takes a new frame's input now, for a wait that presents nothing (the pause).
+  void poll_input();
 
   // Audio. Every call accepts a null sound or no_channel and then does nothing.
   virtual sound_ref load_sound(const std::string& path) = 0;
@@ -117,9 +121,21 @@ class platform {
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
 
+ protected:
+  // Delivers the events that arrived since the last call into input().
+  virtual void gather_input() = 0;
+  tframe_input& input() { return input_; }
+  const tframe_input& input() const { return input_; }
+  // A frame was presented: the next read of input polls.
+  void end_input_frame() { input_polled_ = false; }
+
  private:
+  void poll_if_new_frame();
+
   tpark_miller rng_;
   tdraw_state draw_;
+  tframe_input input_;
+  bool input_polled_ = false;
 };
 
 // The platform the game runs on; installed once by the program entry or by a test.

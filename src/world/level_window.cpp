@@ -1,12 +1,11 @@
 // The endless level: a 3 x 3 window of cells around the monkey. When the
 // monkey leaves the centre cell the window moves one cell: two columns (or
 // rows) survive by copying and the third is generated afresh.
+#include "world/level_window.h"
+
 #include <cmath>
 
-#include "game/world.h"
 #include "physics/ball.h"
-#include "physics/monkey.h"
-#include "physics/rope.h"
 #include "world/block.h"
 
 namespace {
@@ -15,10 +14,6 @@ namespace {
 // and grabbable (visible), or collide and can be eaten (near), world units.
 constexpr double visible_range = 800;
 constexpr double near_range = 400;
-// The starting rope hangs from the first grab ball to a point this far left.
-constexpr double start_rope_span = 300;
-// The hand that holds the starting rope: the monkey's ball 16.
-constexpr size_t start_hand_index = 16;
 
 bool within(double a, double b, double range) { return std::fabs(a - b) < range; }
 
@@ -27,25 +22,19 @@ bool above_water(const tball& ball, double water_y) { return ball.y < water_y + 
 
 }  // namespace
 
-void tworld::build_world() {
+void fill_level_window(tlevel_cells& cells, const image_ref& banana_image, const image_ref& mainball_image) {
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) {
       auto cell = std::make_shared<tblock>();
-      cell->banana_image = img_banana;
-      cell->mainball_image = img_mainball;
+      cell->banana_image = banana_image;
+      cell->mainball_image = mainball_image;
       cell->fill(a * cell_width, b * cell_height, (a + 1) * cell_width, (b + 1) * cell_height);
       cells[a][b] = cell;
     }
   }
-  const auto& first = cells[0][0]->mainballs.front();
-  if (monkey && monkey->balls.size() > start_hand_index) rope_hand = monkey->balls[start_hand_index];
-  hook->state = 0;
-  attach_rope(first->x, first->y, first->x - start_rope_span, first->y);
 }
 
-void tworld::shift_cells() {
-  const double mx = monkey->centre_x;
-  const double my = monkey->centre_y;
+void follow_level_window(tlevel_cells& cells, double mx, double my) {
   if (mx > cells[1][1]->right) {
     for (int r = 0; r < 3; ++r) {
       cells[0][r]->copy_from(*cells[1][r]);
@@ -80,32 +69,28 @@ void tworld::shift_cells() {
   }
 }
 
-void tworld::refresh_nearby() {
-  shift_cells();
-  monkey->update_centre();
-  const double cx = monkey->centre_x;
-  const double cy = monkey->centre_y;
-  visible_mainballs.clear();
-  near_mainballs.clear();
-  visible_bananas.clear();
-  near_bananas.clear();
+void gather_nearby(const tlevel_cells& cells, double cx, double cy, double water_y, const tnearby_lists& out) {
+  out.visible_mainballs.clear();
+  out.near_mainballs.clear();
+  out.visible_bananas.clear();
+  out.near_bananas.clear();
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) {
       for (const auto& ball : cells[a][b]->mainballs) {
         if (!within(ball->x, cx, visible_range) || !within(ball->y, cy, visible_range)) continue;
         if (!above_water(*ball, water_y)) continue;
-        visible_mainballs.push_back(ball);
+        out.visible_mainballs.push_back(ball);
         if (within(ball->x, cx, near_range) && within(ball->y, cy, near_range))
-          near_mainballs.push_back(ball);
+          out.near_mainballs.push_back(ball);
       }
       for (const auto& banana : cells[a][b]->bananas) {
         if (banana->state <= 0) continue;
         if (!within(banana->x, cx, visible_range) || !within(banana->y, cy, visible_range)) continue;
         if (!above_water(*banana, water_y)) continue;
-        visible_bananas.push_back(banana);
+        out.visible_bananas.push_back(banana);
         if (within(banana->x, cx, near_range) && within(banana->y, cy, near_range) &&
             banana->state == 2)
-          near_bananas.push_back(banana);
+          out.near_bananas.push_back(banana);
       }
     }
   }

@@ -240,10 +240,12 @@ TEST_F(sdl_test, KeysCountPressesOnceHeldAndFlushForgetsThem) {
   push_key(SDL_KEYDOWN, SDLK_a);
   push_key(SDL_KEYDOWN, SDLK_a, 1);  // system repeat: not another press
   EXPECT_EQ(p->key_hits(tkey::a), 1);
-  EXPECT_EQ(p->key_hits(tkey::a), 0);
   EXPECT_TRUE(p->key_down(tkey::a));
   push_key(SDL_KEYUP, SDLK_a);
   SDL_Delay(2);
+  EXPECT_TRUE(p->key_down(tkey::a));  // the frame keeps the input it polled
+  p->flip(false);
+  EXPECT_EQ(p->key_hits(tkey::a), 0);  // the press counted in its frame
   EXPECT_FALSE(p->key_down(tkey::a));
   push_key(SDL_KEYDOWN, SDLK_KP_ENTER);
   push_key(SDL_KEYDOWN, SDLK_ESCAPE);
@@ -251,6 +253,50 @@ TEST_F(sdl_test, KeysCountPressesOnceHeldAndFlushForgetsThem) {
   EXPECT_EQ(p->key_hits(tkey::enter), 0);
   EXPECT_EQ(p->key_hits(tkey::escape), 0);
   EXPECT_FALSE(p->key_down(tkey::escape));  // held counts as up after a flush
+}
+
+TEST_F(sdl_test, OneFrameReadsOneSnapshotOfTheInput) {
+  p->open_display(640, 480, false);
+  EXPECT_FALSE(p->key_down(tkey::w));  // the frame's poll
+  push_key(SDL_KEYDOWN, SDLK_w);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 50;
+  SDL_PushEvent(&e);
+  SDL_Delay(2);
+  p->millisecs();  // the clock pumps the events, into the next frame's input
+  for (int read = 0; read < 3; ++read) {
+    EXPECT_FALSE(p->key_down(tkey::w));
+    EXPECT_EQ(p->key_hits(tkey::w), 0);
+    EXPECT_FALSE(p->mouse_down());
+  }
+  p->flip(false);
+  for (int read = 0; read < 3; ++read) {
+    EXPECT_TRUE(p->key_down(tkey::w));
+    EXPECT_EQ(p->key_hits(tkey::w), 1);
+    EXPECT_TRUE(p->mouse_down());
+    EXPECT_EQ(p->mouse_x(), 100);
+  }
+}
+
+TEST_F(sdl_test, AKeyHeldThroughAFlushStaysUpThroughItsRepeats) {
+  p->open_display(640, 480, false);
+  push_key(SDL_KEYDOWN, SDLK_RETURN);
+  EXPECT_TRUE(p->key_down(tkey::enter));
+  p->flush_keys();
+  for (int frame = 0; frame < 3; ++frame) {
+    push_key(SDL_KEYDOWN, SDLK_RETURN, 1);
+    p->present_paced();
+    EXPECT_FALSE(p->key_down(tkey::enter)) << "frame " << frame;
+    EXPECT_EQ(p->key_hits(tkey::enter), 0) << "frame " << frame;
+  }
+  push_key(SDL_KEYUP, SDLK_RETURN);
+  push_key(SDL_KEYDOWN, SDLK_RETURN);  // only a new press counts
+  p->present_paced();
+  EXPECT_TRUE(p->key_down(tkey::enter));
+  EXPECT_EQ(p->key_hits(tkey::enter), 1);
 }
 
 TEST_F(sdl_test, TypedTextArrivesAsLatin1WithBackspaceAndDelete) {
@@ -270,10 +316,13 @@ TEST_F(sdl_test, TheMouseButtonAndAQuitRequestComeFromEvents) {
   // Let the events of the new window (the pointer entering it) pass first.
   for (int i = 0; i < 5; ++i) {
     SDL_Delay(20);
-    p->mouse_x();
+    p->poll_input();
   }
   SDL_WarpMouseInWindow(p->window(), 200, 150);  // a real pointer motion
-  for (int i = 0; i < 50 && p->mouse_x() != 200; ++i) SDL_Delay(10);
+  for (int i = 0; i < 50 && p->mouse_x() != 200; ++i) {
+    SDL_Delay(10);
+    p->poll_input();
+  }
   EXPECT_EQ(p->mouse_x(), 200);
   EXPECT_EQ(p->mouse_y(), 150);
   SDL_Event e{};
@@ -282,11 +331,13 @@ TEST_F(sdl_test, TheMouseButtonAndAQuitRequestComeFromEvents) {
   e.button.x = 100;
   e.button.y = 50;
   SDL_PushEvent(&e);
+  p->poll_input();
   EXPECT_TRUE(p->mouse_down());
   EXPECT_EQ(p->mouse_x(), 100);
   e.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&e);
   SDL_Delay(2);
+  p->poll_input();
   EXPECT_FALSE(p->mouse_down());
   EXPECT_FALSE(p->take_quit_request());
   SDL_Event q{};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/maker.h"
+#include "platform/maker.h"
 #include "support/app_fixture.h"
 
 namespace {

@@ -9,12 +9,9 @@
 
 namespace {
 
-constexpr double paced_frame_us = 1e6 / 60.0;  // menus present at 60 frames per second
 constexpr size_t max_audio_events = 100000;    // oldest dropped past this
 constexpr size_t channel_prune_size = 256;     // finished channels forgotten past this
 
-size_t key_index(tkey key) { return static_cast<size_t>(key); }
-bool valid_key(tkey key) { return key_index(key) < key_index(tkey::count); }
 
 // A sound file is one the real mixer could decode: RIFF/WAVE or Ogg.
 bool looks_like_sound(const std::string& path) {
@@ -82,20 +79,14 @@ void theadless_platform::close_display() {
 void theadless_platform::show_pointer(bool shown) { pointer_shown_ = shown; }
 
 void theadless_platform::present_paced() {
-  // Deadline-based like the real backend: wait for the next 1/60 s mark; when
-  // more than a frame behind, start counting again from now.
-  double now = static_cast<double>(now_us_);
-  if (next_paced_deadline_us_ < 0 || now > next_paced_deadline_us_ + paced_frame_us) {
-    next_paced_deadline_us_ = now;
-  } else if (now < next_paced_deadline_us_) {
-    now_us_ = static_cast<int64_t>(std::ceil(next_paced_deadline_us_));
-  }
-  next_paced_deadline_us_ += paced_frame_us;
+  // The same schedule as the real backend, on the virtual clock.
+  const double due = pacer_.due_us(static_cast<double>(now_us_));
+  if (static_cast<double>(now_us_) < due) now_us_ = static_cast<int64_t>(std::ceil(due));
   end_frame(true, false);
 }
 
 void theadless_platform::flip(bool sync) {
-  bool synced = sync && vsync_available_ && refresh_hz_ == 60;
+  const bool synced = vsync_paces(sync, vsync_available_, refresh_hz_);
   if (synced) {
     // The swap returns at the next vertical blank of the simulated display.
     double period = 1e6 / refresh_hz_;
@@ -122,6 +113,7 @@ void theadless_platform::end_frame(bool paced, bool synced) {
     throw theadless_limit{"frame limit of " + std::to_string(frame_limit_) + " passed"};
   }
   check_time_limit();
+  end_input_frame();
   if (on_frame) on_frame(*this, index);
 }
 
@@ -210,63 +202,19 @@ double theadless_platform::text_height(const std::string& text) { return font_ ?
 
 // ---- input ----
 
-int theadless_platform::key_hits(tkey key) {
-  if (!valid_key(key)) return 0;
-  int n = keys_[key_index(key)].hits;
-  keys_[key_index(key)].hits = 0;
-  return n;
-}
-
-bool theadless_platform::key_down(tkey key) { return valid_key(key) && keys_[key_index(key)].down; }
-
-int theadless_platform::next_char() {
-  if (typed_.empty()) return 0;
-  int c = typed_.front();
-  typed_.pop_front();
-  return c;
-}
-
-void theadless_platform::flush_keys() {
-  // As on a real keyboard after a flush: a key still held counts as up until
-  // it is pressed again.
-  for (tinput_key& k : keys_) k = tinput_key{};
-  typed_.clear();
-}
-
-bool theadless_platform::mouse_down() { return mouse_down_; }
-int theadless_platform::mouse_x() { return mouse_x_; }
-int theadless_platform::mouse_y() { return mouse_y_; }
-
-void theadless_platform::press(tkey key) {
-  if (!valid_key(key)) return;
-  ++keys_[key_index(key)].hits;
-  keys_[key_index(key)].down = true;
-}
-
-void theadless_platform::release(tkey key) {
-  if (valid_key(key)) keys_[key_index(key)].down = false;
-}
-
-void theadless_platform::hold(tkey key, bool down) {
-  if (valid_key(key)) keys_[key_index(key)].down = down;
-}
-
-void theadless_platform::type_char(int c) {
-  if (c != 0) typed_.push_back(c);
-}
+void theadless_platform::press(tkey key) { input().keys.key_pressed(key, false); }
+void theadless_platform::repeat(tkey key) { input().keys.key_pressed(key, true); }
+void theadless_platform::release(tkey key) { input().keys.key_released(key); }
+void theadless_platform::hold(tkey key, bool down) { input().keys.hold(key, down); }
+void theadless_platform::type_char(int c) { input().type_char(c); }
 
 void theadless_platform::type_text(const std::string& text) {
   for (unsigned char c : text) type_char(c);
 }
 
-void theadless_platform::set_mouse(int x, int y) {
-  mouse_x_ = x;
-  mouse_y_ = y;
-}
-
-void theadless_platform::set_mouse_down(bool down) { mouse_down_ = down; }
-
-int theadless_platform::pending_hits(tkey key) const { return valid_key(key) ? keys_[key_index(key)].hits : 0; }
+void theadless_platform::set_mouse(int x, int y) { input().move_pointer(x, y); }
+void theadless_platform::set_mouse_down(bool down) { input().set_button(down); }
+int theadless_platform::pending_hits(tkey key) const { return input().keys.pending_hits(key); }
 
 // ---- audio ----
 

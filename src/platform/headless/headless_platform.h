@@ -4,7 +4,6 @@
 // a per-frame callback, sounds and dialogs are recorded and dialog answers
 // scripted, and the clock is virtual, so a two-second splash or a thousand
 // frames take microseconds and a seeded game repeats bit for bit.
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/font_atlas.h"
+#include "platform/frame_pacer.h"
 #include "platform/platform.h"
 
 enum class tdraw_kind { clear, image, rect, text };
@@ -112,14 +112,6 @@ class theadless_platform : public platform {
   double text_width(const std::string& text) override;
   double text_height(const std::string& text) override;
 
-  int key_hits(tkey key) override;
-  bool key_down(tkey key) override;
-  int next_char() override;
-  void flush_keys() override;
-  bool mouse_down() override;
-  int mouse_x() override;
-  int mouse_y() override;
-
   sound_ref load_sound(const std::string& path) override;
   channel_id allocate_channel() override;
   void cue_sound(const sound_ref& sound, channel_id channel) override;
@@ -188,7 +180,11 @@ class theadless_platform : public platform {
   int image_load_count() const { return image_loads_; }
 
   // ---- scripted input ----
+  // Scripted input arrives as the real backend's events do: the game sees it
+  // from the next poll, that is from the first read after a present (a test
+  // that reads, scripts and reads again within one frame calls poll_input).
   void press(tkey key);  // one hit, and the key is held until released
+  void repeat(tkey key);  // the system repeating a held key: no new hit
   void release(tkey key);
   void hold(tkey key, bool down);  // change the held state without a hit
   void type_char(int c);
@@ -245,11 +241,8 @@ class theadless_platform : public platform {
     int64_t resumed_us = 0;  // when it last started playing
     int64_t played_us = 0;   // time played before the last pause
   };
-  struct tinput_key {
-    int hits = 0;
-    bool down = false;
-  };
 
+  void gather_input() override {}  // scripted input is already there
   void record(tdraw_call call);
   tdraw_call state_call(tdraw_kind kind) const;
   void end_frame(bool paced, bool synced);
@@ -288,11 +281,6 @@ class theadless_platform : public platform {
   int font_loads_ = 0;
   int image_loads_ = 0;
 
-  std::array<tinput_key, static_cast<size_t>(tkey::count)> keys_{};
-  std::deque<int> typed_;
-  int mouse_x_ = 0, mouse_y_ = 0;
-  bool mouse_down_ = false;
-
   std::map<std::string, int> durations_;
   int default_duration_ms_ = 1000;
   bool audio_available_ = true;
@@ -307,6 +295,6 @@ class theadless_platform : public platform {
 
   int64_t now_us_ = 0;
   int64_t read_cost_us_ = 5;
-  double next_paced_deadline_us_ = -1;  // the next 1000/60 ms present; -1 before the first
+  tframe_pacer pacer_;
   int sleep_calls_ = 0;
 };

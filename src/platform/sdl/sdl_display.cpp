@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double paced_frame_us = 1e6 / 60.0;  // menus present at 60 frames per second
 // Sleep until this close to a deadline, then spin on the clock: a sleep can
 // overrun by a fraction of a millisecond, a spin burns the core.
 constexpr double spin_margin_us = 500;
@@ -231,34 +230,26 @@ void tsdl_platform::swap_buffers(bool vsync) {
     update_viewport();
   }
   pump_events_now();
+  end_input_frame();
 }
 
 void tsdl_platform::present_paced() {
-  // Sleep until a little before the next 1/60 s deadline, spin the rest, so
-  // frames keep time without burning a core. More than a frame behind, the
-  // schedule starts again from now instead of rushing to catch up.
-  double now = static_cast<double>(now_us());
-  if (next_paced_deadline_us_ < 0 || now > next_paced_deadline_us_ + paced_frame_us) {
-    next_paced_deadline_us_ = now;
-  } else {
-    for (;;) {
-      double remaining = next_paced_deadline_us_ - static_cast<double>(now_us());
-      if (remaining <= 0) break;
-      if (remaining > spin_margin_us) {
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(remaining - spin_margin_us)));
-      }
-      pump_events();
+  // Sleep until a little before the frame is due, spin the rest, so frames
+  // keep time without burning a core.
+  const double due = pacer_.due_us(static_cast<double>(now_us()));
+  for (;;) {
+    double remaining = due - static_cast<double>(now_us());
+    if (remaining <= 0) break;
+    if (remaining > spin_margin_us) {
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(remaining - spin_margin_us)));
     }
+    pump_events();
   }
-  next_paced_deadline_us_ += paced_frame_us;
   swap_buffers(false);
 }
 
 void tsdl_platform::flip(bool sync) {
-  // Wait for the blank only where one blank is one game frame: a 60 Hz
-  // display whose driver can wait. Elsewhere the game's own limiter paces.
-  bool sixty = refresh_hz_ >= 59 && refresh_hz_ <= 61;
-  swap_buffers(sync && vsync_ok_ && sixty);
+  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
 }
 
 // ---- drawing in runs of quads ----

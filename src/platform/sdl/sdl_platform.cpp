@@ -11,12 +11,9 @@
 namespace {
 
 // Reading the clock pumps events at most this often, so that a busy wait on
-// the clock neither floods the X connection nor misses a key. Reading input
-// always pumps, so an event is seen by the first read after it.
+// the clock neither floods the X connection nor lets the queue fill. Events
+// change the live input; the game reads the frame's copy, polled once a frame.
 constexpr uint64_t pump_interval_us = 1000;
-
-size_t key_index(tkey key) { return static_cast<size_t>(key); }
-bool valid_key(tkey key) { return key_index(key) < key_index(tkey::count); }
 
 // The game's keys by SDL key code (the key's meaning, so W is W on any layout).
 bool key_for(SDL_Keycode code, tkey& key) {
@@ -139,12 +136,7 @@ void tsdl_platform::pump_events_now() {
   while (SDL_PollEvent(&e)) handle_event(e);
 }
 
-void tsdl_platform::set_key(tkey key, bool down, bool repeat) {
-  tkey_state& k = keys_[key_index(key)];
-  // A key held down counts once, however long the system repeats it.
-  if (down && !repeat) ++k.hits;
-  k.down = down;
-}
+void tsdl_platform::gather_input() { pump_events_now(); }
 
 void tsdl_platform::handle_event(const SDL_Event& e) {
   tkey key;
@@ -153,20 +145,22 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       quit_requested_ = true;
       break;
     case SDL_KEYDOWN:
-      if (key_for(e.key.keysym.sym, key)) set_key(key, true, e.key.repeat != 0);
+      // The system's repeats of a held key are no new press (the key table
+      // ignores them, so a discarded key stays up while held).
+      if (key_for(e.key.keysym.sym, key)) input().keys.key_pressed(key, e.key.repeat != 0);
       // Editing keys are typed characters too (held, they repeat).
-      if (e.key.keysym.sym == SDLK_BACKSPACE) typed_.push_back(8);
-      if (e.key.keysym.sym == SDLK_DELETE) typed_.push_back(127);
+      if (e.key.keysym.sym == SDLK_BACKSPACE) input().type_char(8);
+      if (e.key.keysym.sym == SDLK_DELETE) input().type_char(127);
       break;
     case SDL_KEYUP:
-      if (key_for(e.key.keysym.sym, key)) set_key(key, false, false);
+      if (key_for(e.key.keysym.sym, key)) input().keys.key_released(key);
       break;
     case SDL_TEXTINPUT:
-      for_each_latin1(e.text.text, [this](int c) { typed_.push_back(c); });
+      for_each_latin1(e.text.text, [this](int c) { input().type_char(c); });
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) mouse_down_ = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT) input().set_button(e.type == SDL_MOUSEBUTTONDOWN);
       [[fallthrough]];
     case SDL_MOUSEMOTION: {
       int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
@@ -175,10 +169,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       // scaled and letterboxed in a full-screen window).
       double px = wx * static_cast<double>(drawable_w_) / window_w_;
       double py = wy * static_cast<double>(drawable_h_) / window_h_;
-      mouse_x_ = static_cast<int>(std::floor((px - view_x_) * canvas_w_ / view_w_));
       // view_y_ counts from the bottom of the drawable, as OpenGL does.
       double top = drawable_h_ - view_y_ - view_h_;
-      mouse_y_ = static_cast<int>(std::floor((py - top) * canvas_h_ / view_h_));
+      input().move_pointer(static_cast<int>(std::floor((px - view_x_) * canvas_w_ / view_w_)),
+                           static_cast<int>(std::floor((py - top) * canvas_h_ / view_h_)));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -187,50 +181,6 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
     default:
       break;
   }
-}
-
-int tsdl_platform::key_hits(tkey key) {
-  if (!valid_key(key)) return 0;
-  pump_events_now();
-  int n = keys_[key_index(key)].hits;
-  keys_[key_index(key)].hits = 0;
-  return n;
-}
-
-bool tsdl_platform::key_down(tkey key) {
-  if (!valid_key(key)) return false;
-  pump_events_now();
-  return keys_[key_index(key)].down;
-}
-
-int tsdl_platform::next_char() {
-  pump_events_now();
-  if (typed_.empty()) return 0;
-  int c = typed_.front();
-  typed_.pop_front();
-  return c;
-}
-
-void tsdl_platform::flush_keys() {
-  pump_events_now();
-  // Held keys count as up until pressed again.
-  for (tkey_state& k : keys_) k = tkey_state{};
-  typed_.clear();
-}
-
-bool tsdl_platform::mouse_down() {
-  pump_events_now();
-  return mouse_down_;
-}
-
-int tsdl_platform::mouse_x() {
-  pump_events_now();
-  return mouse_x_;
-}
-
-int tsdl_platform::mouse_y() {
-  pump_events_now();
-  return mouse_y_;
 }
 
 // ---- clock ----
@@ -278,9 +228,7 @@ int tsdl_platform::message_box(Uint32 flags, const std::string& text,
     return failed_answer;
   }
   // Keys pressed to answer the box must not reach the game as well.
-  pump_events_now();
-  for (tkey_state& k : keys_) k = tkey_state{};
-  typed_.clear();
+  flush_keys();
   // Closing the box's window answers like Escape.
   return chosen < 0 ? escape_button : chosen;
 }

@@ -6,14 +6,13 @@
 // synthetic X events behave like real keys.
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/font_atlas.h"
+#include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
 
@@ -43,14 +42,6 @@ class tsdl_platform : public platform {
   void draw_text(const std::string& text, double x, double y) override;
   double text_width(const std::string& text) override;
   double text_height(const std::string& text) override;
-
-  int key_hits(tkey key) override;
-  bool key_down(tkey key) override;
-  int next_char() override;
-  void flush_keys() override;
-  bool mouse_down() override;
-  int mouse_x() override;
-  int mouse_y() override;
 
   sound_ref load_sound(const std::string& path) override;
   channel_id allocate_channel() override;
@@ -91,16 +82,12 @@ class tsdl_platform : public platform {
     bool reserved = false;  // allocated, not yet cued: not free even though silent
     double volume = 1;
   };
-  struct tkey_state {
-    int hits = 0;
-    bool down = false;
-  };
 
   // Events.
+  void gather_input() override;
   void pump_events();
   void pump_events_now();
   void handle_event(const SDL_Event& e);
-  void set_key(tkey key, bool down, bool repeat);
 
   // Display.
   bool create_window(int width, int height, bool fullscreen);
@@ -138,7 +125,7 @@ class tsdl_platform : public platform {
   bool vsync_ok_ = false;
   int refresh_hz_ = 0;
   int swap_interval_ = -1;
-  double next_paced_deadline_us_ = -1;
+  tframe_pacer pacer_;
 
   // What the context is set to (-1: not known), so that a run changes only
   // what differs from the last one.
@@ -154,10 +141,6 @@ class tsdl_platform : public platform {
   unsigned font_texture_ = 0;
   bool font_mipmapped_ = false;
 
-  std::array<tkey_state, static_cast<size_t>(tkey::count)> keys_{};
-  std::deque<int> typed_;
-  bool mouse_down_ = false;
-  int mouse_x_ = 0, mouse_y_ = 0;  // canvas pixels
   uint64_t last_pump_us_ = 0;
 
   bool audio_open_ = false;

@@ -2,11 +2,13 @@
 // credits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "app/app.h"
-#include "app/maker.h"
+#include "app/menu_text.h"
+#include "platform/maker.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -207,6 +209,8 @@ TEST_F(menu_screens_test, TheControlsScreenListsKeysGoalAndTips) {
   const tline lines[] = {
       {"CONTROLS", 0.7, 30, 1},
       {"A-D: SWING LEFT-RIGHT", 0.2, 170, 2},
+      // W shortens the rope and S lets it out, as the tip below says.
+      {"W-S: SHORTEN-EXTEND ROPE", 0.2, 210, 2},
       {"ESC: PREVIOUS MENU / QUIT", 0.2, 330, 2},
       {"THE GOAL OF THE GAME IS TO CLIMB AS HIGH AS POSSIBLE", 0.25, 410, 2},
       {"KEEP GETTING BANANAS TO REFILL YOUR BANANA BAR", 0.25, 470, 2},
@@ -232,8 +236,6 @@ TEST_F(menu_screens_test, TheCreditsShowTheAddressInCapitalsOnWholePixels) {
   // Keys left over are cleared on leaving.
   EXPECT_EQ(hp.pending_hits(tkey::up), 0);
   const tframe& f = hp.all_frames().back();
-  std::string address = maker_url();
-  for (char& ch : address) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   struct tline {
     std::string text;
     double scale, y;
@@ -243,7 +245,6 @@ TEST_F(menu_screens_test, TheCreditsShowTheAddressInCapitalsOnWholePixels) {
       {"BY VORSKAL", 0.4, 93},
       {"THIS GAME IS FREE! SHARE IT WITH YOUR FRIENDS!", 0.2, 237},  // 237.5
       {"FOR MORE COOL GAMES VISIT", 0.2, 375},
-      {address, 0.5, 406},  // 406.25
   };
   const auto row1 = row_colour(app, 1);
   for (const tline& l : lines) {
@@ -254,6 +255,52 @@ TEST_F(menu_screens_test, TheCreditsShowTheAddressInCapitalsOnWholePixels) {
     EXPECT_TRUE(same_colour(*c, row1[0], row1[1], row1[2])) << l.text;
   }
   EXPECT_EQ(hp.scale_x(), 1.0);
+}
+
+// The address is shown as a player types it, in capitals, and stays inside
+// the screen in every display mode.
+TEST_F(menu_screens_test, TheCreditsAddressHasNoSchemeAndFitsTheScreen) {
+  std::string address = address_without_scheme(maker_url());
+  for (char& ch : address) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ASSERT_EQ(address.find("://"), std::string::npos);
+  for (int mode : {1, 2, 3}) {
+    app.open_display(0, mode, true);
+    script({{0, {tkey::space}}});
+    app.show_credits();
+    const tframe& f = hp.all_frames().back();
+    const tdraw_call* c = f.find_text(address);
+    ASSERT_NE(c, nullptr) << "mode " << mode;
+    const double w = app.screen_width;
+    EXPECT_DOUBLE_EQ(c->y, std::floor(650 * w / 1024)) << "mode " << mode;
+    EXPECT_LE(c->scale_x, 0.5 * w / 1024 + 1e-12) << "mode " << mode;
+    EXPECT_GE(c->x, 0.0) << "mode " << mode;
+    EXPECT_LE(c->x + c->w * c->scale_x, w + 1e-9) << "mode " << mode;
+    EXPECT_NEAR(c->x, (w - c->w * c->scale_x) / 2, 1e-9) << "mode " << mode;
+  }
+}
+
+// A line wider than the screen shrinks to keep a margin each side; a line
+// that fits keeps its scale.
+TEST_F(menu_screens_test, FittedLinesShrinkOnlyWhenTooWide) {
+  const std::string wide(80, 'W');
+  const struct {
+    std::string text;
+    bool shrinks;
+  } cases[] = {{wide, true}, {"ZIMBOZAR", false}};
+  for (const auto& c : cases) {
+    hp.clear_screen();
+    draw_centred_fitted(app, c.text, 100, 0.5);
+    hp.present_paced();
+    const tdraw_call* d = hp.all_frames().back().find_text(c.text);
+    ASSERT_NE(d, nullptr) << c.text;
+    if (c.shrinks) {
+      EXPECT_LT(d->scale_x, 0.5);
+      EXPECT_NEAR(d->w * d->scale_x, 0.9 * app.screen_width, 1e-6) << c.text;
+    } else {
+      EXPECT_DOUBLE_EQ(d->scale_x, 0.5) << c.text;
+    }
+    EXPECT_NEAR(d->x, (app.screen_width - d->w * d->scale_x) / 2, 1e-9) << c.text;
+  }
 }
 
 }  // namespace

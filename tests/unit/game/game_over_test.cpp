@@ -201,4 +201,19 @@ TEST_F(game_over_test, keys_from_the_game_are_thrown_away_for_40_passes) {
   EXPECT_EQ(world->result->name, "K");
 }
 
+TEST_F(game_over_test, enter_held_from_the_game_stays_thrown_away_through_its_repeats) {
+  world->difficulty = difficulty_easy;
+  hp.press(tkey::enter);  // held as the monkey drowned, repeated by the system ever since
+  show([this](int pass) {
+    if (pass < 150) hp.repeat(tkey::enter);
+    if (pass == 100) hp.type_text("ok");
+    if (pass == 150) hp.release(tkey::enter);
+    if (pass == 160) hp.press(tkey::enter);  // a new press
+  });
+  EXPECT_EQ(hp.frames_presented(), 160);
+  EXPECT_TRUE(shown_anywhere("ENTER YOUR NAME:"));
+  ASSERT_TRUE(world->result);
+  EXPECT_EQ(world->result->name, "OK");
+}
+
 }  // namespace

@@ -117,6 +117,7 @@ TEST_F(movie_format_test, the_input_bits_are_the_keys_and_button_held_when_writt
     hp.hold(tkey::up, true);
     hp.hold(tkey::left, true);
     hp.set_mouse_down(c.button);
+    hp.poll_input();  // each case is a frame of its own
     const std::string bytes = recorded();
     const size_t at = bytes.size() - 12;
     tmovie_bytes want;

@@ -82,6 +82,41 @@ TEST(physics_step, only_pinned_equal_to_1_is_held_but_any_nonzero_pin_is_heavy) 
   EXPECT_EQ(b->x, 10);
 }
 
+// Two free balls 12 apart with rest length 10: twenty sweeps bring them to
+// 10 + 2 x 0.7^20: each sweep takes 30 % off the error.
+TEST(physics_step, relaxation_solves_links_of_all_bodies_from_the_same_positions) {
+  auto body = std::make_shared<tbody>();
+  auto a = make_ball(0, 0), b = make_ball(12, 0);
+  a->solve_mass = b->solve_mass = 1;
+  body->balls = {a, b};
+  body->links = {make_link(a, b, 10)};
+  tlist<tbody> bodies = {body};
+  relax_bodies(bodies, 1.0);
+  EXPECT_NEAR(b->x - a->x, 10 + 2 * std::pow(1 - 2 * 0.5 * f32(0.3), 20), 1e-9);
+}
+
+// The game puts its grab balls back between integration and relaxation: the
+// hook sees the integrated positions, and the relaxation works from what the
+// hook left.
+TEST(physics_step, the_stage_after_integration_sees_moved_balls_and_is_relaxed) {
+  auto body = std::make_shared<tbody>();
+  auto a = make_ball(0, 0), b = make_ball(12, 0);
+  b->vx = 1;
+  body->balls = {a, b};
+  body->links = {make_link(a, b, 10)};
+  tlist<tbody> bodies = {body};
+  double seen_x = 0;
+  int calls = 0;
+  physics_step(bodies, 1.0, 0.0, [&] {
+    ++calls;
+    seen_x = b->x;
+    b->x = 20;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen_x, 13);
+  EXPECT_NEAR(b->x - a->x, 10 + 10 * std::pow(1 - 2 * 0.5 * f32(0.3), 20), 1e-9);
+}
+
 TEST(physics_step, a_hanging_chain_settles_below_its_pin) {
   auto rope = std::make_shared<trope>();
   rope->build(0, 0, 90, 0, 5, 10, nullptr, nullptr);

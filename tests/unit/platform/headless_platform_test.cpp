@@ -75,7 +75,7 @@ struct flip_case {
 
 class hp_flip : public ::testing::TestWithParam<flip_case> {};
 
-TEST_P(hp_flip, WaitsForTheBlankOnlyOnSixtyHzWithVsync) {
+TEST_P(hp_flip, WaitsForTheBlankOnlyNearSixtyHzWithVsync) {
   const flip_case& c = GetParam();
   theadless_platform p;
   p.set_refresh_rate(c.hz);
@@ -83,7 +83,7 @@ TEST_P(hp_flip, WaitsForTheBlankOnlyOnSixtyHzWithVsync) {
   p.set_now_us(5000);
   p.flip(c.sync);
   if (c.waits) {
-    EXPECT_EQ(p.now_us(), 16667);  // the next blank of a 60 Hz display
+    EXPECT_EQ(p.now_us(), static_cast<int64_t>(std::ceil(1e6 / c.hz)));  // the display's next blank
   } else {
     EXPECT_EQ(p.now_us(), 5000);
   }
@@ -94,7 +94,9 @@ TEST_P(hp_flip, WaitsForTheBlankOnlyOnSixtyHzWithVsync) {
 INSTANTIATE_TEST_SUITE_P(cases, hp_flip,
                          ::testing::Values(flip_case{60, true, true, true}, flip_case{60, true, false, false},
                                            flip_case{60, false, true, false}, flip_case{75, true, true, false},
-                                           flip_case{144, true, true, false}, flip_case{144, false, true, false}));
+                                           flip_case{144, true, true, false}, flip_case{144, false, true, false},
+                                           flip_case{59, true, true, true}, flip_case{61, true, true, true},
+                                           flip_case{58, true, true, false}, flip_case{62, true, true, false}));
 
 TEST_F(hp_test, SyncedFlipsRunAtSixtyFramesPerSecond) {
   for (int i = 0; i < 60; ++i) hp.flip(true);
@@ -249,20 +251,42 @@ TEST_F(hp_test, LimitsStopRunawayLoops) {
 
 // ---- input ----
 
-TEST_F(hp_test, KeyHitsCountPressesAndReadingClears) {
+TEST_F(hp_test, ScriptedKeysReachTheGameAtTheNextFrame) {
   hp.press(tkey::space);
   hp.press(tkey::space);
   EXPECT_EQ(hp.pending_hits(tkey::space), 2);
   EXPECT_EQ(hp.key_hits(tkey::space), 2);
-  EXPECT_EQ(hp.key_hits(tkey::space), 0);
+  EXPECT_EQ(hp.key_hits(tkey::space), 2);  // the same frame reads the same presses
+  EXPECT_EQ(hp.pending_hits(tkey::space), 0);
   EXPECT_TRUE(hp.key_down(tkey::space));
   hp.release(tkey::space);
-  EXPECT_FALSE(hp.key_down(tkey::space));
   hp.hold(tkey::t, true);  // held without a press
+  EXPECT_TRUE(hp.key_down(tkey::space));  // until the frame ends
+  EXPECT_FALSE(hp.key_down(tkey::t));
+  hp.flip(false);
+  EXPECT_EQ(hp.key_hits(tkey::space), 0);
+  EXPECT_FALSE(hp.key_down(tkey::space));
   EXPECT_TRUE(hp.key_down(tkey::t));
   EXPECT_EQ(hp.key_hits(tkey::t), 0);
   EXPECT_EQ(hp.key_hits(tkey::count), 0);  // not a key
   EXPECT_FALSE(hp.key_down(tkey::count));
+}
+
+TEST_F(hp_test, RepeatsOfAKeyHeldThroughAFlushLeaveItUp) {
+  hp.press(tkey::enter);
+  EXPECT_TRUE(hp.key_down(tkey::enter));
+  hp.flush_keys();
+  for (int i = 0; i < 3; ++i) {
+    hp.repeat(tkey::enter);
+    hp.present_paced();
+    EXPECT_FALSE(hp.key_down(tkey::enter));
+    EXPECT_EQ(hp.key_hits(tkey::enter), 0);
+  }
+  hp.release(tkey::enter);
+  hp.press(tkey::enter);
+  hp.present_paced();
+  EXPECT_TRUE(hp.key_down(tkey::enter));
+  EXPECT_EQ(hp.key_hits(tkey::enter), 1);
 }
 
 TEST_F(hp_test, FlushDropsHitsHeldKeysAndTypedCharacters) {
@@ -284,10 +308,13 @@ TEST_F(hp_test, TypedCharactersComeOutInOrder) {
   for (int c : want) EXPECT_EQ(hp.next_char(), c);
 }
 
-TEST_F(hp_test, MouseIsScripted) {
+TEST_F(hp_test, MouseIsScriptedAndReadOncePerFrame) {
   EXPECT_FALSE(hp.mouse_down());
   hp.set_mouse(320, 240);
   hp.set_mouse_down(true);
+  EXPECT_FALSE(hp.mouse_down());  // this frame has read its input
+  EXPECT_EQ(hp.mouse_x(), 0);
+  hp.poll_input();
   EXPECT_EQ(hp.mouse_x(), 320);
   EXPECT_EQ(hp.mouse_y(), 240);
   EXPECT_TRUE(hp.mouse_down());

@@ -1,8 +1,8 @@
-#include "app/quit.h"
+#include "platform/quit.h"
 
 #include <cstdlib>
 
-#include "app/maker.h"
+#include "platform/maker.h"
 #include "platform/platform.h"
 
 void poll_quit() {

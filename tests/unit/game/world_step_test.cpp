@@ -2,6 +2,7 @@
 // the settle step.
 #include "physics/sparks_fx.h"
 #include "support/game_world_fixture.h"
+#include "world/pace.h"
 
 namespace {
 
@@ -184,24 +185,6 @@ TEST_F(world_step_test, sparks_fall_with_a_quarter_gravity_and_go_20_below_the_w
   (void)sinking;
 }
 
-TEST_F(world_step_test, relaxation_solves_links_of_all_bodies_from_the_same_positions) {
-  // Two free balls 12 apart with rest length 10: twenty sweeps bring them to
-  // 10 + 2 x 0.7^20: each sweep takes 30 % off the error.
-  auto body = std::make_shared<tbody>();
-  auto a = std::make_shared<tball>(), b = std::make_shared<tball>();
-  b->x = 12;
-  a->solve_mass = b->solve_mass = 1;
-  body->balls = {a, b};
-  auto l = std::make_shared<tlink>();
-  l->ball_a = a;
-  l->ball_b = b;
-  l->rest_length = 10;
-  body->links = {l};
-  world->bodies = {body};
-  world->relax_constraints(1.0);
-  EXPECT_NEAR(b->x - a->x, 10 + 2 * std::pow(1 - 2 * 0.5 * f32(0.3), 20), 1e-9);
-}
-
 TEST_F(world_step_test, the_settle_steps_hang_the_monkey_without_gravity) {
   make_world_parts(*world, 150, 250);
   world->build_world();
@@ -215,6 +198,22 @@ TEST_F(world_step_test, the_settle_steps_hang_the_monkey_without_gravity) {
   EXPECT_EQ(world->rope->attached, 1);
   EXPECT_FALSE(world->visible_mainballs.empty());
   (void)before;
+}
+
+TEST_F(world_step_test, a_grab_ball_knocked_off_its_anchor_is_put_back_by_the_step) {
+  make_world_parts(*world, 150, 250);
+  world->build_world();
+  world->refresh_nearby();
+  ASSERT_FALSE(world->visible_mainballs.empty());
+  tmainball& ball = *world->visible_mainballs.front();
+  ball.x += 7;
+  ball.y -= 3;
+  ball.vx = 2;
+  world->settle_step();
+  EXPECT_EQ(ball.x, ball.anchor_x);
+  EXPECT_EQ(ball.y, ball.anchor_y);
+  EXPECT_EQ(ball.old_x, ball.anchor_x);
+  EXPECT_EQ(ball.vx, 0);
 }
 
 TEST_F(world_step_test, a_button_held_at_the_start_drops_the_starting_rope_in_the_first_settle_step) {

@@ -16,6 +16,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "world/feet.h"
 
 namespace {
 
@@ -43,9 +44,6 @@ constexpr int grab_spark_count = 10;
 constexpr double grab_spark_speed_share = 5;  // sparks fly at the hook's velocity / 5
 // The shot and grab sounds play at this share of the sound volume.
 constexpr double rope_sound_share = f32(0.7);
-// Heights in feet: 70 world units a foot, and the start is 5 feet up.
-constexpr double units_per_foot = 70;
-constexpr double start_feet = 5;
 // The hands: the monkey's balls 15 (left) and 16 (right).
 constexpr size_t left_hand_index = 15;
 constexpr size_t right_hand_index = 16;
@@ -56,11 +54,6 @@ void play_rope_sound(const tworld& w, const sound_ref& sound) {
 
 bool left_button() { return plat().mouse_down(); }
 
-}  // namespace
-
-int grab_height_feet(double y) { return static_cast<int>(std::floor(-y / units_per_foot + start_feet)); }
-
-namespace {
 
 // Fires the hook from the hand on the pointer's side towards the pointer. A
 // pointer exactly on the hook's screen position gives no direction: the

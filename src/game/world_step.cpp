@@ -1,29 +1,21 @@
-// The world's step apart from the rope and the level window: relaxing the
-// constraints, the rising water and the draining banana energy that set the
-// pace of a game, eating bananas, the sparks, and the silent settle step.
+// The world's step apart from the physics, the rope and the level window:
+// the rising water and the draining banana energy, eating bananas, the
+// sparks, and the silent settle step.
 #include <algorithm>
 
-#include "app/quit.h"
+#include "game/physics_stages.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
 #include "physics/collision.h"
 #include "physics/monkey.h"
 #include "physics/sparks_fx.h"
-#include "physics/step.h"
 #include "platform/platform.h"
-#include "world/physics_stages.h"
+#include "platform/quit.h"
+#include "world/pace.h"
 
 namespace {
 
-// The water never lags more than this far below the monkey's centre.
-constexpr double water_lag = 1000;
-// The pace of water and energy: 1.13 at the start, one more 1.13 for every
-// whole 60 x 4 x 60 frames (four minutes at 60 frames per second). The
-// frame count is divided as a whole number, so the pace steps up.
-constexpr int frames_per_pace_step = 60 * 4 * 60;
-constexpr double pace_factor = f32(1.13);
-constexpr double water_rise_factor = f32(1.12);
 // Sparks fall with a quarter of the gravity and go once this far under water.
 constexpr double spark_gravity_share = 4;
 constexpr double spark_sink_depth = 20;
@@ -35,27 +27,10 @@ constexpr double effect_sound_share = f32(0.7);
 
 }  // namespace
 
-double pace_of_frame(int frame) { return (1 + frame / frames_per_pace_step) * pace_factor; }
-
-void tworld::relax_constraints(double dt) {
-  for (int sweep = 0; sweep < relaxation_sweeps; ++sweep) {
-    for (const auto& body : bodies) body->clear_pushes();
-    for (const auto& body : bodies) body->solve_links();
-    for (const auto& body : bodies) body->apply_pushes();
-    for (const auto& body : bodies) body->clear_pushes();
-    for (const auto& body : bodies) body->solve_tensions(dt);
-    for (const auto& body : bodies) body->apply_pushes();
-  }
-}
-
 void tworld::raise_water() {
-  const double pace = pace_of_frame(frame);
   monkey->update_centre();
-  water_y = std::min(water_y, monkey->centre_y + water_lag);
-  const tdifficulty_rates rates = difficulty_rates(difficulty);
-  water_y -= rates.water_rise * pace * water_rise_factor;
-  monkey->energy = static_cast<float>(monkey->energy - rates.energy_drain * pace);
-  if (monkey->energy < 0) monkey->energy = 0;
+  water_y = risen_water(water_y, monkey->centre_y, difficulty, frame);
+  monkey->energy = drained_energy(monkey->energy, difficulty, frame);
 }
 
 void tworld::eat_bananas() {
@@ -92,11 +67,7 @@ void tworld::settle_step() {
   choose_active_bodies(*this);
   note_button_release(*this);
   update_camera();
-  begin_step(*this);
-  integrate_bodies(*this, 0.0);
-  hold_grab_balls(*this);
-  relax_constraints(time_step);
-  update_body_velocities(*this);
+  step_active_bodies(*this, 0.0);
   monkey->update_mean_velocity();
   monkey->update_centre();
   update_rope();

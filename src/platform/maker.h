@@ -6,3 +6,7 @@
 
 std::string maker_site();
 std::string maker_url();
+
+// The address as a player types it: the web address without its scheme
+// ("https://"), which only takes room on the screen.
+std::string address_without_scheme(const std::string& url);

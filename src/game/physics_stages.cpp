@@ -1,10 +1,11 @@
-#include "world/physics_stages.h"
+#include "game/physics_stages.h"
 
 #include "physics/ball.h"
 #include "physics/body.h"
 #include "physics/grip.h"
 #include "physics/monkey.h"
 #include "physics/rope.h"
+#include "physics/step.h"
 #include "platform/platform.h"
 
 void choose_active_bodies(tworld& world) {
@@ -20,20 +21,6 @@ void note_button_release(tworld& world) {
   if (!plat().mouse_down()) world.button_released = 1;
 }
 
-void begin_step(tworld& world) {
-  for (const auto& body : world.bodies) {
-    body->prepare_masses();
-    body->save_positions();
-  }
-}
-
-void integrate_bodies(tworld& world, double gravity) {
-  for (const auto& body : world.bodies) {
-    body->integrate(world.time_step, gravity);
-    body->hold_pinned();
-  }
-}
-
 void hold_grab_balls(tworld& world) {
   for (const auto& ball : world.visible_mainballs) {
     if (ball->pinned != 1) continue;
@@ -44,6 +31,6 @@ void hold_grab_balls(tworld& world) {
   }
 }
 
-void update_body_velocities(tworld& world) {
-  for (const auto& body : world.bodies) body->update_velocities(world.time_step);
+void step_active_bodies(tworld& world, double gravity) {
+  physics_step(world.bodies, world.time_step, gravity, [&world] { hold_grab_balls(world); });
 }

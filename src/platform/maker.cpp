@@ -1,4 +1,4 @@
-#include "app/maker.h"
+#include "platform/maker.h"
 
 #ifndef ZB_MAKER_SITE
 #error "ZB_MAKER_SITE is set by the build"
@@ -9,3 +9,8 @@
 
 std::string maker_site() { return ZB_MAKER_SITE; }
 std::string maker_url() { return ZB_MAKER_URL; }
+
+std::string address_without_scheme(const std::string& url) {
+  const std::string::size_type mark = url.find("://");
+  return mark == std::string::npos ? url : url.substr(mark + 3);
+}

@@ -1,6 +1,7 @@
 // Firing, flying, returning and grabbing with the hook; letting go; the rope
 // length keys.
 #include "support/game_world_fixture.h"
+#include "world/feet.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ class rope_test : public world_test {
     world->visible_mainballs.push_back(b);
     return b;
   }
-  // One frame of the rope as the play loop runs it.
+  // One frame of the rope as the play loop runs it, on the input set since
+  // the last frame.
   void frame() {
+    hp.poll_input();
     if (!hp.mouse_down()) world->button_released = 1;
     world->update_rope();
   }
@@ -300,6 +303,7 @@ TEST_F(rope_test, the_arrow_keys_work_like_w_and_s_and_nothing_changes_without_a
   EXPECT_NEAR(world->rope->links[0]->rest_length, 10 - f32(0.6), 1e-12);
   hp.hold(tkey::up, false);
   hp.hold(tkey::down, true);
+  hp.poll_input();  // the next frame
   world->rope->attached = 1;
   world->adjust_rope_length();
   EXPECT_NEAR(world->rope->links[0]->rest_length, 10, 1e-12);

@@ -1,8 +1,8 @@
 // The quit poll and the goodbye sequence.
 #include <gtest/gtest.h>
 
-#include "app/maker.h"
-#include "app/quit.h"
+#include "platform/maker.h"
+#include "platform/quit.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -57,6 +57,19 @@ TEST_F(quit_test, TheMakerIsOursNotAThirdParty) {
   EXPECT_FALSE(maker_site().empty());
   EXPECT_NE(maker_url().find(maker_site()), std::string::npos);
   EXPECT_EQ(maker_url().rfind("http", 0), 0u);
+}
+
+TEST_F(quit_test, TheShownAddressHasNoScheme) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://zimbozar.example.org", "zimbozar.example.org"},
+      {"http://example.org/games/", "example.org/games/"},
+      {"example.org", "example.org"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(address_without_scheme(c.url), c.shown) << c.url;
 }
 
 }  // namespace

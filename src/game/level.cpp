@@ -1,0 +1,33 @@
+// The world's level: the window of cells around the monkey, the starting rope
+// on the first grab ball, and the balls near enough to matter this frame.
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
+#include "world/level_window.h"
+
+namespace {
+
+// The starting rope hangs from the first grab ball to a point this far left.
+constexpr double start_rope_span = 300;
+// The hand that holds the starting rope: the monkey's ball 16.
+constexpr size_t start_hand_index = 16;
+
+}  // namespace
+
+void tworld::build_world() {
+  fill_level_window(cells, img_banana, img_mainball);
+  const auto& first = cells[0][0]->mainballs.front();
+  if (monkey && monkey->balls.size() > start_hand_index) rope_hand = monkey->balls[start_hand_index];
+  hook->state = 0;
+  attach_rope(first->x, first->y, first->x - start_rope_span, first->y);
+}
+
+void tworld::shift_cells() { follow_level_window(cells, monkey->centre_x, monkey->centre_y); }
+
+void tworld::refresh_nearby() {
+  shift_cells();
+  monkey->update_centre();
+  gather_nearby(cells, monkey->centre_x, monkey->centre_y, water_y,
+                {visible_mainballs, near_mainballs, visible_bananas, near_bananas});
+}

@@ -1,0 +1,32 @@
+#include "platform/frame_input.h"
+
+void tframe_input::type_char(int c) {
+  if (c != 0) typed_live_.push_back(c);
+}
+
+void tframe_input::move_pointer(int x, int y) {
+  live_.x = x;
+  live_.y = y;
+}
+
+void tframe_input::set_button(bool down) { live_.button = down; }
+
+void tframe_input::poll() {
+  keys.poll();
+  frame_ = live_;
+  typed_frame_.insert(typed_frame_.end(), typed_live_.begin(), typed_live_.end());
+  typed_live_.clear();
+}
+
+void tframe_input::discard() {
+  keys.discard();
+  typed_live_.clear();
+  typed_frame_.clear();
+}
+
+int tframe_input::next_char() {
+  if (typed_frame_.empty()) return 0;
+  const int c = typed_frame_.front();
+  typed_frame_.pop_front();
+  return c;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The player's input as the platform keeps it: events change the live state,
+// a poll once per frame copies it into the frame's input, and every read of
+// the frame sees that copy (keys, presses, pointer and button), so one frame
+// never acts on two states of the input.
+#include <deque>
+
+#include "platform/key_table.h"
+
+class tframe_input {
+ public:
+  tkey_table keys;
+
+  // Events.
+  void type_char(int c);  // 0 is no character
+  void move_pointer(int x, int y);
+  void set_button(bool down);
+
+  // The live input becomes the frame's; typed characters queue up for it.
+  void poll();
+  // Presses, held keys and typed characters are forgotten; the pointer and
+  // the button stay as they are.
+  void discard();
+
+  int next_char();  // 0 when none
+  bool button() const { return frame_.button; }
+  int pointer_x() const { return frame_.x; }
+  int pointer_y() const { return frame_.y; }
+
+ private:
+  struct tpointer {
+    int x = 0, y = 0;
+    bool button = false;
+  };
+  tpointer live_;
+  tpointer frame_;
+  std::deque<int> typed_live_;
+  std::deque<int> typed_frame_;
+};
