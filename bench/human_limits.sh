@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # How hard the game is for a person: the autopilot plays EASY and MEDIUM on
-# 16 seeds (20,000 frames at most, about 5.5 minutes) with and without the
-# limits of a person, and the best height and the time survived are printed
-# as a table (median, least and most over the seeds). A game that lasts all
-# its frames counts its whole length as survived.
+# 16 seeds (20,000 frames at most, about 5.5 minutes at the normal speed)
+# with and without the limits of a person, and with every ASSIST option on,
+# and the best height and the time survived are printed as a table (median,
+# least and most over the seeds). A game that lasts all its frames counts
+# its whole length as survived (at GAME SPEED 50 % 20,000 frames are 11
+# minutes).
 #   bench/human_limits.sh [BUILD_DIR] [SEEDS] [FRAMES]   (default build-bench, 16, 20000)
 # Extra settings can be given in ZB_LIMITS_SETTINGS, one per line, as
 # "name|autopilot options".
@@ -17,7 +19,8 @@ autopilot="$build/autopilot"
 
 settings="none|
 250 ms / 15 px / 150 ms|--reaction-ms 250 --aim-noise 15 --min-interval-ms 150
-250 ms / 15 px / 150 ms, anticipating|--reaction-ms 250 --aim-noise 15 --min-interval-ms 150 --anticipate"
+250 ms / 15 px / 150 ms, anticipating|--reaction-ms 250 --aim-noise 15 --min-interval-ms 150 --anticipate
+250 ms / 15 px / 150 ms, every ASSIST on|--reaction-ms 250 --aim-noise 15 --min-interval-ms 150 --assist all"
 if [ -n "${ZB_LIMITS_SETTINGS:-}" ]; then settings="$settings
 $ZB_LIMITS_SETTINGS"; fi
 

@@ -4,6 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
+//             [--assist all|NAME,...]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -20,6 +21,10 @@
 // decision per M ms; --anticipate plans on a copy of the world played R ms
 // ahead. With any of them the time the monkey survived is printed as well,
 // as survived_s=T on a second line.
+//
+// --assist plays with ASSIST options: speed (GAME SPEED 50 %), speed75
+// (75 %), guide (AIM GUIDE: a shot is fired only once the guide lights a
+// grab ball), magnet (HOOK MAGNET), or all (speed, guide and magnet).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,7 +38,8 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
-               "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n");
+               "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
+               "                 [--assist all|speed,speed75,guide,magnet]\n");
   std::exit(2);
 }
 
@@ -53,6 +59,32 @@ double real_after(int& i, int argc, char** argv) {
   return v;
 }
 
+// The ASSIST options named in a comma-separated list.
+tassists assists_named(const std::string& list) {
+  tassists a;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (name == "all") {
+      a.game_speed = 50;
+      a.aim_guide = a.hook_magnet = true;
+    } else if (name == "speed") {
+      a.game_speed = 50;
+    } else if (name == "speed75") {
+      a.game_speed = 75;
+    } else if (name == "guide") {
+      a.aim_guide = true;
+    } else if (name == "magnet") {
+      a.hook_magnet = true;
+    } else {
+      usage();
+    }
+    if (comma == std::string::npos) return a;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +102,10 @@ int main(int argc, char** argv) {
     else if (a == "--aim-noise") game.options.limits.aim_noise = real_after(i, argc, argv);
     else if (a == "--min-interval-ms") game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
     else if (a == "--anticipate") game.options.limits.anticipate = true;
+    else if (a == "--assist") {
+      if (i + 1 >= argc) usage();
+      game.assists = assists_named(argv[++i]);
+    }
     else usage();
   }
   const thuman_limits& limits = game.options.limits;
@@ -87,7 +123,7 @@ int main(int argc, char** argv) {
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
-  if (limits.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);
+  if (limits.any() || game.assists.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);
   std::fprintf(stderr,
                "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
                out.start_height, out.shots, out.misses, out.grabs, out.bananas, out.shown.misses,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "game/aim_guide.h"
 #include "game/world.h"
 #include "lookahead.h"
 #include "physics/ball.h"
@@ -62,6 +63,7 @@ constexpr int tutorial_closing_frames = 45;  // shown after the last lesson is l
 
 // Game-over screen: keys are thrown away for 40 passes; type after that.
 constexpr int game_over_type_at = 45;
+
 
 double dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
@@ -319,12 +321,14 @@ tautopilot_brain::tshot tautopilot_brain::plan_shot(const tvec& target) const {
 // by a grab ball it bumps into: the grab must be in reach either way.
 tautopilot_brain::ttrace tautopilot_brain::trace_hook(const tvec& from, const tvec& dir, const tvec& v) const {
   ttrace r;
+  // The hook magnet catches balls the hook only passes close to.
+  const double catch_margin = w().assists.hook_magnet ? magnet_reach : 0.0;
   for (int n = 1; n <= hook_flight_frames; ++n) {
     const double px = from.x + hook_speed * dir.x * n, py = from.y + hook_speed * dir.y * n;
     double best = 1e18;
     for (const auto& m : w().visible_mainballs) {
       const double dd = dist(px, py, m->x, m->y);
-      if (dd < m->radius + hook_radius && dd < best) {
+      if (dd < m->radius + hook_radius + catch_margin && dd < best) {
         best = dd;
         r.hit = true;
         r.grab = {px, py};
@@ -477,6 +481,11 @@ void tautopilot_brain::click_step() {
       }
       if (may_aim_) decided_ = true;
       noise_.shake(again.pointer_x, again.pointer_y, game_.screen_width, game_.screen_height);
+      if (!guide_agrees(again)) {
+        // The guide lights nothing worth it: aim again at the next decision.
+        pending_ = again;
+        return;
+      }
       want_.pointer_x = again.pointer_x;
       want_.pointer_y = again.pointer_y;
       want_.button = mouse_down_ = true;
@@ -497,6 +506,15 @@ void tautopilot_brain::click_step() {
     case tclick::none:
       return;
   }
+}
+
+// With the AIM GUIDE on, a shot is fired only once the guide, as the game
+// draws it for the pointer, lights the grab ball aimed at or a higher one.
+bool tautopilot_brain::guide_agrees(const tshot& shot) const {
+  if (!w().assists.aim_guide || shot.miss || !shot.ball) return true;
+  const taim_guide g = aim_guide(w(), shot.pointer_x, shot.pointer_y);
+  if (!g.shown) return false; //V
+  return g.caught && (g.caught.get() == shot.ball || g.caught->y <= shot.ball->y);
 }
 
 // ---- play ----

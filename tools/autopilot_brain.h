@@ -120,6 +120,7 @@ class tautopilot_brain {
   ttrace trace_hook(const tvec& from, const tvec& dir, const tvec& v) const;
   bool best_shot(tshot& out, double above_y, bool need_higher) const;
   bool plan_miss(tshot& out) const;
+  bool guide_agrees(const tshot& shot) const;
   double banana_bonus(const tvec& grab) const;
   bool nearest_banana(tvec& out, double range) const;
 

@@ -10,6 +10,7 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
   {
     tworld world;
     app.setup_world(world, game.difficulty);
+    world.assists = game.assists;
     tautopilot_brain brain(world, hp, game.options);
     int64_t first_frame_us = -1, last_play_us = 0;
     hp.on_frame = [&](theadless_platform& p, int64_t) {

@@ -7,6 +7,7 @@
 
 #include "autopilot_brain.h"
 #include "platform/list.h"
+#include "world/assists.h"
 
 class tapp;
 class theadless_platform;
@@ -16,6 +17,7 @@ struct tautopilot_game {
   int difficulty = 1;       // 0 PRACTICE .. 3 HARD
   int32_t seed = 1;         // seeds the platform's generator
   bool record = false;      // as if T were held: write media/moviefile.zbm
+  tassists assists;         // the ASSIST options the game is played with
   tautopilot_options options;
 };
 

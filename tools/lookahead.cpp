@@ -165,6 +165,7 @@ void copy_world(const tworld& from, tworld& to) {
   to.img_rect = from.img_rect;
   to.time_step = from.time_step;
   to.frame = from.frame;
+  to.assists = from.assists;
 }
 
 tlookahead::tlookahead() : platform_(std::make_unique<theadless_platform>()) {}

@@ -2,8 +2,10 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "app/assist_file.h"
 #include "app/menu_frame.h"
 #include "app/scores.h"
 #include "game/world.h"
@@ -37,6 +39,7 @@ void tapp::run() {
   p.rng().seed(p.millisecs());
   default_settings();
   load_settings();
+  assists = read_assists(assist_file_path);
   open_display(fullscreen, resolution, false);
   show_splash();
   for (auto& table : score_tables) {
@@ -81,6 +84,7 @@ void tapp::play_sequence() {
       // T held while the difficulty is confirmed records the game as the
       // tutorial movie.
       const bool record = plat().key_down(tkey::t);
+      if (const char* log = std::getenv("ZIMBOZAR_STEP_LOG")) world->step_log.open(log, std::ios::app);
       ref<tscore> result = world->play(record);
       const int table = level - 2;
       if (result && table >= 0 && table < score_table_count) {

@@ -8,6 +8,7 @@
 #include "app/colours.h"
 #include "platform/list.h"
 #include "platform/platform.h"
+#include "world/assists.h"
 #include "world/score.h"
 
 class tworld;
@@ -28,6 +29,8 @@ class tapp {
   int32_t fullscreen = 0;  // 1 = full screen, 0 = window
   int32_t music_volume = 6;  // tenths of full volume, 0..10
   int32_t sound_volume = 6;  // tenths of full volume, 0..10
+  // The ASSIST options (assist.txt), all off by default.
+  tassists assists;
 
   // EASY, MEDIUM, HARD; filled with ten entries each by run().
   std::array<tlist<tscore>, score_table_count> score_tables;
@@ -67,6 +70,7 @@ class tapp {
 
   virtual void show_controls();
   virtual void show_options();
+  virtual void show_assists();
   virtual void load_settings();
   virtual void default_settings();
   virtual void save_settings();

@@ -1,5 +1,6 @@
 // The four settings, prefs.txt that keeps them between runs, the first-run
-// question and the OPTIONS screen.
+// question and the OPTIONS screen (whose ASSIST entry opens the ASSIST
+// screen, kept in assist.txt).
 #include <string>
 
 #include "app/app.h"
@@ -26,8 +27,8 @@ constexpr double title_y = 30;          // layout units
 constexpr double options_top = 200;     // layout units
 constexpr double options_gap = 60;      // layout units
 constexpr double options_scale = 0.3;   // factor of W / 1024
-constexpr int option_count = 4;
-enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4 };
+constexpr int option_count = 5;
+enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4, item_assist = 5 };
 
 int clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -95,6 +96,7 @@ void tapp::show_options() {
         "SCREEN RESOLUTION= " + res_text,
         "MUSIC VOLUME= " + to_text(music_volume),
         "SOUNDS VOLUME= " + to_text(sound_volume),
+        std::string("ASSIST= ") + (assists.any() ? "ON" : "OFF"),
     };
     for (int k = 1; k <= option_count; ++k) {
       if (k == selected)
@@ -127,7 +129,13 @@ void tapp::show_options() {
     if (p.key_hits(tkey::down) > 0) selected = selected == option_count ? 1 : selected + 1;
     if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? option_count : selected - 1;
 
-    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0) break;
+    // ASSIST opens its own screen with Right or Enter.
+    const bool enter = p.key_hits(tkey::enter) > 0;
+    if (selected == item_assist && (enter || change > 0)) {
+      show_assists();
+      continue;
+    }
+    if (enter || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0) break;
   }
 
   save_settings();

@@ -8,6 +8,7 @@ void tapp::setup_world(tworld& world, int difficulty) {
   world.music_volume = music_volume;
   world.sound_volume = sound_volume;
   world.difficulty = difficulty;
+  world.assists = assists;
   world.screen_width = screen_width;
   world.screen_height = screen_height;
   world.snd_music = snd_music;

@@ -89,9 +89,17 @@ void tworld::update_labels() {
   }
 }
 
+// At a slower game speed the limiter alone keeps the longer frame: the flip
+// does not wait for the vertical blank, which would round the frame up to
+// a whole number of refreshes.
 void tworld::wait_frame() {
-  wait_for_period(frame_clock, play_frame_ms);
-  flip_sync = 1;
+  if (assists.game_speed == normal_game_speed) {
+    wait_for_period(frame_clock, play_frame_ms);
+    flip_sync = 1;
+  } else {
+    wait_for_period(frame_clock, assisted_frame_ms(assists.game_speed));
+    flip_sync = 0;
+  }
   frame_clock = plat().millisecs();
 }
 

@@ -82,7 +82,8 @@ std::string letter_for_char(int code) {
 void tworld::game_over_screen() {
   platform& p = plat();
   p.set_clear_colour(0, 0, 255);
-  const bool ask_name = final_height > 0 && difficulty > difficulty_practice;
+  // Practice and assisted games enter no score table.
+  const bool ask_name = final_height > 0 && difficulty > difficulty_practice && !assists.any();
   const int w = screen_width;
   const double game_over_scale = text_scale(w, game_over_size);
   const double height_scale = text_scale(w, height_size);

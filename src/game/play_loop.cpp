@@ -2,6 +2,7 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
+#include "game/aim_guide.h"
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
 #include "game/play_frame.h"
@@ -169,6 +170,7 @@ void play_frame(tworld& w, bool recording) {
   collide_with_grab_balls(w);
   draw_rope(w);
   draw_grab_balls(w);
+  if (w.assists.aim_guide) draw_aim_guide(w);
   w.monkey->draw(w.view());
   w.monkey->update_mean_velocity();
   w.eat_bananas();
@@ -181,12 +183,14 @@ void play_frame(tworld& w, bool recording) {
   w.update_labels();
   w.draw_water();
   w.draw_banana_bar();
+  if (w.assists.any()) draw_assist_mark(w);
   poll_quit();
   w.check_game_over();
   record_if_recording(w, recording);
   end_on_escape(w);
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
+  if (w.step_log.is_open()) w.step_log << "step " << w.frame << " ms " << plat().millisecs() << std::endl;
 }
 
 ref<tscore> tworld::play(bool recording) {

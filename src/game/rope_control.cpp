@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/aim_guide.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/collision.h"
@@ -16,6 +17,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "world/assists.h"
 #include "world/feet.h"
 
 namespace {
@@ -54,6 +56,34 @@ void play_rope_sound(const tworld& w, const sound_ref& sound) {
 
 bool left_button() { return plat().mouse_down(); }
 
+// The hand a click fires from: the one on the pointer's side of the
+// monkey's centre as the screen shows it.
+size_t hand_for_pointer(const tworld& w, double centre_x, int pointer_x) {
+  const double centre_screen_x = world_to_screen(centre_x, w.camera_x, w.zoom, w.screen_width);
+  return pointer_x > centre_screen_x ? right_hand_index : left_hand_index;
+}
+
+// The line from the hand to the pointer, screen pixels.
+struct tshot_line {
+  double dx = 0, dy = 0, d = 0;
+};
+
+tshot_line line_to_pointer(const tview& view, const tball& hand, int pointer_x, int pointer_y) {
+  const double hook_screen_x = world_to_screen(hand.x, view.camera_x, view.zoom, view.screen_width);
+  const double hook_screen_y = world_to_screen(hand.y, view.camera_y, view.zoom, view.screen_height);
+  tshot_line l;
+  l.dx = pointer_x - hook_screen_x;
+  l.dy = pointer_y - hook_screen_y;
+  l.d = std::sqrt(l.dx * l.dx + l.dy * l.dy);
+  return l;
+}
+
+// Whether the hook catches the grab ball: touching it, or passing close by
+// with the hook magnet on.
+bool hook_catches(const tworld& w, const tball& hook, const tball& ball) {
+  if (balls_touch(hook, ball)) return true;
+  return w.assists.hook_magnet && magnet_catches(hook.x, hook.y, hook.radius, ball.x, ball.y, ball.radius);
+}
 
 // Fires the hook from the hand on the pointer's side towards the pointer. A
 // pointer exactly on the hook's screen position gives no direction: the
@@ -62,17 +92,13 @@ void fire_hook(tworld& w) {
   platform& p = plat();
   const tview view = w.view();
   w.monkey->update_centre();
-  const double centre_screen_x = world_to_screen(w.monkey->centre_x, w.camera_x, w.zoom, w.screen_width);
-  const size_t hand_index = p.mouse_x() > centre_screen_x ? right_hand_index : left_hand_index;
+  const size_t hand_index = hand_for_pointer(w, w.monkey->centre_x, p.mouse_x());
   if (w.monkey->balls.size() <= hand_index) return;
   const ref<tball>& hand = w.monkey->balls[hand_index];
 
   thook& hook = *w.hook;
-  const double hook_screen_x = world_to_screen(hand->x, view.camera_x, view.zoom, view.screen_width);
-  const double hook_screen_y = world_to_screen(hand->y, view.camera_y, view.zoom, view.screen_height);
-  const double dx = p.mouse_x() - hook_screen_x;
-  const double dy = p.mouse_y() - hook_screen_y;
-  const double d = std::sqrt(dx * dx + dy * dy);
+  const tshot_line line = line_to_pointer(view, *hand, p.mouse_x(), p.mouse_y());
+  const double dx = line.dx, dy = line.dy, d = line.d;
   w.button_released = 0;
   if (!(d > 0.0)) return;
 
@@ -125,12 +151,23 @@ void draw_hook(tworld& w) {
   w.hook_line->draw(view);
 }
 
-// Every visible grab ball the hook touches is a grab (several in one frame
-// repeat it at the same hook position).
+void put_on_edge(tball& hook, const tball& ball) {
+  const double dx = hook.x - ball.x, dy = hook.y - ball.y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (!(d > 0.0)) return;
+  hook.x = ball.x + dx / d * ball.radius;
+  hook.y = ball.y + dy / d * ball.radius;
+}
+
+// Every visible grab ball the hook touches (or, with the magnet, passes
+// close to) is a grab; several in one frame repeat it at the same hook
+// position.
 void grab_touched_balls(tworld& w) {
   for (size_t i = 0; i < w.visible_mainballs.size(); ++i) {
     const ref<tmainball> ball = w.visible_mainballs[i];
-    if (!balls_touch(*w.hook, *ball)) continue;
+    if (!hook_catches(w, *w.hook, *ball)) continue;
+    // The magnet draws the hook onto the ball's edge.
+    if (!balls_touch(*w.hook, *ball)) put_on_edge(*w.hook, *ball);
     play_rope_sound(w, w.snd_hit);
     const int feet = grab_height_feet(ball->y);
     if (feet > w.best_height) w.best_height = feet;
@@ -157,6 +194,44 @@ void change_rope_links(tworld& w, double change) {
 }
 
 }  // namespace
+
+taim_guide aim_guide(const tworld& w, int pointer_x, int pointer_y) {
+  taim_guide g;
+  if (!w.monkey || !w.rope || !w.hook || w.rope->attached != 0 || w.hook->state != 0) return g;
+  if (!(w.monkey->energy > energy_to_fire) || w.monkey->balls.size() <= right_hand_index) return g;
+  // The monkey's centre as a shot reckons it (tbody::update_centre).
+  double sx = 0, sy = 0;
+  for (const auto& b : w.monkey->balls) {
+    sx += b->x;
+    sy += b->y;
+  }
+  const double centre_x = sx / static_cast<double>(w.monkey->balls.size());
+  const tball& hand = *w.monkey->balls[hand_for_pointer(w, centre_x, pointer_x)];
+  const tshot_line line = line_to_pointer(w.view(), hand, pointer_x, pointer_y);
+  if (!(line.d > 0.0)) return g;
+  g.shown = true;
+  g.hand_x = hand.x;
+  g.hand_y = hand.y;
+  // The hook's flight frame by frame, the hand held where it is.
+  thook probe;
+  probe.radius = hook_radius;
+  probe.x = hand.x;
+  probe.y = hand.y;
+  probe.vx = hook_speed * line.dx / line.d;
+  probe.vy = hook_speed * line.dy / line.d;
+  for (;;) {
+    probe.x += probe.vx;
+    probe.y += probe.vy;
+    g.path.push_back({probe.x, probe.y});
+    for (const auto& ball : w.visible_mainballs) {
+      if (hook_catches(w, probe, *ball)) {
+        g.caught = ball;
+        return g;
+      }
+    }
+    if (std::hypot(probe.x - hand.x, probe.y - hand.y) > hook_reach) return g;
+  }
+}
 
 void tworld::update_rope() {
   if (button_released == 1 && rope->attached == 0 && left_button() && hook->state == 0 &&

@@ -17,6 +17,7 @@
 #include "platform/list.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "world/assists.h"
 #include "world/block.h"
 #include "world/difficulty.h"
 #include "world/level_window.h"
@@ -125,6 +126,12 @@ class tworld {
   image_ref img_rect;
   double time_step = 1.0;
   int frame = 0;
+  // The ASSIST options this game is played with (none by default).
+  tassists assists;
+  // When open, every play frame appends a line "step F ms T": the frame's
+  // number and the clock when it was presented (a debugging aid: set by the
+  // application from ZIMBOZAR_STEP_LOG).
+  std::ofstream step_log;
 
   // The operations, in their slot order.
   virtual void record_frame(std::ostream& out);

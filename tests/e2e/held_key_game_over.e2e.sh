@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A key held from the game does not close the game-over screen: Return
-# chooses EASY and stays held while the idle monkey drowns; the blue screen
-# and its name prompt stay, through the system's key repeats, until Return is
-# released and pressed again, and the typed name is saved.
+# A key held from the game does not close the game-over screen: Return is
+# held while an idle EASY monkey drowns; the blue screen stays, through the
+# system's key repeats, until Return is released and pressed again. (An idle
+# monkey ends at 0 ft, where no name is asked; the name entry under a held
+# key is covered by the game-over screen's own tests.)
 #   held_key_game_over.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -24,22 +25,27 @@ cleanup() {
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
-# A 640 x 480 window. The blank band below the name, the prompt's band and
-# the menu's title band, as WxH+X+Y.
+# A 640 x 480 window. Regions as WxH+X+Y: a band the game-over screen
+# leaves blank, its height line, the menus' title band and their lower rows.
 blank_band="600x30+20+440"
-prompt_band="600x30+20+283"
+height_band="400x40+120+130"
 title_band="390x70+125+17"
+lower_rows="300x60+170+380"
+banana_bar="100x8+200+14"  # the left end of the play screen's banana bar
 
 # rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
 rgb() {
   convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
-# is_blue IMAGE: the game-over screen's blue fills the blank band.
-is_blue() {
+# blue IMAGE GEOMETRY: the region is the game-over screen's blue.
+blue() {
   local r g b
-  read -r r g b < <(rgb "$1" "$blank_band")
+  read -r r g b < <(rgb "$1" "$2")
   [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 200 ]
 }
+# is_blue IMAGE: the game-over screen, not the play screen under water: the
+# water is as blue, but the banana bar stays on top of it.
+is_blue() { blue "$1" "$blank_band" && blue "$1" "$banana_bar"; }
 shot() { import -window "$win" "$work/$1.png"; }
 alive() { kill -0 "$game_pid" 2>/dev/null || { cat "$work/game/out.log" >&2 || true; zb_fail "the game ended: $1"; }; }
 
@@ -61,50 +67,88 @@ for ((i = 0; i < 100; i++)); do
 done
 [ -n "$menu_seen" ] || zb_fail "the main menu never showed"
 
-echo "== PLAY, then EASY chosen with Return, which stays held"
-zb_key "$win" Return
-sleep 1
-alive "after PLAY"
+echo "== PLAY, EASY, then Return held while the idle monkey drowns"
+# The play menu has four items, the main menu seven: its lower rows go dark.
+menu_rows_lit() { zb_brighter "$(zb_mean "$1" "$lower_rows")" 0.02; }
+play_menu_shown() {
+  shot menu
+  menu_rows_lit "$work/menu.png" || echo yes
+}
+# A key that comes while a screen opens can be thrown away with the keys of
+# the screen before: press again until the play menu shows.
+for ((try = 0; try < 5; try++)); do
+  zb_key "$win" Return
+  zb_wait 3 play_menu_shown >/dev/null && break
+done
+play_menu_shown >/dev/null || zb_fail "PLAY did not open the play menu"
+game_started=""
+for ((try = 0; try < 5; try++)); do
+  alive "in the play menu"
+  zb_key "$win" Return
+  for ((i = 0; i < 12; i++)); do
+    sleep 0.25
+    shot start
+    if zb_brighter "$(zb_mean "$work/start.png" "$banana_bar")" 0.3; then
+      game_started=yes
+      break
+    fi
+  done
+  [ -n "$game_started" ] && break
+done
+[ -n "$game_started" ] || zb_fail "Return did not start the game"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown Return
-echo "auto repeat: $(xset q 2>/dev/null | awk '/auto repeat:/ {print $3; exit}')"
 
 blue_seen=""
-for ((i = 0; i < 600; i++)); do
+for ((i = 0; i < 150; i++)); do
   alive "during the game"
   shot play
   if is_blue "$work/play.png"; then
     blue_seen=yes
     break
   fi
+  # Neither the banana bar nor the blue screen: the game is over and its
+  # screen already gone, closed by the held Return.
+  zb_brighter "$(zb_mean "$work/play.png" "$banana_bar")" 0.03 ||
+    zb_fail "the game-over screen closed while Return was held"
   sleep 0.5
 done
 [ -n "$blue_seen" ] || zb_fail "the monkey did not drown (no game-over screen)"
 echo "game over after about $((i / 2)) s"
 
-echo "== Return still held: the screen stays and asks for the name"
-sleep 4
-alive "with Return held"
-shot held
-is_blue "$work/held.png" || zb_fail "the game-over screen closed while Return was held ($(rgb "$work/held.png" "$blank_band"))"
-prompt=$(zb_mean "$work/held.png" "$prompt_band")
-blank=$(zb_mean "$work/held.png" "$blank_band")
-zb_brighter "$prompt" "$(awk -v b="$blank" 'BEGIN { print b + 0.02 }')" ||
-  zb_fail "no name prompt (prompt band $prompt, blank band $blank)"
+echo "== Return still held: the screen stays"
+for t in 1 2 3 4; do
+  sleep 1
+  alive "with Return held"
+  shot "held$t"
+  is_blue "$work/held$t.png" || zb_fail "the game-over screen closed while Return was held (after $t s)"
+done
+# The height line shows after 40 frames: the screen did run on.
+height=$(zb_mean "$work/held4.png" "$height_band")
+blank=$(zb_mean "$work/held4.png" "$blank_band")
+zb_brighter "$height" "$(awk -v b="$blank" 'BEGIN { print b + 0.02 }')" ||
+  zb_fail "no height line (height band $height, blank band $blank)"
 
-echo "== released: the screen still stays; a name and a new press of Return end it"
+echo "== released: the screen still stays; a new press of Return ends it"
 xdotool keyup Return
 sleep 1
 shot released
 is_blue "$work/released.png" || zb_fail "releasing Return closed the game-over screen"
+# The screen looks at the held state once a frame: hold the key for a few.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool type --delay 80 held
-sleep 0.5
-xdotool key Return
-zb_wait 10 grep -l HELD "$work/game/scores.txt" >/dev/null || zb_fail "the name typed after the held Return was not saved"
-sleep 1
-shot after
-is_blue "$work/after.png" && zb_fail "the game-over screen stayed after a new press of Return"
+xdotool keydown Return
+sleep 0.2
+xdotool keyup Return
+closed=""
+for ((i = 0; i < 20; i++)); do
+  sleep 0.25
+  shot after
+  if ! is_blue "$work/after.png"; then
+    closed=yes
+    break
+  fi
+done
+[ -n "$closed" ] || zb_fail "the game-over screen stayed after a new press of Return"
 
 kill -TERM "$game_pid"
 box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"

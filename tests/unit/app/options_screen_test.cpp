@@ -49,17 +49,17 @@ TEST_F(options_screen_test, AVolumeOf50ShowsOnceThenTenAndTenIsSaved) {
 TEST_F(options_screen_test, ValuesStopAtTheEndsOfTheirRanges) {
   struct tcase {
     std::function<void(tapp&)> set;
-    std::vector<tkey> to_item;  // pressed after frame 0 to reach the item
-    tkey change;                // pressed after frame 1
-    std::string shown;          // on frame 2
+    std::vector<tkey> to_item;  // pressed one a frame from frame 0 to reach the item
+    tkey change;                // pressed after the next frame
+    std::string shown;          // on the frame after that
   };
   const tcase cases[] = {
       {[](tapp& a) { a.fullscreen = 1; }, {}, tkey::right, "FULL SCREEN= 1"},
       {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::left, "FULL SCREEN= 0"},
       {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::right, "FULL SCREEN= 1"},
-      {[](tapp& a) { a.sound_volume = 0; }, {tkey::up}, tkey::left, "SOUNDS VOLUME= 0"},
-      {[](tapp& a) { a.sound_volume = 10; }, {tkey::up}, tkey::right, "SOUNDS VOLUME= 10"},
-      {[](tapp& a) { a.music_volume = 4; }, {tkey::up}, tkey::right, "MUSIC VOLUME= 4"},  // item 4 changes, not 3
+      {[](tapp& a) { a.sound_volume = 0; }, {tkey::up, tkey::up}, tkey::left, "SOUNDS VOLUME= 0"},
+      {[](tapp& a) { a.sound_volume = 10; }, {tkey::up, tkey::up}, tkey::right, "SOUNDS VOLUME= 10"},
+      {[](tapp& a) { a.music_volume = 4; }, {tkey::up, tkey::up}, tkey::right, "MUSIC VOLUME= 4"},  // item 4 changes, not 3
       {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::right, "SCREEN RESOLUTION= 1024 x 768"},
       {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::left, "SCREEN RESOLUTION= 800 x 600"},
   };
@@ -67,9 +67,14 @@ TEST_F(options_screen_test, ValuesStopAtTheEndsOfTheirRanges) {
     app.default_settings();
     c.set(app);
     const size_t before = hp.all_frames().size();
-    run_options({{0, c.to_item}, {1, {c.change}}, {2, {tkey::escape}}});
-    ASSERT_EQ(hp.all_frames().size(), before + 3);
-    EXPECT_TRUE(hp.all_frames()[before + 2].has_text(c.shown)) << c.shown;
+    std::map<int64_t, std::vector<tkey>> keys;
+    const int64_t n = static_cast<int64_t>(c.to_item.size());
+    for (int64_t i = 0; i < n; ++i) keys[i] = {c.to_item[i]};
+    keys[n] = {c.change};
+    keys[n + 1] = {tkey::escape};
+    run_options(keys);
+    ASSERT_EQ(hp.all_frames().size(), before + n + 2);
+    EXPECT_TRUE(hp.all_frames()[before + n + 1].has_text(c.shown)) << c.shown;
   }
 }
 
@@ -86,14 +91,14 @@ TEST_F(options_screen_test, TheHighlightedItemIsDrawnInRowTwoOthersGrey) {
       if (same_colour(*c, row2[0], row2[1], row2[2])) lit = c->text;
       if (same_colour(*c, 100, 100, 100)) ++grey;
     }
-    EXPECT_EQ(grey, 3);
+    EXPECT_EQ(grey, 4);
     highlighted.push_back(lit.substr(0, lit.find('=')));
-    if (index - first < 4) p.press(tkey::down);  // down past the last item wraps
+    if (index - first < 5) p.press(tkey::down);  // down past the last item wraps
     else p.press(tkey::enter);
   };
   app.show_options();
   const std::vector<std::string> expected = {"FULL SCREEN", "SCREEN RESOLUTION", "MUSIC VOLUME", "SOUNDS VOLUME",
-                                             "FULL SCREEN"};
+                                             "ASSIST",      "FULL SCREEN"};
   EXPECT_EQ(highlighted, expected);
 }
 
@@ -115,7 +120,7 @@ TEST_F(options_screen_test, ChangingTheResolutionAndBackDoesNotReopenTheDisplay)
 
 TEST_F(options_screen_test, ChangingOnlyTheVolumesDoesNotReopenTheDisplay) {
   const int opened = hp.display_open_count();
-  run_options({{0, {tkey::up}}, {1, {tkey::left}}, {2, {tkey::up, tkey::escape}}});
+  run_options({{0, {tkey::up}}, {1, {tkey::up}}, {2, {tkey::left}}, {3, {tkey::up, tkey::escape}}});
   EXPECT_EQ(app.sound_volume, 5);
   EXPECT_EQ(hp.display_open_count(), opened);
 }
@@ -174,6 +179,37 @@ TEST_F(options_screen_test, LayoutScalesWithTheScreenWidth) {
     EXPECT_NEAR(c->scale_x, 0.3 * u, 1e-9);
     EXPECT_NEAR(c->x, (640 - c->w * c->scale_x) / 2, 1e-9);
   }
+}
+
+// ASSIST, the fifth item, opens its own screen; what is changed there is
+// kept in assist.txt, and prefs.txt keeps its four lines.
+TEST_F(options_screen_test, AssistOpensItsScreenWhoseOptionsAreKeptInTheirOwnFile) {
+  run_options({{0, {tkey::down}},
+               {1, {tkey::down}},
+               {2, {tkey::down}},
+               {3, {tkey::down}},
+               {4, {tkey::enter}},  // frame 5 is the ASSIST screen
+               {5, {tkey::left}},
+               {6, {tkey::left}},
+               {7, {tkey::down}},
+               {8, {tkey::right}},
+               {9, {tkey::down}},
+               {10, {tkey::right}},
+               {11, {tkey::left}},
+               {12, {tkey::escape}},  // back to OPTIONS on frame 13
+               {13, {tkey::escape}}});
+  ASSERT_EQ(hp.all_frames().size(), 14u);
+  EXPECT_TRUE(options_frame(4).has_text("ASSIST= OFF"));
+  EXPECT_TRUE(options_frame(5).has_text("GAME SPEED= 100 %"));
+  EXPECT_TRUE(options_frame(6).has_text("GAME SPEED= 75 %"));
+  EXPECT_TRUE(options_frame(7).has_text("GAME SPEED= 50 %"));
+  EXPECT_TRUE(options_frame(9).has_text("AIM GUIDE= ON"));
+  EXPECT_TRUE(options_frame(11).has_text("HOOK MAGNET= ON"));
+  EXPECT_TRUE(options_frame(12).has_text("HOOK MAGNET= OFF"));
+  EXPECT_TRUE(options_frame(13).has_text("ASSIST= ON"));
+  EXPECT_EQ(app.assists, (tassists{50, true, false}));
+  EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=50\r\nAIM GUIDE=1\r\nHOOK MAGNET=0\r\n");
+  EXPECT_EQ(crlf_lines(read_file("prefs.txt")).size(), 4u);
 }
 
 }  // namespace

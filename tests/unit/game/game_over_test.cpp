@@ -81,6 +81,21 @@ TEST_F(game_over_test, without_a_height_or_in_practice_no_name_is_asked_and_spac
   EXPECT_EQ(hp.clear_b(), 0);
 }
 
+TEST_F(game_over_test, an_assisted_game_asks_no_name_whatever_the_assist) {
+  for (const tassists a : {tassists{50, false, false}, tassists{100, true, false}, tassists{100, false, true}}) {
+    world->difficulty = difficulty_medium;
+    world->assists = a;
+    world->result = nullptr;
+    show([this](int pass) {
+      if (pass == 90) hp.type_text("abc");
+      if (pass == 100) hp.press(tkey::enter);
+    });
+    EXPECT_FALSE(shown_anywhere("ENTER YOUR NAME:"));
+    EXPECT_FALSE(world->result) << "an assisted game enters no score table";
+    hp.release(tkey::enter);
+  }
+}
+
 TEST_F(game_over_test, the_screen_is_blue_and_shows_its_texts_in_turn) {
   world->difficulty = difficulty_easy;
   show([this](int pass) {

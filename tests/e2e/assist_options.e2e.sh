@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The ASSIST options on the real game under X: GAME SPEED turned to 50 % and
+# AIM GUIDE turned on from the OPTIONS screen, kept in assist.txt beside a
+# four-line prefs.txt, and an EASY game that then steps about 30 times a
+# second (counted from outside through the step log the game writes when
+# ZIMBOZAR_STEP_LOG names a file). A screenshot of the falling monkey with
+# the aim guide is kept as assist_aim_guide.png in the build folder.
+#   assist_options.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+
+work=$(mktemp -d)
+game_pid=""
+cleanup() {
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+    pkill -9 -P "$game_pid" 2>/dev/null || true
+    kill -9 "$game_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy
+
+zb_install_copy "$build" "$work"
+printf '3\r\n0\r\n0\r\n0\r\n' >"$work/prefs.txt"  # a 1024 x 768 window, silent
+(cd "$work" && ZIMBOZAR_STEP_LOG="$work/steps.log" exec ./zimbozar >"$work/out.log" 2>&1) &
+game_pid=$!
+
+win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+menu_seen=""
+for ((i = 0; i < 100; i++)); do
+  import -window "$win" "$work/shot.png"
+  if zb_brighter "$(zb_mean "$work/shot.png" 624x104+200+30)" 0.03; then
+    menu_seen=yes
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$menu_seen" ] || zb_fail "the main menu never showed"
+
+# keys KEY...: one key at a time, each given a few frames to be seen.
+keys() {
+  local k
+  for k in "$@"; do
+    zb_key "$win" "$k"
+    sleep 0.3
+  done
+}
+
+echo "== OPTIONS, ASSIST: GAME SPEED 50 %, AIM GUIDE on"
+keys Down Down Down Return         # OPTIONS
+keys Down Down Down Down Return    # ASSIST
+keys Left Left Down Right          # 100 -> 75 -> 50 %; AIM GUIDE on
+import -window "$win" "$work/assist_screen.png"
+keys Escape                        # back to OPTIONS, assist.txt written
+keys Escape                        # the main menu
+grep -q '^GAME SPEED=50' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt" 2>/dev/null)"
+grep -q '^AIM GUIDE=1' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt")"
+cmp "$work/prefs.txt" <(printf '3\r\n0\r\n0\r\n0\r\n') || zb_fail "prefs.txt is no longer its four lines"
+
+echo "== an EASY game at 50 %"
+keys Up Up Up Return   # PLAY
+keys Return            # EASY
+zb_wait 10 test -s "$work/steps.log" >/dev/null || [ -s "$work/steps.log" ] || zb_fail "no step log"
+sleep 1
+# Steps a second over five seconds of play, the monkey hanging on.
+first=$(tail -n 1 "$work/steps.log")
+sleep 5
+last=$(tail -n 1 "$work/steps.log")
+rate=$(awk -v a="$first" -v b="$last" 'BEGIN {
+  split(a, x, " "); split(b, y, " ")
+  printf "%.1f", (y[2] - x[2]) / ((y[4] - x[4]) / 1000) }')
+echo "steps a second at GAME SPEED 50 %: $rate ($first .. $last)"
+awk -v r="$rate" 'BEGIN { exit !(r >= 25 && r <= 32) }' || zb_fail "$rate steps a second, not about 30"
+
+# Let go of the rope with the pointer up and to the right: while the monkey
+# falls the guide shows the hook's path.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool mousemove --window "$win" 800 150 2>/dev/null || true
+sleep 0.2
+# The game looks at the button once a frame: hold it down for a few.
+xdotool mousedown 1 2>/dev/null || true
+sleep 0.15
+xdotool mouseup 1 2>/dev/null || true
+for n in 1 2 3 4; do
+  sleep 0.15
+  import -window "$win" "$build/assist_aim_guide_$n.png"
+done
+
+echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"
+box=""
+for ((i = 0; i < 20; i++)); do
+  zb_key "$win" Escape
+  sleep 0.7
+  box=$(zb_dialog)
+  [ -n "$box" ] && break
+done
+[ -n "$box" ] || zb_fail "no quit question"
+zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || zb_fail "exit status $status"
+echo "PASS: assist options"
