@@ -56,18 +56,36 @@ void tworld::check_game_over() {
 }
 
 // The last frame stays on the screen: nothing is drawn or flipped while the
-// game waits for P (or Esc, whose press the pause consumes).
+// game waits for P (or Esc, whose press the pause consumes). When the window
+// loses the focus the game waits the same way, for any key or a click, which
+// then does nothing else. The music holds where it was meanwhile.
 void tworld::pause() {
   platform& p = plat();
-  if (p.key_hits(tkey::p) <= 0) return;
+  const bool focus_lost = p.take_focus_lost();
+  if (!focus_lost && p.key_hits(tkey::p) <= 0) return;
+  if (music_volume > 0) p.pause_channel(music_channel);
   for (;;) {
     poll_quit();
     p.poll_input();  // no frame is presented while paused
-    const int p_hits = p.key_hits(tkey::p);
-    const int esc_hits = p.key_hits(tkey::escape);
-    if (p_hits > 0 || esc_hits > 0) return;
+    if (focus_lost) {
+      if (p.any_press()) break;
+    } else {
+      const int p_hits = p.key_hits(tkey::p);
+      const int esc_hits = p.key_hits(tkey::escape);
+      if (p_hits > 0 || esc_hits > 0) break;
+      p.take_focus_lost();  // already paused
+    }
     p.sleep_ms(pause_poll_ms);
   }
+  if (focus_lost) {
+    // The click that came back must not shoot the rope.
+    while (p.mouse_down()) {
+      p.sleep_ms(pause_poll_ms);
+      p.poll_input();
+    }
+    p.flush_keys();
+  }
+  if (music_volume > 0) p.resume_channel(music_channel);
 }
 
 void tworld::update_camera() {

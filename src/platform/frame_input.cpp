@@ -9,17 +9,24 @@ void tframe_input::move_pointer(int x, int y) {
   live_.y = y;
 }
 
-void tframe_input::set_button(bool down) { live_.button = down; }
+void tframe_input::set_button(bool down) {
+  if (down && !live_.button) note_press();
+  live_.button = down;
+}
 
 void tframe_input::poll() {
   keys.poll();
   frame_ = live_;
+  frame_presses_ = live_presses_;
+  live_presses_ = 0;
   typed_frame_.insert(typed_frame_.end(), typed_live_.begin(), typed_live_.end());
   typed_live_.clear();
 }
 
 void tframe_input::discard() {
   keys.discard();
+  live_presses_ = 0;
+  frame_presses_ = 0;
   typed_live_.clear();
   typed_frame_.clear();
 }

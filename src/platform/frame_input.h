@@ -15,6 +15,8 @@ class tframe_input {
   void type_char(int c);  // 0 is no character
   void move_pointer(int x, int y);
   void set_button(bool down);
+  // Any key or button went down, the game's keys or others.
+  void note_press() { ++live_presses_; }
 
   // The live input becomes the frame's; typed characters queue up for it.
   void poll();
@@ -23,6 +25,7 @@ class tframe_input {
   void discard();
 
   int next_char();  // 0 when none
+  int presses() const { return frame_presses_; }
   bool button() const { return frame_.button; }
   int pointer_x() const { return frame_.x; }
   int pointer_y() const { return frame_.y; }
@@ -34,6 +37,8 @@ class tframe_input {
   };
   tpointer live_;
   tpointer frame_;
+  int live_presses_ = 0;
+  int frame_presses_ = 0;
   std::deque<int> typed_live_;
   std::deque<int> typed_frame_;
 };

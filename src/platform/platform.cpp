@@ -86,6 +86,11 @@ void platform::flush_keys() {
   input_polled_ = true;
 }
 
+bool platform::any_press() {
+  poll_if_new_frame();
+  return input_.presses() > 0;
+}
+
 bool platform::mouse_down() {
   poll_if_new_frame();
   return input_.button();

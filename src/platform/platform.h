@@ -97,6 +97,12 @@ class platform {
   int mouse_y();
   // Takes a new frame's input now, for a wait that presents nothing (the pause).
   void poll_input();
+  // Whether any key or mouse button at all went down in this frame, the
+  // game's keys or others.
+  bool any_press();
+  // True once after the window lost the focus or was minimised; the held
+  // keys and the button were let go then.
+  virtual bool take_focus_lost() = 0;
 
   // Audio. Every call accepts a null sound or no_channel and then does nothing.
   virtual sound_ref load_sound(const std::string& path) = 0;
@@ -104,6 +110,8 @@ class platform {
   virtual void cue_sound(const sound_ref& sound, channel_id channel) = 0;  // cued paused
   virtual void set_channel_volume(channel_id channel, double volume) = 0;  // 0..1
   virtual void resume_channel(channel_id channel) = 0;
+  // Holds a playing channel where it is; resume_channel goes on from there.
+  virtual void pause_channel(channel_id channel) = 0;
   virtual bool channel_playing(channel_id channel) = 0;
   virtual void stop_channel(channel_id channel) = 0;
 

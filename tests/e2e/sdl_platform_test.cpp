@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -58,6 +59,7 @@ class sdl_test : public ::testing::Test {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     e.key.repeat = static_cast<Uint8>(repeat);
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
@@ -215,6 +217,171 @@ TEST_F(sdl_test, FullScreenScalesTheCanvasLetterboxedAndMapsThePointer) {
   SDL_PushEvent(&e);
   EXPECT_EQ(p->mouse_x(), 320);
   EXPECT_EQ(p->mouse_y(), 240);
+}
+
+TEST_F(sdl_test, LosingTheFocusLetsHeldKeysGoAndIsToldOnce) {
+  p->open_display(640, 480, false);
+  push_key(SDL_KEYDOWN, SDLK_a);
+  p->flip(false);
+  ASSERT_TRUE(p->key_down(tkey::a));
+  EXPECT_TRUE(p->any_press());
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = SDL_GetWindowID(p->window());
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(p->take_focus_lost());
+  EXPECT_FALSE(p->take_focus_lost());
+  p->flip(false);
+  EXPECT_FALSE(p->key_down(tkey::a));
+  EXPECT_FALSE(p->any_press());
+  // Any key at all, not only the game's, is a press.
+  push_key(SDL_KEYDOWN, SDLK_x);
+  p->flip(false);
+  EXPECT_TRUE(p->any_press());
+}
+
+// Pumps events and presents until the window's drawable is w wide (the X
+// server resizes a window some time after the request).
+bool wait_for_width(tsdl_platform& p, int w) {
+  for (int i = 0; i < 200; ++i) {
+    int dw = 0, dh = 0;
+    p.clear_screen();
+    p.flip(false);
+    SDL_GL_GetDrawableSize(p.window(), &dw, &dh);
+    if (dw == w) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+TEST_F(sdl_test, AResizedWindowKeepsTheCanvasLetterboxedAndThePointerMapped) {
+  p->open_display(640, 480, false);
+  EXPECT_TRUE(SDL_GetWindowFlags(p->window()) & SDL_WINDOW_RESIZABLE);
+  SDL_SetWindowSize(p->window(), 1000, 480);
+  ASSERT_TRUE(wait_for_width(*p, 1000));
+  // The 640 x 480 canvas at scale 1 with bars of 180 pixels either side.
+  p->set_clear_colour(255, 0, 0);
+  p->clear_screen();
+  p->set_colour(0, 255, 0);
+  p->draw_rect(0, 0, 10, 10);
+  EXPECT_TRUE(near(pixel(90, 240), {0, 0, 0}));   // the bar on the left
+  EXPECT_TRUE(near(pixel(910, 240), {0, 0, 0}));  // the bar on the right
+  EXPECT_TRUE(near(pixel(500, 240), {255, 0, 0}));
+  EXPECT_TRUE(near(pixel(185, 5), {0, 255, 0}));
+  EXPECT_TRUE(near(pixel(195, 15), {255, 0, 0}));
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 180 + 320;
+  e.motion.y = 100;
+  e.motion.windowID = SDL_GetWindowID(p->window());
+  SDL_PushEvent(&e);
+  p->flip(false);
+  EXPECT_EQ(p->mouse_x(), 320);
+  EXPECT_EQ(p->mouse_y(), 100);
+}
+
+TEST_F(sdl_test, AWindowLargerThanTheDesktopOpensScaledDownToFit) {
+  SDL_Rect room{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &room), 0) << SDL_GetError();
+  const int wide = room.w * 2, high = wide * 3 / 4;  // a 4:3 canvas twice the desktop's width
+  p->open_display(wide, high, false);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(p->window(), &w, &h);
+  EXPECT_LE(w, room.w);
+  EXPECT_LE(h, room.h);
+  EXPECT_NEAR(static_cast<double>(w) / h, 4.0 / 3.0, 0.01);
+  // The whole canvas shows in it: its far corner is drawn inside the window.
+  p->set_clear_colour(0, 0, 0);
+  p->clear_screen();
+  p->set_colour(0, 0, 255);
+  p->draw_rect(wide - 40, high - 40, 40, 40);
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(p->window(), &dw, &dh);
+  EXPECT_TRUE(near(pixel(dw - 3, dh - 3), {0, 0, 255}));
+}
+
+TEST_F(sdl_test, F12SavesTheFrameAsAPngOfTheWindowsSize) {
+  p->open_display(640, 480, false);
+  p->set_clear_colour(0, 0, 0);
+  p->clear_screen();
+  p->flip(false);
+  push_key(SDL_KEYDOWN, SDLK_F12);
+  p->clear_screen();
+  p->set_colour(255, 128, 0);
+  p->draw_rect(100, 50, 20, 20);
+  // The picture is taken when the frame is presented, before the label.
+  ASSERT_TRUE(p->take_quit_request() == false);  // pumps the F12 press
+  p->flip(false);
+  const std::string saved = p->last_screenshot();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(std::filesystem::path(saved).parent_path().filename(), "screenshots");
+  EXPECT_EQ(std::filesystem::path(saved).extension(), ".png");
+  SDL_Surface* picture = IMG_Load(saved.c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(picture);
+  ASSERT_NE(rgba, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(p->window(), &w, &h);
+  EXPECT_EQ(rgba->w, w);
+  EXPECT_EQ(rgba->h, h);
+  auto at = [&](int x, int y) {
+    const unsigned char* px = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return trgb{px[0], px[1], px[2]};
+  };
+  EXPECT_TRUE(near(at(110, 60), {255, 128, 0}));  // rows top-down, as on the screen
+  EXPECT_TRUE(near(at(110, 400), {0, 0, 0}));
+  SDL_FreeSurface(rgba);
+  // A second shot in the same second takes a name of its own.
+  push_key(SDL_KEYDOWN, SDLK_F12);
+  p->take_quit_request();
+  p->flip(false);
+  EXPECT_NE(p->last_screenshot(), saved);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_TRUE(std::filesystem::exists(p->last_screenshot()));
+}
+
+// The swing, rope and pause keys go by their place on the keyboard: an
+// AZERTY keyboard's Q, Z, S and D (where a QWERTY one has A, W, S and D) swing
+// and work the rope; its A key, where QWERTY has Q, does nothing.
+TEST_F(sdl_test, MovementKeysGoByTheirPlaceOnTheKeyboard) {
+  p->open_display(640, 480, false);
+  struct tcase {
+    SDL_Scancode place;
+    SDL_Keycode azerty;  // what an AZERTY keyboard calls the key there
+    tkey key;
+  };
+  const tcase cases[] = {
+      {SDL_SCANCODE_A, SDLK_q, tkey::a}, {SDL_SCANCODE_W, SDLK_z, tkey::w},
+      {SDL_SCANCODE_S, SDLK_s, tkey::s}, {SDL_SCANCODE_D, SDLK_d, tkey::d},
+      {SDL_SCANCODE_P, SDLK_p, tkey::p},
+  };
+  for (const tcase& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = c.place;
+    e.key.keysym.sym = c.azerty;
+    SDL_PushEvent(&e);
+    p->flip(false);
+    EXPECT_TRUE(p->key_down(c.key)) << SDL_GetScancodeName(c.place);
+    EXPECT_EQ(p->key_hits(c.key), 1) << SDL_GetScancodeName(c.place);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    p->flip(false);
+    EXPECT_FALSE(p->key_down(c.key)) << SDL_GetScancodeName(c.place);
+  }
+  // The AZERTY A, in QWERTY's Q place, is none of the game's keys.
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_Q;
+  e.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&e);
+  p->flip(false);
+  EXPECT_FALSE(p->key_down(tkey::a));
 }
 
 TEST_F(sdl_test, ImagesStayValidWhenTheDisplayReopens) {

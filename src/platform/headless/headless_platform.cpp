@@ -202,7 +202,24 @@ double theadless_platform::text_height(const std::string& text) { return font_ ?
 
 // ---- input ----
 
-void theadless_platform::press(tkey key) { input().keys.key_pressed(key, false); }
+void theadless_platform::press(tkey key) {
+  input().keys.key_pressed(key, false);
+  input().note_press();
+}
+
+void theadless_platform::press_other_key() { input().note_press(); }
+
+void theadless_platform::lose_focus() {
+  focus_lost_ = true;
+  input().discard();
+  input().set_button(false);
+}
+
+bool theadless_platform::take_focus_lost() {
+  const bool lost = focus_lost_;
+  focus_lost_ = false;
+  return lost;
+}
 void theadless_platform::repeat(tkey key) { input().keys.key_pressed(key, true); }
 void theadless_platform::release(tkey key) { input().keys.key_released(key); }
 void theadless_platform::hold(tkey key, bool down) { input().keys.hold(key, down); }
@@ -306,6 +323,16 @@ void theadless_platform::resume_channel(channel_id channel) {
   }
   log_audio(taudio_event_kind::resume, channel);
   audio_events_.back().started = starts;
+}
+
+void theadless_platform::pause_channel(channel_id channel) {
+  tchannel* ch = find_channel(channel);
+  if (!ch) return;
+  if (ch->started && !ch->paused) {
+    ch->played_us += now_us_ - ch->resumed_us;
+    ch->paused = true;
+  }
+  log_audio(taudio_event_kind::pause, channel);
 }
 
 bool theadless_platform::channel_playing(channel_id channel) {

@@ -49,7 +49,7 @@ struct tframe {
   bool has_text(const std::string& text) const { return find_text(text) != nullptr; }
 };
 
-enum class taudio_event_kind { cue, volume, resume, stop };
+enum class taudio_event_kind { cue, volume, resume, stop, pause };
 
 struct taudio_event {
   taudio_event_kind kind = taudio_event_kind::cue;
@@ -117,6 +117,8 @@ class theadless_platform : public platform {
   void cue_sound(const sound_ref& sound, channel_id channel) override;
   void set_channel_volume(channel_id channel, double volume) override;
   void resume_channel(channel_id channel) override;
+  void pause_channel(channel_id channel) override;
+  bool take_focus_lost() override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 
@@ -191,6 +193,10 @@ class theadless_platform : public platform {
   void type_text(const std::string& text);
   void set_mouse(int x, int y);
   void set_mouse_down(bool down);
+  // The window loses the focus: held keys and the button are let go.
+  void lose_focus();
+  // A key that is none of the game's goes down.
+  void press_other_key();
   int pending_hits(tkey key) const;  // peek without clearing
 
   // ---- audio ----
@@ -242,6 +248,7 @@ class theadless_platform : public platform {
     int64_t played_us = 0;   // time played before the last pause
   };
 
+  bool focus_lost_ = false;
   void gather_input() override {}  // scripted input is already there
   void record(tdraw_call call);
   tdraw_call state_call(tdraw_kind kind) const;

@@ -122,6 +122,11 @@ void tsdl_platform::resume_channel(channel_id channel) {
   if (i >= 0) Mix_Resume(i);
 }
 
+void tsdl_platform::pause_channel(channel_id channel) {
+  int i = mix_index(channel);
+  if (i >= 0) Mix_Pause(i);
+}
+
 bool tsdl_platform::channel_playing(channel_id channel) {
   int i = mix_index(channel);
   return i >= 0 && Mix_Playing(i) != 0;

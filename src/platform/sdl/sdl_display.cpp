@@ -18,6 +18,7 @@
 
 #include "platform/mipmaps.h"
 #include "platform/quad_batch.h"
+#include "platform/window_fit.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -104,7 +105,21 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
     if (!window_) std::fprintf(stderr, "full screen not available (%s); using a window\n", SDL_GetError());
   }
   if (!window_) {
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // Resizable, the canvas letterboxed in it; never larger than the room
+    // the desktop has for windows, frame included.
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(std::max(0, display_index_), &room) != 0) room = {};
+    twindow_size size = fit_window({width, height}, {room.w, room.h});
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, flags | SDL_WINDOW_RESIZABLE);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window_ && room.w > 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      const twindow_size framed = fit_window(size, {room.w - left - right, room.h - top - bottom});
+      if (framed.width != size.width || framed.height != size.height) {
+        SDL_SetWindowSize(window_, framed.width, framed.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
   }
   if (!window_) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
@@ -226,6 +241,7 @@ void tsdl_platform::swap_buffers(bool vsync) {
   draw_calls_ = 0;
   if (window_) {
     set_swap_interval(vsync ? 1 : 0);
+    screenshot_before_swap();
     SDL_GL_SwapWindow(window_);
     update_viewport();
   }

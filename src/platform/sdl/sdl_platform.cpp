@@ -15,9 +15,25 @@ namespace {
 // change the live input; the game reads the frame's copy, polled once a frame.
 constexpr uint64_t pump_interval_us = 1000;
 
-// The game's keys by SDL key code (the key's meaning, so W is W on any layout).
-bool key_for(SDL_Keycode code, tkey& key) {
+// The game's movement and pause keys by their place on the keyboard, so
+// that they keep their shape on any layout: on AZERTY the swing and rope keys
+// are Q, D, Z and S.
+bool placed_key_for(SDL_Scancode code, tkey& key) {
   switch (code) {
+    case SDL_SCANCODE_A: key = tkey::a; return true;
+    case SDL_SCANCODE_D: key = tkey::d; return true;
+    case SDL_SCANCODE_W: key = tkey::w; return true;
+    case SDL_SCANCODE_S: key = tkey::s; return true;
+    case SDL_SCANCODE_P: key = tkey::p; return true;
+    default: return false;
+  }
+}
+
+// The other keys by SDL key code (the key's meaning: Enter is Enter and T is
+// T on any layout).
+bool key_for(const SDL_Keysym& sym, tkey& key) {
+  if (placed_key_for(sym.scancode, key)) return true;
+  switch (sym.sym) {
     case SDLK_UP: key = tkey::up; return true;
     case SDLK_DOWN: key = tkey::down; return true;
     case SDLK_LEFT: key = tkey::left; return true;
@@ -26,11 +42,6 @@ bool key_for(SDL_Keycode code, tkey& key) {
     case SDLK_KP_ENTER: key = tkey::enter; return true;
     case SDLK_SPACE: key = tkey::space; return true;
     case SDLK_ESCAPE: key = tkey::escape; return true;
-    case SDLK_a: key = tkey::a; return true;
-    case SDLK_d: key = tkey::d; return true;
-    case SDLK_w: key = tkey::w; return true;
-    case SDLK_s: key = tkey::s; return true;
-    case SDLK_p: key = tkey::p; return true;
     case SDLK_t: key = tkey::t; return true;
     default: return false;
   }
@@ -147,13 +158,15 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
     case SDL_KEYDOWN:
       // The system's repeats of a held key are no new press (the key table
       // ignores them, so a discarded key stays up while held).
-      if (key_for(e.key.keysym.sym, key)) input().keys.key_pressed(key, e.key.repeat != 0);
+      if (key_for(e.key.keysym, key)) input().keys.key_pressed(key, e.key.repeat != 0);
+      if (e.key.repeat == 0) input().note_press();
+      if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) screenshot_asked_ = true;
       // Editing keys are typed characters too (held, they repeat).
       if (e.key.keysym.sym == SDLK_BACKSPACE) input().type_char(8);
       if (e.key.keysym.sym == SDLK_DELETE) input().type_char(127);
       break;
     case SDL_KEYUP:
-      if (key_for(e.key.keysym.sym, key)) input().keys.key_released(key);
+      if (key_for(e.key.keysym, key)) input().keys.key_released(key);
       break;
     case SDL_TEXTINPUT:
       for_each_latin1(e.text.text, [this](int c) { input().type_char(c); });
@@ -177,10 +190,23 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) update_viewport();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        // Keys held when the focus went get no release: let them all go.
+        focus_lost_ = true;
+        input().discard();
+        input().set_button(false);
+      }
       break;
     default:
       break;
   }
+}
+
+bool tsdl_platform::take_focus_lost() {
+  pump_events_now();
+  const bool lost = focus_lost_;
+  focus_lost_ = false;
+  return lost;
 }
 
 // ---- clock ----
@@ -227,8 +253,10 @@ int tsdl_platform::message_box(Uint32 flags, const std::string& text,
     std::fprintf(stderr, "%s: %s (no dialog could be shown: %s)\n", title_.c_str(), text.c_str(), SDL_GetError());
     return failed_answer;
   }
-  // Keys pressed to answer the box must not reach the game as well.
+  // Keys pressed to answer the box must not reach the game as well, and the
+  // focus the box took was not the player leaving the game.
   flush_keys();
+  focus_lost_ = false;
   // Closing the box's window answers like Escape.
   return chosen < 0 ? escape_button : chosen;
 }

@@ -48,6 +48,8 @@ class tsdl_platform : public platform {
   void cue_sound(const sound_ref& sound, channel_id channel) override;
   void set_channel_volume(channel_id channel, double volume) override;
   void resume_channel(channel_id channel) override;
+  void pause_channel(channel_id channel) override;
+  bool take_focus_lost() override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 
@@ -72,6 +74,10 @@ class tsdl_platform : public platform {
   void flush_quads();
   // OpenGL draw calls of the last presented frame (one per run of quads).
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
+  // Where F12 saves its pictures (made when the first is saved), and the
+  // last one saved, empty when none.
+  void set_screenshot_folder(const std::string& folder);
+  const std::string& last_screenshot() const { return last_screenshot_; }
 
  private:
   // One mixer channel and the channel id that holds it. A channel id is
@@ -100,6 +106,12 @@ class tsdl_platform : public platform {
   void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels);
   void upload_font_texture();
 
+  // Screenshots (sdl_screenshot.cpp): saves the frame when F12 asked for it
+  // and draws the label that says so.
+  void screenshot_before_swap();
+  bool save_screenshot();
+  void draw_screenshot_label();
+
   // Audio.
   void open_audio();
   int mix_index(channel_id channel) const;
@@ -111,6 +123,7 @@ class tsdl_platform : public platform {
 
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
+  bool focus_lost_ = false;
   bool video_ok_ = false;
 
   SDL_Window* window_ = nullptr;
@@ -142,6 +155,12 @@ class tsdl_platform : public platform {
   bool font_mipmapped_ = false;
 
   uint64_t last_pump_us_ = 0;
+
+  std::string screenshot_folder_ = "screenshots";
+  bool screenshot_asked_ = false;
+  std::string screenshot_label_;
+  uint64_t screenshot_label_until_us_ = 0;
+  std::string last_screenshot_;
 
   bool audio_open_ = false;
   std::vector<tmix_channel> mix_;

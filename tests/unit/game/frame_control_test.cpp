@@ -1,5 +1,7 @@
 // The end test, the pause, the camera, the labels, the music and the frame
 // limiters.
+#include <functional>
+
 #include "physics/label.h"
 #include "support/game_world_fixture.h"
 
@@ -107,6 +109,109 @@ TEST_F(pause_test, esc_also_resumes_and_its_press_is_used_up) {
   EXPECT_EQ(pp.sleep_calls(), 3);
   EXPECT_EQ(pp.pending_hits(tkey::escape), 0);
   EXPECT_TRUE(pp.key_down(tkey::escape));  // still held: the frame may end the game
+}
+
+// A platform that runs a script at each sleep of the pause, counted from 1.
+class tscripted_sleep_platform : public theadless_platform {
+ public:
+  std::function<void(tscripted_sleep_platform&, int)> at_sleep;
+  int sleeps = 0;
+  void sleep_ms(int ms) override {
+    theadless_platform::sleep_ms(ms);
+    ++sleeps;
+    if (at_sleep) at_sleep(*this, sleeps);
+  }
+};
+
+class focus_pause_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    install_platform(&sp);
+    world = std::make_unique<tworld>();
+    // Music playing on its channel, as in a game.
+    world->music_volume = 5;
+    world->snd_music = test_sound("music");
+    world->music_channel = sp.allocate_channel();
+    world->start_music(world->snd_music, world->music_channel, 0.5);
+  }
+  void TearDown() override {
+    world.reset();
+    install_platform(nullptr);
+  }
+  tscripted_sleep_platform sp;
+  std::unique_ptr<tworld> world;
+};
+
+// Whatever takes the game out of its focus pause, the game waits for it with
+// nothing presented, the keys held when the focus went are let go, and the
+// press that came back does nothing in the game.
+TEST_F(focus_pause_test, losing_the_focus_pauses_until_any_key_or_a_click) {
+  struct tcase {
+    const char* name;
+    std::function<void(tscripted_sleep_platform&, int)> come_back;
+    int sleeps;  // looks at the input before the game goes on
+  };
+  const tcase cases[] = {
+      {"a key none of the game's", [](tscripted_sleep_platform& p, int n) { if (n == 50) p.press_other_key(); }, 50},
+      {"a game key", [](tscripted_sleep_platform& p, int n) { if (n == 7) p.press(tkey::d); }, 7},
+      // The click ends the pause once the button is let go again.
+      {"a click",
+       [](tscripted_sleep_platform& p, int n) {
+         if (n == 20) p.set_mouse_down(true);
+         if (n == 30) p.set_mouse_down(false);
+       },
+       30},
+  };
+  for (const tcase& c : cases) {
+    sp.sleeps = 0;
+    sp.at_sleep = c.come_back;
+    sp.press(tkey::a);  // held when the focus goes
+    sp.lose_focus();
+    EXPECT_FALSE(sp.key_down(tkey::a)) << c.name;
+    const int64_t presented = sp.frames_presented();
+    world->pause();
+    EXPECT_EQ(sp.sleeps, c.sleeps) << c.name;
+    EXPECT_EQ(sp.frames_presented(), presented) << c.name;
+    EXPECT_FALSE(sp.key_down(tkey::d)) << c.name;
+    EXPECT_FALSE(sp.mouse_down()) << c.name;
+    EXPECT_EQ(sp.pending_hits(tkey::d), 0) << c.name;
+    // Once back, the game goes on without waiting.
+    sp.at_sleep = nullptr;
+    sp.sleeps = 0;
+    world->pause();
+    EXPECT_EQ(sp.sleeps, 0) << c.name;
+  }
+}
+
+// P and the focus pause alike hold the music and let it go on from where it
+// was; nothing of it plays during the pause.
+TEST_F(focus_pause_test, the_music_holds_during_either_pause) {
+  struct tcase {
+    const char* name;
+    std::function<void(tscripted_sleep_platform&)> start;
+    tkey resume;
+  };
+  const tcase cases[] = {
+      {"P", [](tscripted_sleep_platform& p) { p.press(tkey::p); }, tkey::p},
+      {"focus", [](tscripted_sleep_platform& p) { p.lose_focus(); }, tkey::space},
+  };
+  const channel_id music = world->music_channel;
+  for (const tcase& c : cases) {
+    bool paused_inside = false;
+    sp.at_sleep = [&](tscripted_sleep_platform& p, int n) {
+      if (n == 1) paused_inside = p.channel_paused(music);
+      if (n == 100) p.press(c.resume);
+    };
+    sp.sleeps = 0;
+    c.start(sp);
+    world->pause();
+    EXPECT_TRUE(paused_inside) << c.name;
+    EXPECT_FALSE(sp.channel_paused(music)) << c.name;
+    EXPECT_TRUE(sp.channel_playing(music)) << c.name;
+    ASSERT_FALSE(sp.audio_events().empty());
+    EXPECT_EQ(sp.audio_events().back().kind, taudio_event_kind::resume) << c.name;
+    EXPECT_TRUE(sp.audio_events().back().started) << c.name;
+  }
 }
 
 TEST_F(frame_control_test, music_is_cued_paused_then_played_and_restarted_when_it_ends) {
