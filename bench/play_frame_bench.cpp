@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "autopilot_brain.h"
+#include "autopilot_session.h"
 #include "game/world.h"
 #include "platform/headless/headless_platform.h"
 
@@ -54,26 +54,25 @@ std::vector<double> timed_game(int difficulty, int32_t seed) {
   {
     tapp app;
     app.open_display(0, 3, false);
-    hp.rng().seed(seed);
-    auto world = std::make_unique<tworld>();
-    app.setup_world(*world, difficulty);
-    tautopilot_options options;
-    options.frame_limit = frame_limit;
-    tautopilot_brain brain(*world, hp, options);
+    tautopilot_game game;
+    game.difficulty = difficulty;
+    game.seed = seed;
+    game.options.frame_limit = frame_limit;
     frames.reserve(frame_limit);
     clock_type::time_point frame_start{};
     bool started = false;
-    hp.on_frame = [&](theadless_platform&, int64_t) {
+    game.watch = [&](const tworld& world) {
       const auto presented = clock_type::now();
       // Frames of the game-over screen are not play frames.
-      if (started && world->state != state_lost)
+      if (started && world.state != state_lost)
         frames.push_back(std::chrono::duration<double, std::micro>(presented - frame_start).count());
-      brain.after_frame();
+    };
+    // The brain's own time is left out: the next frame starts after it.
+    game.after_brain = [&] {
       started = true;
       frame_start = clock_type::now();
     };
-    world->play(false);
-    hp.on_frame = nullptr;
+    play_autopilot_game(hp, app, game);
   }
   install_platform(nullptr);
   return frames;

@@ -64,11 +64,11 @@ void check_loaded(const tworld& w, size_t size) {
         "the last frame lies within the movie's 10000 frames");
   const int frames = w.movie_last_frame + 2;
   for (int f = 0; f < frames; ++f)
-    check(w.movie_mainballs[f] && w.movie_bananas[f] && w.movie_monkey[f] && w.movie_rope[f] && w.movie_hook[f] &&
-              w.movie_pointer[f],
+    check(w.movie->mainballs[f] && w.movie->bananas[f] && w.movie->monkey[f] && w.movie->rope[f] && w.movie->hook[f] &&
+              w.movie->pointer[f],
           "every frame read is complete");
-  const int64_t samples = samples_of(w.movie_mainballs, frames) + samples_of(w.movie_bananas, frames) +
-                          samples_of(w.movie_monkey, frames) + samples_of(w.movie_rope, frames);
+  const int64_t samples = samples_of(w.movie->mainballs, frames) + samples_of(w.movie->bananas, frames) +
+                          samples_of(w.movie->monkey, frames) + samples_of(w.movie->rope, frames);
   check(samples * smallest_sample_bytes <= static_cast<int64_t>(size), "no more samples than the file holds");
 }
 

@@ -16,15 +16,10 @@
 namespace {
 
 // What the brain knows of the game, as a player learns it by playing.
-constexpr double hook_speed = 20;       // world units per frame
-constexpr double hook_reach = 500;      // from the hand, before the hook turns back
-constexpr double hook_radius = 5;
 constexpr int hook_flight_frames = 30;  // longer than any flight out
 constexpr double camera_lift = 200;     // the camera looks this far above the centre
 constexpr double layout_width = 1024;   // zoom = screen width / 1024
-constexpr int left_hand = 15, right_hand = 16;
 constexpr double gravity = 0.197;       // per frame, per frame
-constexpr int banana_hanging = 2, banana_eaten = 1;
 constexpr int fresh_fade = 59;          // an eaten banana's countdown in the frame it was eaten
 
 // Aiming.
@@ -87,7 +82,7 @@ void tautopilot_brain::after_frame() {
     return;
   }
   if (game_.state != state_playing || !game_.monkey || !game_.rope || !game_.hook) return;
-  if (game_.monkey->balls.size() <= right_hand) return;
+  if (game_.monkey->balls.size() <= monkey_right_hand) return;
   play_frames_ += 1;
   if (play_frames_ == 1) start_height_ = static_cast<int>(std::floor(5 - anchor().y / 70));
   count_events();
@@ -263,7 +258,7 @@ tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from,
   const double centre_sx = to_screen(predicted(c, mean_velocity())).x;
   const tvec ts = to_screen(target);
 
-  int index = ts.x > centre_sx ? right_hand : left_hand;
+  int index = ts.x > centre_sx ? monkey_right_hand : monkey_left_hand;
   tvec hs;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto& hb = w().monkey->balls[index];
@@ -279,7 +274,7 @@ tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from,
     t = std::max(t, 0.0);
     shot.pointer_x = static_cast<int>(std::lround(hs.x + dx * t));
     shot.pointer_y = static_cast<int>(std::lround(hs.y + dy * t));
-    const int chosen = shot.pointer_x > centre_sx ? right_hand : left_hand;
+    const int chosen = shot.pointer_x > centre_sx ? monkey_right_hand : monkey_left_hand;
     if (chosen == index) break;
     index = chosen;
   }

@@ -18,11 +18,14 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
         if (first_frame_us < 0) first_frame_us = p.now_us();
         last_play_us = p.now_us();
       }
+      if (game.watch) game.watch(world);
       brain.after_frame();
+      if (game.after_brain) game.after_brain();
     };
     out.result = world.play(game.record);
     out.play_us = first_frame_us < 0 ? 0 : last_play_us - first_frame_us;
     hp.on_frame = nullptr;
+    if (game.at_end) game.at_end(world);
     out.best_height = world.best_height;
     out.start_height = brain.start_height();
     out.frames = world.frame;

@@ -1,7 +1,10 @@
 #pragma once
 // One whole game played by the autopilot on the headless backend, with the
 // game's own play loop: the brain is called after every presented frame.
+// The one set-up of a seeded autopilot game, for the autopilot tool, the soak
+// run, the frame benchmark and the golden game.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 
 class tapp;
 class theadless_platform;
+class tworld;
 struct tscore;
 
 struct tautopilot_game {
@@ -19,6 +23,11 @@ struct tautopilot_game {
   bool record = false;      // as if T were held: write media/moviefile.zbm
   tassists assists;         // the ASSIST options the game is played with
   tautopilot_options options;
+  // Called after every presented frame: watch before the brain acts, then
+  // after_brain. at_end sees the world as play left it. Each may be empty.
+  std::function<void(const tworld&)> watch;
+  std::function<void()> after_brain;
+  std::function<void(const tworld&)> at_end;
 };
 
 struct tautopilot_outcome {

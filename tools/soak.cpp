@@ -20,7 +20,7 @@
 
 #include "app/app.h"
 #include "app/scores.h"
-#include "autopilot_brain.h"
+#include "autopilot_session.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/label.h"
@@ -111,36 +111,29 @@ int main(int argc, char** argv) {
   long rss_early = 0;
   int games = 0, drowned = 0, best = 0;
   while (played < frames) {
-    hp.rng().seed(seed + games);
-    auto world = std::make_unique<tworld>();
-    app.setup_world(*world, difficulty);
-    tautopilot_options options;
-    options.frame_limit = frames - played;
-    tautopilot_brain brain(*world, hp, options);
+    tautopilot_game game;
+    game.difficulty = difficulty;
+    game.seed = seed + games;
+    game.options.frame_limit = frames - played;
     int64_t game_frames = 0;
-    hp.on_frame = [&](theadless_platform&, int64_t) {
+    game.watch = [&](const tworld& world) {
       // The backend's log of sounds is the test harness's memory, not the game's.
       hp.clear_audio_log();
-      brain.after_frame();
-      if (world->state == state_lost || !world->monkey) return;  // the game-over screen
+      if (world.state == state_lost || !world.monkey) return;  // the game-over screen
       ++game_frames;
-      if (!world_finite(*world)) {
+      if (!world_finite(world)) {
         if (first_bad < 0) first_bad = played + game_frames;
         ++bad_frames;
       }
       if (played + game_frames == early_rss_frame) rss_early = rss_kib();
     };
-    const ref<tscore> result = world->play(false);
-    hp.on_frame = nullptr;
-    for (tkey k : {tkey::w, tkey::a, tkey::s, tkey::d, tkey::escape, tkey::enter}) hp.release(k);
-    hp.set_mouse_down(false);
-    hp.flush_keys();
+    const tautopilot_outcome outcome = play_autopilot_game(hp, app, game);
 
     const int table = difficulty - 1;
-    if (result && table >= 0 && table < score_table_count)
-      insert_score(result->name, static_cast<int32_t>(result->score), app.score_tables[table]);
-    if (brain.saw_game_over()) ++drowned;
-    best = std::max(best, world->best_height);
+    if (outcome.result && table >= 0 && table < score_table_count)
+      insert_score(outcome.result->name, static_cast<int32_t>(outcome.result->score), app.score_tables[table]);
+    if (outcome.drowned) ++drowned;
+    best = std::max(best, outcome.best_height);
     played += game_frames;
     ++games;
     if (game_frames == 0) break;  // a game that never started cannot add up to the frames

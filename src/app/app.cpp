@@ -11,6 +11,7 @@
 #include "game/world.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/volume.h"
 
 namespace {
 // Main menu items.
@@ -28,7 +29,6 @@ constexpr int item_easy = 2;
 constexpr int tutorial_difficulty = 1;
 constexpr int first_score_item = 1;  // EASY in the score chooser
 
-constexpr double full_volume_setting = 10.0;  // volumes are tenths
 }  // namespace
 
 tapp::tapp() : menu_color(color_rows, {0.0f, 0.0f, 0.0f}), menu_color_step(color_rows, {0.0f, 0.0f, 0.0f}) {}
@@ -68,7 +68,7 @@ void tapp::run() {
 // The monkey's call, once; the channel is not kept.
 void tapp::play_start_sound() {
   if (sound_volume <= 0) return;
-  play_sound(snd_monkey, std::min(1.0, sound_volume / full_volume_setting));
+  play_sound(snd_monkey, std::min(1.0, volume_of_tenths(sound_volume)));
 }
 
 void tapp::play_sequence() {

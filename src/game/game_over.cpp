@@ -9,6 +9,7 @@
 #include "physics/sparks_fx.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -54,13 +55,6 @@ void draw_centred(const std::string& text, double scale, double y, int screen_wi
   p.set_scale(scale, scale);
   const double x = (screen_width - p.text_width(text) * scale) / 2;
   p.draw_text(text, x, y);
-}
-
-std::string upper_case(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
 }
 
 bool is_accepted_punctuation(int code) {
@@ -109,7 +103,7 @@ void tworld::game_over_screen() {
     if (removes && name_cursor > first_name_slot) name_cursor -= 1;
     std::string typed;
     for (int i = first_name_slot; i < name_cursor; ++i) typed += name_letters[i];
-    player_name = upper_case(typed);
+    player_name = upper(typed);
 
     p.set_colour(static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
                  static_cast<int>(spark_colour[2]));

@@ -23,11 +23,11 @@ struct ticon {
 
 // Highest bit first: each bit found is taken off the key value.
 constexpr ticon icons[] = {
-    {16, &tworld::img_click, 250, 550},
-    {8, &tworld::img_d, 300, 500},
-    {4, &tworld::img_s, 250, 500},
-    {2, &tworld::img_a, 200, 500},
-    {1, &tworld::img_w, 250, 450},
+    {movie_button, &tworld::img_click, 250, 550},
+    {movie_key_d, &tworld::img_d, 300, 500},
+    {movie_key_s, &tworld::img_s, 250, 500},
+    {movie_key_a, &tworld::img_a, 200, 500},
+    {movie_key_w, &tworld::img_w, 250, 450},
 };
 
 }  // namespace
@@ -35,15 +35,15 @@ constexpr ticon icons[] = {
 void tworld::draw_input_overlay() {
   platform& p = plat();
   const int w = screen_width;
-  const bool recorded = frame >= 0 && frame < static_cast<int>(movie_keys.size());
+  const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
 
   p.set_colour(255, 0, 0);
   const double small = pointer_scale * w / overlay_layout_width;
   p.set_scale(small, small);
-  if (recorded && frame < static_cast<int>(movie_pointer.size()) && movie_pointer[frame]) {
+  if (recorded && frame < static_cast<int>(movie->pointer.size()) && movie->pointer[frame]) {
     // The pointer values were whole pixels when written.
-    const int px = static_cast<int>(movie_pointer[frame]->x);
-    const int py = static_cast<int>(movie_pointer[frame]->y);
+    const int px = static_cast<int>(movie->pointer[frame]->x);
+    const int py = static_cast<int>(movie->pointer[frame]->y);
     p.draw_image(img_mouse, double(px) * w / pointer_layout_width,
                  double(py) * w / pointer_layout_width);
   }
@@ -51,7 +51,7 @@ void tworld::draw_input_overlay() {
   const double large = icon_scale * w / overlay_layout_width;
   p.set_scale(large, large);
   p.set_colour(255, 255, 255);
-  int keys = recorded ? movie_keys[frame] : 0;
+  int keys = recorded ? movie->keys[frame] : 0;
   for (const ticon& icon : icons) {
     const bool down = keys >= icon.bit;
     if (down) keys -= icon.bit;

@@ -10,15 +10,13 @@ namespace {
 
 // The starting rope hangs from the first grab ball to a point this far left.
 constexpr double start_rope_span = 300;
-// The hand that holds the starting rope: the monkey's ball 16.
-constexpr size_t start_hand_index = 16;
 
 }  // namespace
 
 void tworld::build_world() {
   fill_level_window(cells, img_banana, img_mainball);
   const auto& first = cells[0][0]->mainballs.front();
-  if (monkey && monkey->balls.size() > start_hand_index) rope_hand = monkey->balls[start_hand_index];
+  if (monkey && monkey->balls.size() > monkey_right_hand) rope_hand = monkey->balls[monkey_right_hand];
   hook->state = 0;
   attach_rope(first->x, first->y, first->x - start_rope_span, first->y);
 }

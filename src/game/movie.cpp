@@ -19,24 +19,9 @@
 
 namespace {
 
-// Input bits of a record.
-constexpr int key_bit_w = 1;
-constexpr int key_bit_a = 2;
-constexpr int key_bit_s = 4;
-constexpr int key_bit_d = 8;
-constexpr int mouse_bit = 16;
-
-// The grip joining the hand to the rope, as the rope control builds it.
-constexpr double grip_thickness = 5.0;
-constexpr double grip_rest_length = 20.0;
-// Bananas made for the replay.
-constexpr double banana_radius = 25.0;
 // In media/man.txt each hand's id is 2 more than its place in the ball list,
 // so the replay finds the hand of a recorded id at id - 2.
 constexpr int first_ball_id = 2;
-// The hand the rope control uses for a shot to the right, and the one a
-// replay falls back on when the movie names no usable hand.
-constexpr size_t right_hand_ball = 16;
 
 // Bytes of one sample: three singles or two.
 constexpr int64_t three_value_bytes = 12;
@@ -45,11 +30,11 @@ constexpr int64_t two_value_bytes = 8;
 int input_bits() {
   platform& p = plat();
   int bits = 0;
-  if (p.key_down(tkey::w)) bits += key_bit_w;
-  if (p.key_down(tkey::a)) bits += key_bit_a;
-  if (p.key_down(tkey::s)) bits += key_bit_s;
-  if (p.key_down(tkey::d)) bits += key_bit_d;
-  if (p.mouse_down()) bits += mouse_bit;
+  if (p.key_down(tkey::w)) bits += movie_key_w;
+  if (p.key_down(tkey::a)) bits += movie_key_a;
+  if (p.key_down(tkey::s)) bits += movie_key_s;
+  if (p.key_down(tkey::d)) bits += movie_key_d;
+  if (p.mouse_down()) bits += movie_button;
   return bits;
 }
 
@@ -159,26 +144,27 @@ bool read_record(tmovie_reader& in, tmovie_record& rec) {
 }
 
 void store_record(tworld& w, int i, tmovie_record& rec) {
-  w.movie_mainballs[i] = std::move(rec.mainballs);
-  w.movie_bananas[i] = std::move(rec.bananas);
-  w.movie_monkey[i] = std::move(rec.monkey);
-  w.movie_attached[i] = rec.attached;
-  w.movie_rope[i] = std::move(rec.rope);
-  w.movie_hand[i] = rec.hand;
-  w.movie_hook[i] = std::move(rec.hook);
-  w.movie_water[i] = rec.water;
-  w.movie_energy[i] = rec.energy;
-  w.movie_keys[i] = rec.keys;
-  w.movie_pointer[i] = std::move(rec.pointer);
+  w.movie->mainballs[i] = std::move(rec.mainballs);
+  w.movie->bananas[i] = std::move(rec.bananas);
+  w.movie->monkey[i] = std::move(rec.monkey);
+  w.movie->attached[i] = rec.attached;
+  w.movie->rope[i] = std::move(rec.rope);
+  w.movie->hand[i] = rec.hand;
+  w.movie->hook[i] = std::move(rec.hook);
+  w.movie->water[i] = rec.water;
+  w.movie->energy[i] = rec.energy;
+  w.movie->keys[i] = rec.keys;
+  w.movie->pointer[i] = std::move(rec.pointer);
 }
 
 // Every array has a slot per frame; a world made elsewhere might not.
 int frames_that_fit(const tworld& w) {
+  if (!w.movie) return 0;
   size_t n = movie_capacity;
-  for (size_t s : {w.movie_pointer.size(), w.movie_keys.size(), w.movie_energy.size(),
-                   w.movie_water.size(), w.movie_hook.size(), w.movie_hand.size(),
-                   w.movie_attached.size(), w.movie_mainballs.size(), w.movie_monkey.size(),
-                   w.movie_rope.size(), w.movie_bananas.size()}) {
+  for (size_t s : {w.movie->pointer.size(), w.movie->keys.size(), w.movie->energy.size(),
+                   w.movie->water.size(), w.movie->hook.size(), w.movie->hand.size(),
+                   w.movie->attached.size(), w.movie->mainballs.size(), w.movie->monkey.size(),
+                   w.movie->rope.size(), w.movie->bananas.size()}) {
     n = std::min(n, s);
   }
   return static_cast<int>(n);
@@ -209,7 +195,7 @@ void choose_hand(tworld& w, int hand_id) {
   if (k >= 0 && k < static_cast<int64_t>(balls.size())) {
     w.rope_hand = balls[static_cast<size_t>(k)];
   } else if (!w.rope_hand && !balls.empty()) {
-    w.rope_hand = balls[std::min(right_hand_ball, balls.size() - 1)];
+    w.rope_hand = balls[std::min(monkey_right_hand, balls.size() - 1)];
   }
 }
 
@@ -217,6 +203,7 @@ void choose_hand(tworld& w, int hand_id) {
 
 int load_movie_file(tworld& w, const std::string& path) {
   tmovie_reader in(path);
+  w.movie = std::make_unique<tmovie_frames>();
   const int capacity = frames_that_fit(w);
   int i = 0;
   while (i < capacity && !in.at_end()) {
@@ -275,10 +262,10 @@ void tworld::apply_movie_frame() {
   const int f = frame;
   if (f < 0 || f >= frames_that_fit(*this) || !monkey || !rope || !hook || !hook_line || !rope_grip) return;
 
-  monkey->energy = static_cast<float>(movie_energy[f]);
+  monkey->energy = static_cast<float>(movie->energy[f]);
 
   visible_mainballs.clear();
-  if (const tlist<txyr>* samples = samples_at(movie_mainballs, f)) {
+  if (const tlist<txyr>* samples = samples_at(movie->mainballs, f)) {
     for (const auto& s : *samples) {
       auto m = std::make_shared<tmainball>();
       m->x = s->x;
@@ -290,7 +277,7 @@ void tworld::apply_movie_frame() {
   }
 
   visible_bananas.clear();
-  if (const tlist<txyr>* samples = samples_at(movie_bananas, f)) {
+  if (const tlist<txyr>* samples = samples_at(movie->bananas, f)) {
     for (const auto& s : *samples) {
       auto banana = std::make_shared<tbanana>();
       banana->x = s->x;
@@ -303,17 +290,17 @@ void tworld::apply_movie_frame() {
     }
   }
 
-  place_balls(monkey->balls, samples_at(movie_monkey, f));
+  place_balls(monkey->balls, samples_at(movie->monkey, f));
 
-  rope->attached = movie_attached[f];
-  place_balls(rope->balls, samples_at(movie_rope, f));
+  rope->attached = movie->attached[f];
+  place_balls(rope->balls, samples_at(movie->rope, f));
 
-  choose_hand(*this, movie_hand[f]);
+  choose_hand(*this, movie->hand[f]);
   if (rope_hand && !rope->balls.empty()) {
-    rope_grip->build(grip_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
+    rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
   }
 
-  if (const ref<txyr>& h = movie_hook[f]) {
+  if (const ref<txyr>& h = movie->hook[f]) {
     hook->state = truncate_to_int(h->r);
     hook->x = h->x;
     hook->y = h->y;
@@ -321,5 +308,5 @@ void tworld::apply_movie_frame() {
   hook_line->ball_a = hook;
   hook_line->ball_b = rope_hand;
 
-  water_y = movie_water[f];
+  water_y = movie->water[f];
 }

@@ -23,7 +23,7 @@ constexpr int64_t movie_record_bytes(int64_t m, int64_t b, int64_t k, int64_t q)
 // balls. A larger count marks a damaged file.
 constexpr int32_t movie_group_limit = 4096;
 
-// Reads the movie at path into the world's movie arrays and sets
+// Reads the movie at path into fresh movie arrays (tworld::movie) and sets
 // movie_last_frame to the number of complete records read minus 2. Reading
 // stops at the end of the file, after movie_capacity records, or at the first
 // record that is cut short or holds a count that is negative, too large for

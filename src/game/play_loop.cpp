@@ -20,6 +20,7 @@
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/volume.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr double gravity_per_step = f32(0.197);
 // Grab balls are drawn in this orange.
 constexpr int grab_red = 201, grab_green = 108, grab_blue = 0;
 
-double music_level(const tworld& w) { return w.music_volume / 10.0; }
+double music_level(const tworld& w) { return volume_of_tenths(w.music_volume); }
 
 // The recording goes to a file beside the movie and replaces it when the
 // world finishes it (finish_movie), so a broken recording never costs the

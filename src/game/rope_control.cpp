@@ -17,23 +17,16 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "platform/volume.h"
 #include "world/assists.h"
 #include "world/feet.h"
 
 namespace {
 
 // The hook, world units and frames.
-constexpr double hook_speed = 20;        // per frame
-constexpr double hook_radius = 5;
 constexpr double hook_mass = 1.0;
-constexpr double hook_reach = 500;       // from the hand, before it turns back
 constexpr int hook_return_steps = 25;    // the return takes 26 frames
 constexpr int hook_grey = 160;
-// The rope: ten balls of radius 5 and nine links of thickness 5, and the grip
-// of rest length 20 from the hand to the last ball.
-constexpr int rope_ball_count = 10;
-constexpr double rope_thickness = 5;
-constexpr double grip_rest_length = 20;
 // Energy the rope needs: to fire, and to keep holding on.
 constexpr double energy_to_fire = f32(0.00001);
 constexpr double energy_to_hold = f32(0.0001);
@@ -46,12 +39,9 @@ constexpr int grab_spark_count = 10;
 constexpr double grab_spark_speed_share = 5;  // sparks fly at the hook's velocity / 5
 // The shot and grab sounds play at this share of the sound volume.
 constexpr double rope_sound_share = f32(0.7);
-// The hands: the monkey's balls 15 (left) and 16 (right).
-constexpr size_t left_hand_index = 15;
-constexpr size_t right_hand_index = 16;
 
 void play_rope_sound(const tworld& w, const sound_ref& sound) {
-  if (w.sound_volume > 0) play_sound(sound, w.sound_volume / 10.0 * rope_sound_share);
+  if (w.sound_volume > 0) play_sound(sound, volume_of_tenths(w.sound_volume) * rope_sound_share);
 }
 
 bool left_button() { return plat().mouse_down(); }
@@ -60,7 +50,7 @@ bool left_button() { return plat().mouse_down(); }
 // monkey's centre as the screen shows it.
 size_t hand_for_pointer(const tworld& w, double centre_x, int pointer_x) {
   const double centre_screen_x = world_to_screen(centre_x, w.camera_x, w.zoom, w.screen_width);
-  return pointer_x > centre_screen_x ? right_hand_index : left_hand_index;
+  return pointer_x > centre_screen_x ? monkey_right_hand : monkey_left_hand;
 }
 
 // The line from the hand to the pointer, screen pixels.
@@ -198,7 +188,7 @@ void change_rope_links(tworld& w, double change) {
 taim_guide aim_guide(const tworld& w, int pointer_x, int pointer_y) {
   taim_guide g;
   if (!w.monkey || !w.rope || !w.hook || w.rope->attached != 0 || w.hook->state != 0) return g;
-  if (!(w.monkey->energy > energy_to_fire) || w.monkey->balls.size() <= right_hand_index) return g;
+  if (!(w.monkey->energy > energy_to_fire) || w.monkey->balls.size() <= monkey_right_hand) return g;
   // The monkey's centre as a shot reckons it (tbody::update_centre).
   double sx = 0, sy = 0;
   for (const auto& b : w.monkey->balls) {

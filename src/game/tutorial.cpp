@@ -11,23 +11,18 @@
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/volume.h"
 
 namespace {
 
 // The rope is built once somewhere; the movie moves its balls.
 constexpr double rope_start_x = 20.0, rope_start_y = 30.0;
 constexpr double rope_end_x = 40.0, rope_end_y = 50.0;
-constexpr double rope_thickness = 5.0;
-constexpr int rope_balls = 10;
-constexpr double hook_radius = 5.0;
-constexpr double hook_line_thickness = 5.0;
 
 // Grab balls are drawn in this orange.
 constexpr int grab_red = 201, grab_green = 108, grab_blue = 0;
-// Only hanging bananas are shown; eaten ones are left out.
-constexpr int banana_hanging = 2;
 
-double music_level(const tworld& w) { return w.music_volume / 10.0; }
+double music_level(const tworld& w) { return volume_of_tenths(w.music_volume); }
 
 void set_up_tutorial(tworld& w) {
   if (w.music_volume > 0) {
@@ -44,12 +39,12 @@ void set_up_tutorial(tworld& w) {
   w.rope_grip = std::make_shared<tgrip>();
   w.visible_mainballs.clear();
   w.visible_bananas.clear();
-  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_balls,
+  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_ball_count,
                 w.img_ball, w.img_rect);
   w.hook->radius = hook_radius;
   w.hook->image = w.img_ball;
   w.hook_line->image = w.img_rect;
-  w.hook_line->thickness = hook_line_thickness;
+  w.hook_line->thickness = rope_thickness;
 }
 
 void draw_scene(tworld& w) {

@@ -21,18 +21,7 @@ void sync_file(const std::string& path) {
 }  // namespace
 
 tworld::tworld()
-    : movie_pointer(movie_capacity),
-      movie_keys(movie_capacity, 0),
-      movie_energy(movie_capacity, 0),
-      movie_water(movie_capacity, 0.0f),
-      movie_hook(movie_capacity),
-      movie_hand(movie_capacity, 0),
-      movie_attached(movie_capacity, 0),
-      movie_mainballs(movie_capacity),
-      movie_monkey(movie_capacity),
-      movie_rope(movie_capacity),
-      movie_bananas(movie_capacity),
-      frame_clock(plat().millisecs()),
+    : frame_clock(plat().millisecs()),
       name_letters(name_letter_slots) {}
 
 tworld::~tworld() { finish_movie(); }

@@ -8,6 +8,7 @@
 // that runs, not by the constructor, so a world is only usable once its loop
 // has started.
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,9 +39,6 @@ class tlabel;
 // The tutorial movie, written by a game started with T held.
 inline constexpr const char movie_file_path[] = "media/moviefile.zbm";
 
-// Frames a movie can hold.
-constexpr int movie_capacity = 10000;
-
 // The world's game state.
 constexpr int state_playing = 1;
 constexpr int state_lost = 2;      // game-over screen pending
@@ -58,18 +56,9 @@ class tworld {
   float time_scale = 1.0f;
   // The open movie file while a game is being recorded (not open otherwise).
   std::ofstream movie_out;
-  std::vector<ref<txyr>> movie_pointer;
-  std::vector<int> movie_keys;
-  std::vector<int> movie_energy;
+  // The movie being played: made by load_movie, none otherwise.
+  std::unique_ptr<tmovie_frames> movie;
   int movie_last_frame = 0;
-  std::vector<float> movie_water;
-  std::vector<ref<txyr>> movie_hook;
-  std::vector<int> movie_hand;
-  std::vector<int> movie_attached;
-  std::vector<ref<tmovieball>> movie_mainballs;
-  std::vector<ref<tmovieball>> movie_monkey;
-  std::vector<ref<tmovieball>> movie_rope;
-  std::vector<ref<tmovieball>> movie_bananas;
   int frame_clock = 0;  // milliseconds
   sound_ref snd_music;
   int music_volume = 0;  // tenths

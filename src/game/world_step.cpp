@@ -12,6 +12,7 @@
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/volume.h"
 #include "world/pace.h"
 
 namespace {
@@ -41,7 +42,7 @@ void tworld::eat_bananas() {
     spark_burst(banana->x, banana->y, monkey->mean_vx / banana_spark_speed_share,
                 monkey->mean_vy / banana_spark_speed_share, banana_spark_count, img_star, sparks, 0,
                 spark_colour, spark_colour_step);
-    if (sound_volume > 0) play_sound(snd_ban, sound_volume / 10.0 * banana_sound_share * effect_sound_share);
+    if (sound_volume > 0) play_sound(snd_ban, volume_of_tenths(sound_volume) * banana_sound_share * effect_sound_share);
   }
 }
 

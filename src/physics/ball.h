@@ -51,10 +51,17 @@ class tball {
 class tmainball : public tball {};
 
 // A hanging banana. state 2 hanging, 1 eaten and fading, 0 gone.
+// A banana's state: gone, eaten and fading out, or hanging to be eaten.
+constexpr int banana_gone = 0;
+constexpr int banana_eaten = 1;
+constexpr int banana_hanging = 2;
+// Every banana's radius, world units.
+constexpr double banana_radius = 25;
+
 class tbanana : public tball {
  public:
   int fade_frames = 60;  // frames an eaten banana takes to fade out
-  int state = 2;
+  int state = banana_hanging;
   int fade_left = 60;    // frames of fading left
 
   // Swells to five times its size while fading out once eaten.

@@ -5,6 +5,7 @@
 
 #include "physics/sparks_fx.h"
 #include "platform/numbers.h"
+#include "platform/volume.h"
 
 namespace {
 constexpr double eps = contact_epsilon;
@@ -69,7 +70,7 @@ void bump_effects(const tball& a, const tball& b, double dx, double dy, double d
   }
   bool quiet_time_over = !fx.block_sound_cooldown || *fx.block_sound_cooldown < 1;
   if (fx.sound_volume > 0 && quiet_time_over) {
-    play_sound(fx.block_sound, (fx.sound_volume / 10.0) * block_volume * effects_volume);
+    play_sound(fx.block_sound, volume_of_tenths(fx.sound_volume) * block_volume * effects_volume);
     if (fx.block_sound_cooldown) *fx.block_sound_cooldown = block_sound_pause;
   }
 }

@@ -1,10 +1,17 @@
 #pragma once
 // The player's monkey: a body read from media/man.txt, with banana energy,
 // the sideways swing and the splash when a ball leaves the water.
+#include <cstddef>
+
 #include "physics/ball.h"
 #include "physics/body.h"
 #include "platform/list.h"
 #include "platform/platform.h"
+
+// The hands, by their place in the monkey's ball list: the rope hangs from
+// the one on the pointer's side, the starting rope from the right one.
+constexpr size_t monkey_left_hand = 15;
+constexpr size_t monkey_right_hand = 16;
 
 // The monkey's brown and the light belly highlight.
 constexpr int monkey_red = 172, monkey_green = 70, monkey_blue = 7;

@@ -8,6 +8,18 @@
 #include "platform/list.h"
 #include "platform/platform.h"
 
+// The rope: ten balls of radius 5 and nine links of thickness 5, and the grip
+// of rest length 20 from the hand to the last ball. The hook line has the
+// rope's thickness.
+constexpr int rope_ball_count = 10;
+constexpr double rope_thickness = 5;
+constexpr double grip_rest_length = 20;
+// The hook: radius 5; it flies 20 units a frame and turns back 500 units
+// from the hand.
+constexpr double hook_radius = 5;
+constexpr double hook_speed = 20;
+constexpr double hook_reach = 500;
+
 class trope : public tbody {
  public:
   int attached = 0;  // 1 while the rope hangs from a grab point

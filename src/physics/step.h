@@ -26,5 +26,4 @@ void update_body_velocities(tlist<tbody>& bodies, double dt);
 
 // The whole step: begin_step, integrate_bodies, then after_integration (when
 // given), relax_bodies and update_body_velocities.
-void physics_step(tlist<tbody>& bodies, double dt, double gravity,
-                  const std::function<void()>& after_integration = {});
+void physics_step(tlist<tbody>& bodies, double dt, double gravity, const std::function<void()>& after_integration = {});

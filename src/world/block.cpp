@@ -14,7 +14,6 @@ constexpr int subcells_per_side = 6;
 constexpr int grab_radius_least = 40;
 constexpr int grab_radius_most = 70;
 constexpr double grab_mass = 99;
-constexpr double banana_radius = 25;
 constexpr double banana_mass = 1.0;
 // A banana keeps at least 50 units from its sub-cell's grab ball.
 constexpr double banana_clearance_squared = 50.0 * 50.0;

@@ -80,16 +80,14 @@ void gather_nearby(const tlevel_cells& cells, double cx, double cy, double water
         if (!within(ball->x, cx, visible_range) || !within(ball->y, cy, visible_range)) continue;
         if (!above_water(*ball, water_y)) continue;
         out.visible_mainballs.push_back(ball);
-        if (within(ball->x, cx, near_range) && within(ball->y, cy, near_range))
-          out.near_mainballs.push_back(ball);
+        if (within(ball->x, cx, near_range) && within(ball->y, cy, near_range)) out.near_mainballs.push_back(ball);
       }
       for (const auto& banana : cells[a][b]->bananas) {
         if (banana->state <= 0) continue;
         if (!within(banana->x, cx, visible_range) || !within(banana->y, cy, visible_range)) continue;
         if (!above_water(*banana, water_y)) continue;
         out.visible_bananas.push_back(banana);
-        if (within(banana->x, cx, near_range) && within(banana->y, cy, near_range) &&
-            banana->state == 2)
+        if (within(banana->x, cx, near_range) && within(banana->y, cy, near_range) && banana->state == 2)
           out.near_bananas.push_back(banana);
       }
     }

@@ -103,8 +103,39 @@ fault_play_easy() {
   sleep 1
 }
 
-# fault_quit WINDOW: Esc in the main menu, Cancel on the quit question, and
-# the game ends with status 0.
+# fault_enter_game WINDOW: from the main menu, PLAY and EASY without looking
+# at the menus (they may have no text): Return until the game shows. A Return
+# lost while the splash or a menu is being set up is simply sent again.
+fault_enter_game() {
+  local i
+  for ((i = 0; i < 8; i++)); do
+    zb_key "$1" Return
+    zb_wait 2 fault_shows "$1" game >/dev/null && return 0
+    fault_alive "on Return towards a game"
+  done
+  zb_fail "no game started"
+}
+
+# fault_out_of_game WINDOW: prints "yes" while neither the game nor its
+# game-over screen shows.
+fault_out_of_game() {
+  [ "$(fault_screen "$1")" != game ] && ! fault_game_over "$1" && echo yes
+  return 0
+}
+
+# fault_leave_game WINDOW: Esc held until the game and its game-over screen
+# are gone (the game-over screen ignores keys for its first 40 frames).
+fault_leave_game() {
+  local i
+  for ((i = 0; i < 4; i++)); do
+    fault_hold "$1" Escape
+    zb_wait 4 fault_out_of_game "$1" >/dev/null && return 0
+  done
+  zb_fail "Esc did not leave the game"
+}
+
+# fault_quit WINDOW: Esc in the main menu (or in the play menu, then again in
+# the main menu), Cancel on the quit question, and the game ends with status 0.
 fault_quit() {
   local box="" status=0 i
   # A key sent while a newly opened window is still being set up can be

@@ -5,18 +5,11 @@
 # without the tutorial movie TUTORIAL leaves the main menu showing.
 #   faults_missing_media.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 source "$here/faults_lib.sh"
+zb_begin "$1"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -9 "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 # copy NAME FILE...: a fresh copy of the game without the files; starts it
@@ -39,19 +32,13 @@ fault_play_easy "$win" 4
 fault_quit "$win"
 
 # No font: no text anywhere, so the menus cannot be seen; the game can.
+# The menus cannot be seen, so each step waits for what the screen shows.
 copy_and_start font zekton__.ttf
-sleep 4
 fault_alive "without the font"
-zb_key "$win" Return
-sleep 1
-zb_key "$win" Return
-zb_wait 10 fault_shows "$win" game >/dev/null || zb_fail "no game without the font"
+fault_enter_game "$win"
 fault_click_for "$win" 3
 fault_alive "playing without the font"
-fault_hold "$win" Escape
-sleep 1
-zb_key "$win" Escape
-sleep 1
+fault_leave_game "$win"
 fault_quit "$win"
 
 copy_and_start monkey-file man.txt

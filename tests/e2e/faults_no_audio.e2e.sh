@@ -5,18 +5,10 @@
 # normally, silently.
 #   faults_no_audio.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 source "$here/faults_lib.sh"
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -9 "$game_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+zb_begin "$1"
 
 # run NAME ENV...: the game in a fresh folder with that audio environment.
 run() {

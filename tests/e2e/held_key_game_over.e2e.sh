@@ -6,23 +6,12 @@
 # key is covered by the game-over screen's own tests.)
 #   held_key_game_over.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
+zb_begin "$1"
+# Return may still be held down by the test when it ends.
+zb_before_cleanup() { xdotool keyup Return 2>/dev/null || true; }
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  xdotool keyup Return 2>/dev/null || true
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  # ZB_E2E_KEEP=folder keeps the screenshots for a look.
-  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 # A 640 x 480 window. Regions as WxH+X+Y: a band the game-over screen

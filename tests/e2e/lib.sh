@@ -1,5 +1,33 @@
-# Helpers for driving the real game under Xvfb: finding its windows, sending
-# keys, looking at the screen. Sourced by the end-to-end scripts.
+# Helpers for driving the real game under Xvfb: the common start of a script,
+# finding the game's windows, sending keys, looking at the screen. Sourced by
+# the end-to-end scripts, which begin:
+#   set -euo pipefail
+#   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+#   source "$here/lib.sh"
+#   zb_begin "$1"
+
+# zb_begin BUILD_DIR: sets build (the build folder, absolute), work (a fresh
+# temporary folder) and game_pid (empty until a script starts the game), and
+# on exit ends a game still running, with the message box it may have open
+# (a box runs in a child of the game), and removes work.
+zb_begin() {
+  build=$(cd "$1" && pwd)
+  work=$(mktemp -d)
+  game_pid=""
+  trap zb_cleanup EXIT
+}
+
+# A script may define zb_before_cleanup for steps of its own (releasing a
+# held key). ZB_E2E_KEEP=folder keeps the screenshots for a look.
+zb_cleanup() {
+  if declare -F zb_before_cleanup >/dev/null; then zb_before_cleanup || true; fi
+  if [ -n "${game_pid:-}" ] && kill -0 "$game_pid" 2>/dev/null; then
+    pkill -9 -P "$game_pid" 2>/dev/null || true
+    kill -9 "$game_pid" 2>/dev/null || true
+  fi
+  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
+  rm -rf "$work"
+}
 
 # Visible top-level windows titled Zimbozar, newest last.
 zb_windows() {

@@ -4,21 +4,10 @@
 # xdotool and checked with screenshots and the exit status.
 #   start_and_quit.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
+zb_begin "$1"
 
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    # A message box runs in a child of the game: end it too.
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 # start FOLDER: starts the game there, sets game_pid.

@@ -4,21 +4,9 @@
 # volume of prefs.txt, and a volume of 0 plays nothing.
 #   startup_sound.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    # A message box runs in a child of the game: end it too.
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+zb_begin "$1"
 
 rate=44100  # the mixer's rate: 16-bit stereo samples, 4 bytes a frame
 raw() { sox -t raw -r "$rate" -e signed-integer -b 16 -c 2 -L "$@"; }

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "autopilot_brain.h"
+#include "autopilot_session.h"
 #include "game/world.h"
 #include "platform/headless/headless_platform.h"
 #include "support/app_fixture.h"
@@ -39,21 +39,23 @@ class golden_game_test : public headless_test {
 };
 
 TEST_F(golden_game_test, a_seeded_autopilot_game_ends_in_the_committed_state) {
-  hp.rng().seed(golden_seed);
-  tworld world;
-  app->setup_world(world, 1);
-  tautopilot_options options;
-  options.frame_limit = golden_frames;
-  tautopilot_brain brain(world, hp, options);
-  hp.on_frame = [&](theadless_platform&, int64_t) { brain.after_frame(); };
-  world.play(false);
-  hp.on_frame = nullptr;
+  tautopilot_game game;
+  game.difficulty = difficulty_easy;
+  game.seed = golden_seed;
+  game.options.frame_limit = golden_frames;
+  int64_t frames = -1;
+  int best_height = -1;
+  uint64_t h = 0;
+  game.at_end = [&](const tworld& world) {
+    frames = world.frame;
+    best_height = world.best_height;
+    h = hash_world(world);
+  };
+  play_autopilot_game(hp, *app, game);
 
-  ASSERT_EQ(world.frame, golden_frames);
-  EXPECT_GT(world.best_height, 0) << "the golden game should have climbed";
-  const uint64_t h = hash_world(world);
-  std::printf("golden game: best_height=%d hash=0x%016llx\n", world.best_height,
-              static_cast<unsigned long long>(h));
+  ASSERT_EQ(frames, golden_frames);
+  EXPECT_GT(best_height, 0) << "the golden game should have climbed";
+  std::printf("golden game: best_height=%d hash=0x%016llx\n", best_height, static_cast<unsigned long long>(h));
   EXPECT_EQ(h, golden_hash);
 }
 

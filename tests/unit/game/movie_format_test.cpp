@@ -140,23 +140,23 @@ TEST_F(movie_format_test, records_append_and_read_back_as_complete_frames) {
   EXPECT_EQ(load_movie_file(*loaded, path), 3);
   EXPECT_EQ(loaded->movie_last_frame, 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(loaded->movie_water[i], 1000.0f - i);
-    ASSERT_TRUE(loaded->movie_monkey[i]);
-    ASSERT_EQ(loaded->movie_monkey[i]->samples.size(), 2u);
-    EXPECT_EQ(loaded->movie_monkey[i]->samples[1]->y, static_cast<double>(0.1f));
-    EXPECT_EQ(loaded->movie_monkey[i]->samples[1]->r, 0.0);
-    ASSERT_EQ(loaded->movie_bananas[i]->samples.size(), 2u);
-    EXPECT_EQ(loaded->movie_bananas[i]->samples[1]->r, 1.0);
-    EXPECT_EQ(loaded->movie_mainballs[i]->samples[0]->r, 40.0);
-    EXPECT_EQ(loaded->movie_attached[i], 1);
-    EXPECT_EQ(loaded->movie_rope[i]->samples.size(), 2u);
-    EXPECT_EQ(loaded->movie_hand[i], 18);
-    EXPECT_EQ(loaded->movie_hook[i]->r, 2.0);
-    EXPECT_EQ(loaded->movie_hook[i]->x, 1.5);
-    EXPECT_EQ(loaded->movie_energy[i], 350);  // truncated
-    EXPECT_EQ(loaded->movie_keys[i], 25);
-    EXPECT_EQ(loaded->movie_pointer[i]->x, 123.0);
-    EXPECT_EQ(loaded->movie_pointer[i]->y, 456.0);
+    EXPECT_EQ(loaded->movie->water[i], 1000.0f - i);
+    ASSERT_TRUE(loaded->movie->monkey[i]);
+    ASSERT_EQ(loaded->movie->monkey[i]->samples.size(), 2u);
+    EXPECT_EQ(loaded->movie->monkey[i]->samples[1]->y, static_cast<double>(0.1f));
+    EXPECT_EQ(loaded->movie->monkey[i]->samples[1]->r, 0.0);
+    ASSERT_EQ(loaded->movie->bananas[i]->samples.size(), 2u);
+    EXPECT_EQ(loaded->movie->bananas[i]->samples[1]->r, 1.0);
+    EXPECT_EQ(loaded->movie->mainballs[i]->samples[0]->r, 40.0);
+    EXPECT_EQ(loaded->movie->attached[i], 1);
+    EXPECT_EQ(loaded->movie->rope[i]->samples.size(), 2u);
+    EXPECT_EQ(loaded->movie->hand[i], 18);
+    EXPECT_EQ(loaded->movie->hook[i]->r, 2.0);
+    EXPECT_EQ(loaded->movie->hook[i]->x, 1.5);
+    EXPECT_EQ(loaded->movie->energy[i], 350);  // truncated
+    EXPECT_EQ(loaded->movie->keys[i], 25);
+    EXPECT_EQ(loaded->movie->pointer[i]->x, 123.0);
+    EXPECT_EQ(loaded->movie->pointer[i]->y, 456.0);
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(movie_format_test, the_energy_is_truncated_towards_zero) {
     m.write("energy.zbm");
     auto w = std::make_unique<tworld>();
     ASSERT_EQ(load_movie_file(*w, "energy.zbm"), 1);
-    EXPECT_EQ(w->movie_energy[0], c.shown) << c.energy;
+    EXPECT_EQ(w->movie->energy[0], c.shown) << c.energy;
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(movie_reader_test, a_file_cut_anywhere_keeps_the_records_before_the_cut) 
     part.bytes = whole.bytes.substr(0, cut);
     EXPECT_EQ(load(part), 3) << "cut at " << cut;
     EXPECT_EQ(w->movie_last_frame, 1);
-    EXPECT_FALSE(w->movie_mainballs[3]) << "nothing of the cut record is kept";
+    EXPECT_FALSE(w->movie->mainballs[3]) << "nothing of the cut record is kept";
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(movie_reader_test, no_more_than_10000_frames_are_read) {
   }
   EXPECT_EQ(load(m), movie_capacity);
   EXPECT_EQ(w->movie_last_frame, movie_capacity - 2);
-  EXPECT_EQ(w->movie_pointer[movie_capacity - 1]->x, movie_capacity - 1.0);
+  EXPECT_EQ(w->movie->pointer[movie_capacity - 1]->x, movie_capacity - 1.0);
 }
 
 TEST_F(movie_reader_test, numbers_that_are_not_finite_are_read_as_they_are) {
@@ -290,9 +290,9 @@ TEST_F(movie_reader_test, numbers_that_are_not_finite_are_read_as_they_are) {
   m.frame(f);
   m.frame(f);
   EXPECT_EQ(load(m), 2);
-  EXPECT_TRUE(std::isnan(w->movie_monkey[0]->samples[0]->x));
-  EXPECT_TRUE(std::isinf(w->movie_rope[1]->samples[9]->y));
-  EXPECT_TRUE(std::isnan(w->movie_water[1]));
+  EXPECT_TRUE(std::isnan(w->movie->monkey[0]->samples[0]->x));
+  EXPECT_TRUE(std::isinf(w->movie->rope[1]->samples[9]->y));
+  EXPECT_TRUE(std::isnan(w->movie->water[1]));
 }
 
 }  // namespace

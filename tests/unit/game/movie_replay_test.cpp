@@ -269,6 +269,10 @@ TEST_F(tutorial_test, hostile_movies_play_without_harm) {
 
 class input_overlay_test : public world_test {
  protected:
+  void SetUp() override {
+    world_test::SetUp();
+    world->movie = std::make_unique<tmovie_frames>();
+  }
   const tdraw_call* drawn(const std::string& image) {
     for (const auto* c : hp.current_frame().of_kind(tdraw_kind::image))
       if (c->image_path == image) return c;
@@ -290,7 +294,7 @@ TEST_F(input_overlay_test, all_keys_lit_at_31_and_none_at_0) {
                          {9, 0.3, 1, 0.3, 0.3, 1}, {6, 0.3, 0.3, 1, 1, 0.3}};
   for (const tcase& c : cases) {
     world->frame = 3;
-    world->movie_keys[3] = c.keys;
+    world->movie->keys[3] = c.keys;
     overlay();
     const double want[] = {c.click, c.d, c.s, c.a, c.w};
     const char* names[] = {"click", "d", "s", "a", "w"};
@@ -306,10 +310,10 @@ TEST_F(input_overlay_test, pointer_and_icons_are_placed_by_the_screen_width) {
   for (int width : {1024, 800, 640}) {
     world->screen_width = width;
     world->frame = 0;
-    world->movie_keys[0] = 0;
-    world->movie_pointer[0] = std::make_shared<txyr>();
-    world->movie_pointer[0]->x = 512;
-    world->movie_pointer[0]->y = 300.75;  // truncated before scaling
+    world->movie->keys[0] = 0;
+    world->movie->pointer[0] = std::make_shared<txyr>();
+    world->movie->pointer[0]->x = 512;
+    world->movie->pointer[0]->y = 300.75;  // truncated before scaling
     overlay();
     const tdraw_call* mouse = drawn("mouse");
     ASSERT_TRUE(mouse);
@@ -330,6 +334,18 @@ TEST_F(input_overlay_test, pointer_and_icons_are_placed_by_the_screen_width) {
     EXPECT_EQ(hp.alpha(), 1.0);
     EXPECT_EQ(hp.scale_x(), 1.0);
     EXPECT_EQ(hp.scale_y(), 1.0);
+  }
+}
+
+TEST_F(input_overlay_test, without_a_movie_no_pointer_shows_and_every_icon_is_unlit) {
+  world->movie.reset();
+  world->frame = 0;
+  overlay();
+  EXPECT_FALSE(drawn("mouse"));
+  for (const char* name : {"click", "d", "s", "a", "w"}) {
+    const tdraw_call* call = drawn(name);
+    ASSERT_TRUE(call) << name;
+    EXPECT_DOUBLE_EQ(call->alpha, 0.3) << name;
   }
 }
 

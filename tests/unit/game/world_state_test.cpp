@@ -1,4 +1,5 @@
 // A new world: its fields before any loop has run.
+#include "game/movie_file.h"
 #include "support/game_world_fixture.h"
 
 namespace {
@@ -38,16 +39,22 @@ TEST_F(world_state_test, a_new_world_has_the_starting_values_and_no_parts) {
     for (auto& cell : column) EXPECT_EQ(cell, nullptr);
 }
 
-TEST_F(world_state_test, the_movie_arrays_hold_10000_frames_and_the_name_40_slots) {
+// The movie's arrays are large: a world has them only once a movie is loaded,
+// with a slot for each of the 10000 frames a movie can hold.
+TEST_F(world_state_test, the_movie_arrays_exist_only_once_a_movie_is_loaded) {
+  tscoped_temp_dir dir(false);
   tworld w;
-  for (size_t n : {w.movie_pointer.size(), w.movie_keys.size(), w.movie_energy.size(), w.movie_water.size(),
-                   w.movie_hook.size(), w.movie_hand.size(), w.movie_attached.size(),
-                   w.movie_mainballs.size(), w.movie_monkey.size(), w.movie_rope.size(),
-                   w.movie_bananas.size()})
-    EXPECT_EQ(n, 10000u);
-  EXPECT_EQ(w.movie_keys[9999], 0);
-  EXPECT_EQ(w.movie_pointer[0], nullptr);
+  EXPECT_EQ(w.movie, nullptr);
   EXPECT_EQ(w.name_letters.size(), 40u);
+  EXPECT_EQ(load_movie_file(w, "no-such-movie.zbm"), 0);
+  ASSERT_NE(w.movie, nullptr);
+  for (size_t n : {w.movie->pointer.size(), w.movie->keys.size(), w.movie->energy.size(), w.movie->water.size(),
+                   w.movie->hook.size(), w.movie->hand.size(), w.movie->attached.size(),
+                   w.movie->mainballs.size(), w.movie->monkey.size(), w.movie->rope.size(),
+                   w.movie->bananas.size()})
+    EXPECT_EQ(n, 10000u);
+  EXPECT_EQ(w.movie->keys[9999], 0);
+  EXPECT_EQ(w.movie->pointer[0], nullptr);
 }
 
 TEST_F(world_state_test, a_recording_is_put_in_place_only_when_finished) {
