@@ -1,12 +1,22 @@
-/* The least an SDL2 + OpenGL program does before its first frame: open a
- * 1024 x 768 window with an OpenGL 2.1 context, clear it and swap. The
- * yardstick for the game's own start-up time (bench/startup.sh). */
+/* The least an SDL2 + OpenGL program does: open a 1024 x 768 window with an
+ * OpenGL 2.1 context, clear it and swap. The yardstick for the game's own
+ * start-up time (bench/startup.sh: one frame, then it ends) and for its CPU
+ * use (bench/cpu_ratio.sh: `bare_window SECONDS` clears and presents 60
+ * frames per second for that long, paced as the game paces its menus: sleep
+ * until half a millisecond before each frame is due, then wait on the clock
+ * while reading events). */
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+static const double frame_us = 1e6 / 60.0;
+static const double spin_margin_us = 500;
+
+static double now_us(void) { return (double)SDL_GetPerformanceCounter() * 1e6 / (double)SDL_GetPerformanceFrequency(); }
 
 int main(int argc, char **argv) {
-  (void)argc;
-  (void)argv;
+  double seconds = argc > 1 ? atof(argv[1]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -17,10 +27,26 @@ int main(int argc, char **argv) {
   if (!window) return 1;
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) return 1;
+  SDL_GL_SetSwapInterval(0);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
-  SDL_Delay(200);
+  if (seconds <= 0) {
+    SDL_Delay(200);
+  } else {
+    double start = now_us(), deadline = start;
+    while (now_us() - start < seconds * 1e6) {
+      deadline += frame_us;
+      for (;;) {
+        double remaining = deadline - now_us();
+        if (remaining <= 0) break;
+        if (remaining > spin_margin_us) usleep((useconds_t)(remaining - spin_margin_us));
+        SDL_PumpEvents();
+      }
+      glClear(GL_COLOR_BUFFER_BIT);
+      SDL_GL_SwapWindow(window);
+    }
+  }
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(window);
   SDL_Quit();

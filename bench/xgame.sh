@@ -79,3 +79,54 @@ bench_wait_menu() {
   rm -f "$shot"
   return 1
 }
+
+# bench_play_parts WINDOW SECONDS WORKDIR: from the play menu (EASY
+# highlighted), measures SECONDS of play of the program $pid and sets
+# play_ticks, play_main_ticks (CPU ticks of the whole process and its main
+# thread), play_seconds (the time measured) and play_discarded. Clicks keep
+# the game busy: each second a click lets go of the rope and a second one
+# shoots the hook straight up again at the grab ball above. A monkey that
+# misses falls into the water within seconds; so the time is measured in
+# parts of 5 seconds, each in a fresh game (Esc back to the play menu, Enter
+# on EASY, highlighted again after a game), and a part that ends on the blue
+# game-over screen is not counted but played again. Ends on the play menu.
+bench_play_parts() {
+  local win=$1 seconds=$2 work=$3 part=5 clicker_pid t0 m0 t1 m1 blue
+  play_ticks=0 play_main_ticks=0 play_seconds=0 play_discarded=0
+  while [ "$play_seconds" -lt "$seconds" ] && [ "$play_discarded" -lt 10 ]; do
+    zb_key "$win" Return  # EASY
+    sleep 1.5
+    (
+      while :; do
+        xdotool mousemove --window "$win" 512 250 click 1 2>/dev/null || true
+        sleep 0.12
+        xdotool click 1 2>/dev/null || true
+        sleep 0.9
+      done
+    ) &
+    clicker_pid=$!
+    t0=$(bench_cpu_ticks "$pid")
+    m0=$(bench_main_thread_ticks "$pid")
+    sleep "$part"
+    t1=$(bench_cpu_ticks "$pid")
+    m1=$(bench_main_thread_ticks "$pid")
+    kill "$clicker_pid" 2>/dev/null || true
+    wait "$clicker_pid" 2>/dev/null || true
+    kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; return 1; }
+    import -window "$win" "$work/end.png"
+    blue=$(convert "$work/end.png" -crop 60x60+0+700 +repage -format '%[fx:mean.b - mean.r]' info:)
+    if awk -v b="$blue" 'BEGIN { exit !(b > 0.8) }'; then
+      play_discarded=$((play_discarded + 1))
+      sleep 1  # past the game-over screen's first moments, when keys are ignored
+      zb_key "$win" Return
+    else
+      play_ticks=$((play_ticks + t1 - t0))
+      play_main_ticks=$((play_main_ticks + m1 - m0))
+      play_seconds=$((play_seconds + part))
+      xdotool keydown --window "$win" Escape
+      sleep 0.2
+      xdotool keyup --window "$win" Escape
+    fi
+    sleep 1
+  done
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/folders.h"
+#include "platform/draw_state.h"
 #include "platform/frame_input.h"
 #include "platform/keys.h"
 #include "platform/park_miller.h"
@@ -58,19 +59,23 @@ class platform {
   // which keep their own pace with the clock).
   virtual void flip(bool sync) = 0;
 
-  // Drawing state and primitives.
+  // Drawing state, kept here for both backends (see draw_state.h).
+  void set_clear_colour(int r, int g, int b);
+  void set_colour(int r, int g, int b);
+  void get_colour(int& r, int& g, int& b) const;
+  void set_alpha(double alpha);  // clamped to 0..1 when used
+  void set_scale(double sx, double sy);
+  void set_rotation(double degrees);
+  void set_alpha_blend();
+  const tdraw_state& draw_state() const { return draw_; }
+
+  // Primitives.
   virtual void clear_screen() = 0;
-  virtual void set_clear_colour(int r, int g, int b) = 0;
-  virtual void set_colour(int r, int g, int b) = 0;
-  virtual void get_colour(int& r, int& g, int& b) const = 0;
-  virtual void set_alpha(double alpha) = 0;  // clamped to 0..1 when used
-  virtual void set_scale(double sx, double sy) = 0;
-  virtual void set_rotation(double degrees) = 0;
-  virtual void set_alpha_blend() = 0;
   // Images: null when the file is missing or cannot be decoded; drawing a
   // null image draws nothing.
   virtual image_ref load_image(const std::string& path) = 0;
-  virtual void centre_handle(const image_ref& image) = 0;
+  // From now on the image scales and rotates around its centre.
+  void centre_handle(const image_ref& image);
   virtual void draw_image(const image_ref& image, double x, double y) = 0;
   virtual void draw_rect(double x, double y, double w, double h) = 0;
 
@@ -142,6 +147,7 @@ class platform {
 
   tpark_miller rng_;
   tfolders folders_;
+  tdraw_state draw_;
   tframe_input input_;
   bool input_polled_ = false;
 };

@@ -41,6 +41,7 @@ class sdl_test : public ::testing::Test {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(p->window(), &w, &h);
     unsigned char rgba[4] = {};
+    p->flush_quads();
     glReadBuffer(GL_BACK);
     glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};

@@ -13,10 +13,6 @@ namespace {
 constexpr size_t max_audio_events = 100000;    // oldest dropped past this
 constexpr size_t channel_prune_size = 256;     // finished channels forgotten past this
 
-double clamp_alpha(double a) {
-  if (std::isnan(a)) return 0;
-  return std::clamp(a, 0.0, 1.0);
-}
 
 // A sound file is one the real mixer could decode: RIFF/WAVE or Ogg.
 bool looks_like_sound(const std::string& path) {
@@ -128,13 +124,14 @@ void theadless_platform::end_frame(bool paced, bool synced) {
 tdraw_call theadless_platform::state_call(tdraw_kind kind) const {
   tdraw_call c;
   c.kind = kind;
-  c.r = colour_r_;
-  c.g = colour_g_;
-  c.b = colour_b_;
-  c.alpha = clamp_alpha(alpha_);
-  c.scale_x = scale_x_;
-  c.scale_y = scale_y_;
-  c.rotation = rotation_;
+  const tdraw_state& s = draw_state();
+  c.r = s.r;
+  c.g = s.g;
+  c.b = s.b;
+  c.alpha = s.drawn_alpha();
+  c.scale_x = s.scale_x;
+  c.scale_y = s.scale_y;
+  c.rotation = s.rotation;
   return c;
 }
 
@@ -142,40 +139,11 @@ void theadless_platform::record(tdraw_call call) { current_.calls.push_back(std:
 
 void theadless_platform::clear_screen() {
   tdraw_call c = state_call(tdraw_kind::clear);
-  c.r = clear_r_;
-  c.g = clear_g_;
-  c.b = clear_b_;
+  c.r = draw_state().clear_r;
+  c.g = draw_state().clear_g;
+  c.b = draw_state().clear_b;
   record(std::move(c));
 }
-
-void theadless_platform::set_clear_colour(int r, int g, int b) {
-  clear_r_ = r;
-  clear_g_ = g;
-  clear_b_ = b;
-}
-
-void theadless_platform::set_colour(int r, int g, int b) {
-  colour_r_ = r;
-  colour_g_ = g;
-  colour_b_ = b;
-}
-
-void theadless_platform::get_colour(int& r, int& g, int& b) const {
-  r = colour_r_;
-  g = colour_g_;
-  b = colour_b_;
-}
-
-void theadless_platform::set_alpha(double alpha) { alpha_ = alpha; }
-
-void theadless_platform::set_scale(double sx, double sy) {
-  scale_x_ = sx;
-  scale_y_ = sy;
-}
-
-void theadless_platform::set_rotation(double degrees) { rotation_ = degrees; }
-
-void theadless_platform::set_alpha_blend() { alpha_blend_ = true; }
 
 image_ref theadless_platform::load_image(const std::string& path) {
   ++image_loads_;
@@ -186,10 +154,6 @@ image_ref theadless_platform::load_image(const std::string& path) {
   img->width = w;
   img->height = h;
   return img;
-}
-
-void theadless_platform::centre_handle(const image_ref& image) {
-  if (image) image->centred = true;
 }
 
 void theadless_platform::draw_image(const image_ref& image, double x, double y) {

@@ -103,15 +103,7 @@ class theadless_platform : public platform {
   void flip(bool sync) override;
 
   void clear_screen() override;
-  void set_clear_colour(int r, int g, int b) override;
-  void set_colour(int r, int g, int b) override;
-  void get_colour(int& r, int& g, int& b) const override;
-  void set_alpha(double alpha) override;
-  void set_scale(double sx, double sy) override;
-  void set_rotation(double degrees) override;
-  void set_alpha_blend() override;
   image_ref load_image(const std::string& path) override;
-  void centre_handle(const image_ref& image) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
 
@@ -176,14 +168,14 @@ class theadless_platform : public platform {
   void set_time_limit_ms(int64_t ms) { time_limit_us_ = ms * 1000; }
 
   // ---- drawing state ----
-  int clear_r() const { return clear_r_; }
-  int clear_g() const { return clear_g_; }
-  int clear_b() const { return clear_b_; }
-  double alpha() const { return alpha_; }  // as set, before clamping
-  double scale_x() const { return scale_x_; }
-  double scale_y() const { return scale_y_; }
-  double rotation() const { return rotation_; }
-  bool alpha_blend() const { return alpha_blend_; }
+  int clear_r() const { return draw_state().clear_r; }
+  int clear_g() const { return draw_state().clear_g; }
+  int clear_b() const { return draw_state().clear_b; }
+  double alpha() const { return draw_state().alpha; }  // as set, before clamping
+  double scale_x() const { return draw_state().scale_x; }
+  double scale_y() const { return draw_state().scale_y; }
+  double rotation() const { return draw_state().rotation; }
+  bool alpha_blend() const { return draw_state().alpha_blend; }
   bool font_loaded() const { return font_ != nullptr; }
   const std::string& font_path() const { return font_path_; }
   int font_load_count() const { return font_loads_; }
@@ -291,12 +283,6 @@ class theadless_platform : public platform {
   int64_t frame_limit_ = 0;
   int64_t time_limit_us_ = 0;
 
-  int colour_r_ = 255, colour_g_ = 255, colour_b_ = 255;
-  int clear_r_ = 0, clear_g_ = 0, clear_b_ = 0;
-  double alpha_ = 1;
-  double scale_x_ = 1, scale_y_ = 1;
-  double rotation_ = 0;
-  bool alpha_blend_ = false;
   std::shared_ptr<const tfont_atlas> font_;
   std::string font_path_;
   int font_loads_ = 0;

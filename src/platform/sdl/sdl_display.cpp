@@ -1,8 +1,11 @@
 // The SDL backend's display and drawing: one OpenGL context for the whole
 // run and a window for each opening of the display (so textures stay valid
 // across a change of mode), a canvas of the chosen size scaled to fit the
-// window and letterboxed, and every picture, rectangle and glyph drawn as a
-// quad with the current colour, alpha, scale and rotation.
+// window and letterboxed, and every picture, rectangle and glyph queued as a
+// quad with the current colour, alpha, scale and rotation, then drawn in
+// runs: one draw call for each run of quads with the same texture and
+// blending, so that a menu frame takes a few calls and a play frame a few
+// dozen.
 #include <SDL_image.h>
 #include <SDL_opengl.h>
 
@@ -15,6 +18,7 @@
 
 #include "platform/mipmaps.h"
 #include "platform/sdl/sdl_icon.h"
+#include "platform/quad_batch.h"
 #include "platform/window_fit.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -29,34 +33,45 @@ bool gl_alive = false;
 
 struct tsdl_image : timage {
   GLuint texture = 0;
+  bool mipmapped = false;
   ~tsdl_image() override {
     if (texture && gl_alive) glDeleteTextures(1, &texture);
   }
 };
 
-GLubyte colour_byte(int v) { return static_cast<GLubyte>(std::clamp(v, 0, 255)); }
-
-double clamp_alpha(double a) { return std::isnan(a) ? 0.0 : std::clamp(a, 0.0, 1.0); }
-
-// Uploads a picture and its mipmap chain (made on the CPU: OpenGL 2.1's
-// automatic generation is deprecated and slow in software renderers) into
-// the bound texture, filtered linearly when magnified and blending between
-// mipmap levels when minified.
-void upload_mipmapped(const uint8_t* pixels, int width, int height, int channels) {
+// Uploads a picture into the bound texture, filtered linearly, without
+// mipmaps: a picture drawn at its own size or larger never needs them.
+void upload_texture(const uint8_t* pixels, int width, int height, int channels) {
   GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
   GLint internal = channels == 4 ? GL_RGBA8 : GL_ALPHA8;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  std::vector<tmip_level> levels = make_mipmaps(pixels, width, height, channels);
+}
+
+// Adds the mipmap chain (made on the CPU: OpenGL 2.1's automatic generation
+// is deprecated and slow in software renderers) to the bound texture, read
+// back from its picture, and blends between mipmap levels when minified.
+// Done the first time the picture is drawn smaller than its own size, so
+// pictures only ever drawn at full size (the logo, the key caps) never pay
+// for it, at start-up or per pixel.
+void add_mipmaps(int width, int height, int channels) {
+  GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
+  GLint internal = channels == 4 ? GL_RGBA8 : GL_ALPHA8;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+  std::vector<tmip_level> levels = make_mipmaps(pixels.data(), width, height, channels);
   for (size_t i = 0; i < levels.size(); ++i) {
     const tmip_level& l = levels[i];
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE,
                  l.pixels.data());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 int max_texture_size() {
@@ -64,21 +79,6 @@ int max_texture_size() {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
   return n > 0 ? n : 2048;
 }
-
-// A point of a quad in local coordinates, scaled, then rotated, then moved to
-// the drawing position.
-struct ttransform {
-  double x, y, ix, iy, jx, jy;
-  ttransform(double px, double py, double sx, double sy, double degrees) : x(px), y(py) {
-    double r = degrees * (M_PI / 180.0);
-    double c = std::cos(r), s = std::sin(r);
-    ix = c * sx;
-    iy = -s * sy;
-    jx = s * sx;
-    jy = c * sy;
-  }
-  void vertex(double lx, double ly) const { glVertex2d(x + lx * ix + ly * iy, y + lx * jx + ly * jy); }
-};
 
 }  // namespace
 
@@ -156,6 +156,15 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   glDisable(GL_LIGHTING);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Quads go to OpenGL from the batch's vertex array.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  // The context may be new or kept from the last window: state as unknown.
+  bound_texture_ = ~0u;
+  gl_texturing_ = -1;
+  gl_blending_ = -1;
   // Whether the driver can wait for the vertical blank in this window at
   // all (Xvfb cannot).
   vsync_ok_ = SDL_GL_SetSwapInterval(1) == 0;
@@ -207,6 +216,7 @@ void tsdl_platform::open_display(int width, int height, bool fullscreen) {
 
 void tsdl_platform::close_display() {
   if (!display_open_) return;
+  flush_quads();
   display_open_ = false;
   // The window goes; the context stays (current on no window until the next
   // display opens), and with it every texture.
@@ -228,6 +238,9 @@ void tsdl_platform::set_swap_interval(int interval) {
 }
 
 void tsdl_platform::swap_buffers(bool vsync) {
+  flush_quads();
+  draw_calls_last_frame_ = draw_calls_;
+  draw_calls_ = 0;
   if (window_) {
     set_swap_interval(vsync ? 1 : 0);
     screenshot_before_swap();
@@ -257,62 +270,77 @@ void tsdl_platform::flip(bool sync) {
   swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
 }
 
-// ---- drawing state ----
-
-void tsdl_platform::set_clear_colour(int r, int g, int b) {
-  clear_r_ = r;
-  clear_g_ = g;
-  clear_b_ = b;
-}
-
-void tsdl_platform::set_colour(int r, int g, int b) {
-  colour_r_ = r;
-  colour_g_ = g;
-  colour_b_ = b;
-}
-
-void tsdl_platform::get_colour(int& r, int& g, int& b) const {
-  r = colour_r_;
-  g = colour_g_;
-  b = colour_b_;
-}
-
-void tsdl_platform::set_alpha(double alpha) { alpha_ = alpha; }
-
-void tsdl_platform::set_scale(double sx, double sy) {
-  scale_x_ = sx;
-  scale_y_ = sy;
-}
-
-void tsdl_platform::set_rotation(double degrees) { rotation_ = degrees; }
-
-void tsdl_platform::set_alpha_blend() {
-  if (!gl_alive) return;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void tsdl_platform::apply_colour() {
-  glColor4ub(colour_byte(colour_r_), colour_byte(colour_g_), colour_byte(colour_b_),
-             static_cast<GLubyte>(std::lround(clamp_alpha(alpha_) * 255)));
-}
+// ---- drawing in runs of quads ----
 
 void tsdl_platform::bind_texture(unsigned texture) {
-  if (texture == 0) {
-    if (texturing_) glDisable(GL_TEXTURE_2D);
-    texturing_ = false;
+  const int texturing = texture != 0 ? 1 : 0;
+  if (texturing != gl_texturing_) {
+    if (texturing) glEnable(GL_TEXTURE_2D);
+    else glDisable(GL_TEXTURE_2D);
+    gl_texturing_ = texturing;
+  }
+  if (texture != 0 && texture != bound_texture_) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_texture_ = texture;
+  }
+}
+
+void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area) {
+  const tdraw_state& state = draw_state();
+  // Blended at alpha 0 or wholly off the canvas, a quad changes no pixel.
+  if (state.alpha_blend && state.alpha_byte() == 0) return;
+  if (!quad_reaches_canvas(t, area, canvas_w_, canvas_h_)) return;
+  const tquad_settings settings{texture, state.alpha_blend};
+  if (batch_.breaks_run(settings)) flush_quads();
+  batch_.add(settings, t, area, state);
+}
+
+void tsdl_platform::flush_quads() {
+  if (batch_.empty()) return;
+  if (!gl_alive) {
+    batch_.clear();
     return;
   }
-  if (!texturing_) glEnable(GL_TEXTURE_2D);
-  texturing_ = true;
-  if (texture != bound_texture_) glBindTexture(GL_TEXTURE_2D, texture);
-  bound_texture_ = texture;
+  const tquad_settings& settings = batch_.settings();
+  bind_texture(settings.texture);
+  const int blending = settings.blend ? 1 : 0;
+  if (blending != gl_blending_) {
+    if (blending) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    gl_blending_ = blending;
+  }
+  const std::vector<tquad_vertex>& v = batch_.vertices();
+  constexpr GLsizei stride = sizeof(tquad_vertex);
+  glVertexPointer(2, GL_FLOAT, stride, &v[0].x);
+  glTexCoordPointer(2, GL_FLOAT, stride, &v[0].u);
+  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &v[0].r);
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(v.size()));
+  ++draw_calls_;
+  batch_.clear();
+}
+
+// Whether quads drawn with the transform show their texture minified on
+// the screen, where mipmaps are needed: the canvas may be scaled up or down
+// to fit the window.
+bool tsdl_platform::minified(const tquad_transform& t) const {
+  const double view_scale = canvas_w_ > 0 ? static_cast<double>(view_w_) / canvas_w_ : 1.0;
+  return !(t.smallest_scale() * view_scale >= 1.0);
+}
+
+void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels) {
+  if (mipmapped) return;
+  // The texture changes: the quads queued with it are drawn first.
+  flush_quads();
+  bind_texture(texture);
+  add_mipmaps(width, height, channels);
+  mipmapped = true;
 }
 
 // ---- primitives ----
 
 void tsdl_platform::clear_screen() {
   if (!display_open_) return;
+  flush_quads();
   bool letterboxed = view_w_ != drawable_w_ || view_h_ != drawable_h_;
   if (letterboxed) {
     // The bars around a scaled canvas stay black whatever the clear colour.
@@ -321,7 +349,9 @@ void tsdl_platform::clear_screen() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(view_x_, view_y_, view_w_, view_h_);
   }
-  glClearColor(colour_byte(clear_r_) / 255.0f, colour_byte(clear_g_) / 255.0f, colour_byte(clear_b_) / 255.0f, 1);
+  const tdraw_state& state = draw_state();
+  glClearColor(tdraw_state::colour_byte(state.clear_r) / 255.0f, tdraw_state::colour_byte(state.clear_g) / 255.0f,
+               tdraw_state::colour_byte(state.clear_b) / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
@@ -359,47 +389,25 @@ image_ref tsdl_platform::load_image(const std::string& path) {
   img->width = rgba->w;
   img->height = rgba->h;
   SDL_FreeSurface(rgba);
+  flush_quads();
   glGenTextures(1, &img->texture);
   bind_texture(img->texture);
-  upload_mipmapped(bytes.data(), img->width, img->height, 4);
+  upload_texture(bytes.data(), img->width, img->height, 4);
   return img;
-}
-
-void tsdl_platform::centre_handle(const image_ref& image) {
-  if (image) image->centred = true;
 }
 
 void tsdl_platform::draw_image(const image_ref& image, double x, double y) {
   auto* img = dynamic_cast<tsdl_image*>(image.get());
   if (!img || !img->texture || !display_open_) return;
-  double w = img->width, h = img->height;
-  double hx = img->centred ? w / 2 : 0, hy = img->centred ? h / 2 : 0;
-  bind_texture(img->texture);
-  apply_colour();
-  ttransform t(x, y, scale_x_, scale_y_, rotation_);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  t.vertex(-hx, -hy);
-  glTexCoord2f(1, 0);
-  t.vertex(w - hx, -hy);
-  glTexCoord2f(1, 1);
-  t.vertex(w - hx, h - hy);
-  glTexCoord2f(0, 1);
-  t.vertex(-hx, h - hy);
-  glEnd();
+  const tquad_transform t(draw_state(), x, y);
+  if (minified(t)) ensure_mipmaps(img->texture, img->mipmapped, img->width, img->height, 4);
+  const timage_handle h = image_handle(*img);
+  queue_quad(img->texture, t, {-h.x, -h.y, img->width - h.x, img->height - h.y, 0, 0, 1, 1});
 }
 
 void tsdl_platform::draw_rect(double x, double y, double w, double h) {
   if (!display_open_) return;
-  bind_texture(0);
-  apply_colour();
-  ttransform t(x, y, scale_x_, scale_y_, rotation_);
-  glBegin(GL_QUADS);
-  t.vertex(0, 0);
-  t.vertex(w, 0);
-  t.vertex(w, h);
-  t.vertex(0, h);
-  glEnd();
+  queue_quad(0, tquad_transform(draw_state(), x, y), {0, 0, w, h, 0, 0, 0, 0});
 }
 
 // ---- text ----
@@ -416,10 +424,12 @@ void tsdl_platform::upload_font_texture() {
     std::fprintf(stderr, "%s: glyph atlas too large for this OpenGL\n", font_->path().c_str());
     return;
   }
+  flush_quads();
   if (!font_texture_) glGenTextures(1, &font_texture_);
   bind_texture(font_texture_);
   // Coverage as alpha: with GL_MODULATE the glyph takes the current colour.
-  upload_mipmapped(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), 1);
+  upload_texture(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), 1);
+  font_mipmapped_ = false;
   font_in_texture_ = font_;
 }
 
@@ -427,30 +437,21 @@ void tsdl_platform::draw_text(const std::string& text, double x, double y) {
   if (!font_ || !display_open_) return;
   upload_font_texture();
   if (font_ != font_in_texture_) return;
-  bind_texture(font_texture_);
-  apply_colour();
-  ttransform t(x, y, scale_x_, scale_y_, rotation_);
-  double aw = font_->atlas_width(), ah = font_->atlas_height();
+  const tquad_transform t(draw_state(), x, y);
+  if (minified(t)) ensure_mipmaps(font_texture_, font_mipmapped_, font_->atlas_width(), font_->atlas_height(), 1);
+  const double aw = font_->atlas_width(), ah = font_->atlas_height();
   double pen = 0;
-  glBegin(GL_QUADS);
   for (unsigned char c : text) {
     if (c < tfont_atlas::first_char) continue;
     const tglyph& g = font_->glyph(c);
     if (g.w > 0 && g.h > 0) {
-      double x0 = pen + g.left, y0 = g.top, x1 = x0 + g.w, y1 = y0 + g.h;
-      double u0 = g.atlas_x / aw, v0 = g.atlas_y / ah, u1 = (g.atlas_x + g.w) / aw, v1 = (g.atlas_y + g.h) / ah;
-      glTexCoord2d(u0, v0);
-      t.vertex(x0, y0);
-      glTexCoord2d(u1, v0);
-      t.vertex(x1, y0);
-      glTexCoord2d(u1, v1);
-      t.vertex(x1, y1);
-      glTexCoord2d(u0, v1);
-      t.vertex(x0, y1);
+      const double x0 = pen + g.left, y0 = g.top;
+      queue_quad(font_texture_, t,
+                 {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw,
+                  (g.atlas_y + g.h) / ah});
     }
     pen += g.advance;
   }
-  glEnd();
 }
 
 double tsdl_platform::text_width(const std::string& text) { return font_ ? font_->text_width(text) : 0; }

@@ -1,6 +1,6 @@
 #pragma once
 // The real backend: an SDL2 window with an OpenGL 2.1 compatibility context
-// drawing textured quads in canvas pixels, SDL2_image for the PNG pictures,
+// drawing textured quads in canvas pixels, in runs from a vertex array, SDL2_image for the PNG pictures,
 // the FreeType glyph atlas as one alpha texture, SDL2_mixer channels and SDL
 // message boxes. Input is kept from SDL's events, so pushed events and
 // synthetic X events behave like real keys.
@@ -14,6 +14,7 @@
 #include "platform/font_atlas.h"
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
+#include "platform/quad_batch.h"
 
 class tsdl_platform : public platform {
  public:
@@ -33,15 +34,7 @@ class tsdl_platform : public platform {
   void flip(bool sync) override;
 
   void clear_screen() override;
-  void set_clear_colour(int r, int g, int b) override;
-  void set_colour(int r, int g, int b) override;
-  void get_colour(int& r, int& g, int& b) const override;
-  void set_alpha(double alpha) override;
-  void set_scale(double sx, double sy) override;
-  void set_rotation(double degrees) override;
-  void set_alpha_blend() override;
   image_ref load_image(const std::string& path) override;
-  void centre_handle(const image_ref& image) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
 
@@ -73,6 +66,14 @@ class tsdl_platform : public platform {
   bool vsync_available() const { return vsync_ok_; }
   int display_refresh_rate() const { return refresh_hz_; }
   SDL_Window* window() const { return window_; }
+  // The canvas as drawn so far in this frame, saved as a PNG file of the
+  // canvas's size (what the next flip would show, without letterbox bars).
+  bool save_canvas_png(const std::string& path);
+  // Draws the quads queued so far. A flip does it; so must anything that
+  // reads the frame buffer before one.
+  void flush_quads();
+  // OpenGL draw calls of the last presented frame (one per run of quads).
+  int draw_calls_last_frame() const { return draw_calls_last_frame_; }
   // Where F12 saves its pictures (made when the first is saved), and the
   // last one saved, empty when none.
   void set_screenshot_folder(const std::string& folder);
@@ -100,7 +101,9 @@ class tsdl_platform : public platform {
   void swap_buffers(bool vsync);
   void set_swap_interval(int interval);
   void bind_texture(unsigned texture);
-  void apply_colour();
+  void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
+  bool minified(const tquad_transform& t) const;
+  void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels);
   void upload_font_texture();
 
   // Screenshots (sdl_screenshot.cpp): saves the frame when F12 asked for it
@@ -137,17 +140,19 @@ class tsdl_platform : public platform {
   int swap_interval_ = -1;
   tframe_pacer pacer_;
 
-  int colour_r_ = 255, colour_g_ = 255, colour_b_ = 255;
-  int clear_r_ = 0, clear_g_ = 0, clear_b_ = 0;
-  double alpha_ = 1;
-  double scale_x_ = 1, scale_y_ = 1;
-  double rotation_ = 0;
+  // What the context is set to (-1: not known), so that a run changes only
+  // what differs from the last one.
   unsigned bound_texture_ = ~0u;
-  bool texturing_ = false;
+  int gl_texturing_ = -1;
+  int gl_blending_ = -1;
+  tquad_batch batch_;
+  int draw_calls_ = 0;  // in the frame being drawn
+  int draw_calls_last_frame_ = 0;
 
   std::shared_ptr<const tfont_atlas> font_;
   std::shared_ptr<const tfont_atlas> font_in_texture_;
   unsigned font_texture_ = 0;
+  bool font_mipmapped_ = false;
 
   uint64_t last_pump_us_ = 0;
 

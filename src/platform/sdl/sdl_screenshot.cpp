@@ -58,6 +58,7 @@ bool tsdl_platform::save_screenshot() {
   if (w <= 0 || h <= 0) return false;
   const size_t row_bytes = static_cast<size_t>(w) * 4;
   std::vector<unsigned char> pixels(row_bytes * static_cast<size_t>(h));
+  flush_quads();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -96,8 +97,7 @@ void tsdl_platform::draw_screenshot_label() {
   const double height = text_height(screenshot_label_);
   if (height <= 0) return;
   // The game's drawing state is put back afterwards.
-  const int r = colour_r_, g = colour_g_, b = colour_b_;
-  const double alpha = alpha_, sx = scale_x_, sy = scale_y_, rotation = rotation_;
+  const tdraw_state kept = draw_state();
   const double s = canvas_h_ * label_height_share / height;
   set_scale(s, s);
   set_rotation(0);
@@ -106,8 +106,8 @@ void tsdl_platform::draw_screenshot_label() {
   draw_text(screenshot_label_, label_margin + 1, label_margin + 1);
   set_colour(255, 255, 255);
   draw_text(screenshot_label_, label_margin, label_margin);
-  set_colour(r, g, b);
-  set_alpha(alpha);
-  set_scale(sx, sy);
-  set_rotation(rotation);
+  set_colour(kept.r, kept.g, kept.b);
+  set_alpha(kept.alpha);
+  set_scale(kept.scale_x, kept.scale_y);
+  set_rotation(kept.rotation);
 }

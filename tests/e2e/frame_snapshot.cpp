@@ -1,0 +1,148 @@
+// frame_snapshot: one frame of the game drawn by the real SDL + OpenGL
+// backend, saved as a PNG, for the picture tests and the draw-call figures.
+//
+//   frame_snapshot SCENE FRAME [--png OUT.png] [--repeat SECONDS]
+//
+// SCENE is menu (the main menu), options, play (the autopilot's game of
+// EASY on seed 1) or tutorial. The scene runs on the headless backend, with
+// its virtual clock and seeded generator, until FRAME frames have been
+// presented; the draw calls of frame FRAME are then made again, with the
+// same drawing state, through the SDL backend in a 1024 x 768 window with
+// the game's own media. So the picture depends only on the drawer, never on
+// the speed of the machine. Prints how many drawing calls the game made
+// in the frame and how many OpenGL draw calls they took. --repeat draws the same frame again, presented
+// at 60 frames per second like a menu, for that many seconds (to measure
+// what drawing it costs).
+// Run from the folder that holds media/ (the build folder).
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "autopilot_session.h"
+#include "game/world.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+constexpr int snapshot_seed = 1;
+constexpr int snapshot_difficulty = 1;  // EASY
+constexpr int resolution_1024 = 3;
+
+[[noreturn]] void usage() {
+  std::fprintf(stderr, "usage: frame_snapshot menu|options|play|tutorial FRAME [--png OUT.png] [--repeat SECONDS]\n");
+  std::exit(2);
+}
+
+// Runs the scene headless and returns the calls of the frame presented as
+// number `frame` (0 is the first).
+std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) {
+  theadless_platform hp;
+  install_platform(&hp);
+  hp.rng().seed(snapshot_seed);
+  tapp app;
+  app.open_display(0, resolution_1024, false);
+  hp.set_frame_limit(frame);
+  try {
+    if (scene == "menu") {
+      app.main_menu(1);
+    } else if (scene == "options") {
+      app.show_options();
+    } else if (scene == "play") {
+      tautopilot_game game;
+      game.difficulty = snapshot_difficulty;
+      game.seed = snapshot_seed;
+      play_autopilot_game(hp, app, game);
+    } else if (scene == "tutorial") {
+      auto world = std::make_unique<tworld>();
+      app.setup_world(*world, snapshot_difficulty);
+      world->play_tutorial();
+    } else {
+      usage();
+    }
+  } catch (const theadless_limit&) {
+  }
+  hp.on_frame = nullptr;
+  install_platform(nullptr);
+  if (hp.frames_presented() != frame + 1 || hp.last_frame().index != frame) {
+    std::fprintf(stderr, "the %s scene ended after %lld frames, before frame %lld\n", scene.c_str(),
+                 static_cast<long long>(hp.frames_presented()), static_cast<long long>(frame));
+    std::exit(1);
+  }
+  return hp.last_frame().calls;
+}
+
+// The same calls through the real backend, with the images the app loads.
+void replay(tsdl_platform& sp, const tapp& app, const std::vector<tdraw_call>& calls) {
+  std::map<std::string, image_ref> images;
+  for (const image_ref& img : {app.img_pancia, app.img_mainball, app.img_ball, app.img_rect, app.img_logo,
+                               app.img_banana, app.img_star, app.img_click, app.img_mouse, app.img_w, app.img_a,
+                               app.img_s, app.img_d, app.img_face})
+    if (img) images[img->path] = img;
+  for (const tdraw_call& c : calls) {
+    if (c.kind == tdraw_kind::clear) {
+      sp.set_clear_colour(c.r, c.g, c.b);
+      sp.clear_screen();
+      continue;
+    }
+    sp.set_colour(c.r, c.g, c.b);
+    sp.set_alpha(c.alpha);
+    sp.set_scale(c.scale_x, c.scale_y);
+    sp.set_rotation(c.rotation);
+    switch (c.kind) {
+      case tdraw_kind::image: {
+        auto it = images.find(c.image_path);
+        if (it == images.end() || it->second->centred != c.centred) {
+          std::fprintf(stderr, "no image %s as the game drew it\n", c.image_path.c_str());
+          std::exit(1);
+        }
+        sp.draw_image(it->second, c.x, c.y);
+        break;
+      }
+      case tdraw_kind::rect: sp.draw_rect(c.x, c.y, c.w, c.h); break;
+      case tdraw_kind::text: sp.draw_text(c.text, c.x, c.y); break;
+      case tdraw_kind::clear: break;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) usage();
+  const std::string scene = argv[1];
+  char* end = nullptr;
+  const long long frame = std::strtoll(argv[2], &end, 10);
+  if (!end || *end != '\0' || frame < 0) usage();
+  std::string png;
+  double repeat_s = 0;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--png" && i + 1 < argc) png = argv[++i];
+    else if (a == "--repeat" && i + 1 < argc) repeat_s = std::atof(argv[++i]);
+    else usage();
+  }
+
+  const std::vector<tdraw_call> calls = headless_frame(scene, frame);
+
+  tsdl_platform sp;
+  install_platform(&sp);
+  tapp app;
+  app.open_display(0, resolution_1024, false);
+  replay(sp, app, calls);
+  if (!png.empty() && !sp.save_canvas_png(png)) return 1;
+  sp.flip(false);
+  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d\n", scene.c_str(), frame, calls.size(),
+              sp.draw_calls_last_frame());
+  const int start = sp.millisecs();
+  while (sp.millisecs() - start < repeat_s * 1000) {
+    replay(sp, app, calls);
+    sp.present_paced();
+  }
+  install_platform(nullptr);
+  return 0;
+}
