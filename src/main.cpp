@@ -50,6 +50,7 @@ int main(int, char**) {
   tsdl_platform platform;
   const char* data_override = std::getenv(data_folder_variable);
   platform.folders() = find_folders(program_folder(), data_override ? data_override : "", per_user_folder);
+  platform.set_screenshot_folder(platform.folders().user_file("screenshots"));
   install_platform(&platform);
   tapp app;
   app.run();

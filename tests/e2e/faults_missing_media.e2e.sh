@@ -59,12 +59,16 @@ zb_wait 20 fault_shows "$win" menu >/dev/null || zb_fail "the menu never showed"
 zb_key "$win" Down
 sleep 0.5
 zb_key "$win" Return
-# The main menu stays: no tutorial scene shows in the next two seconds.
+# The main menu stays: no tutorial scene (the world with its banana bar)
+# shows in the next two seconds. The menu's title drifts through dark
+# colours, so a single dim sample is not taken for a scene; the menu must be
+# recognised again at the end.
 for ((i = 0; i < 8; i++)); do
   sleep 0.25
   fault_alive "after TUTORIAL without a movie"
-  [ "$(fault_screen "$win")" = menu ] || zb_fail "TUTORIAL without a movie left the menu"
+  [ "$(fault_screen "$win")" != game ] || zb_fail "TUTORIAL without a movie showed a scene"
 done
+zb_wait 10 fault_shows "$win" menu >/dev/null || zb_fail "TUTORIAL without a movie left the menu"
 [ -z "$(zb_dialog)" ] || zb_fail "TUTORIAL without a movie showed a message"
 fault_quit "$win"
 
