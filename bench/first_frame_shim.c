@@ -10,18 +10,18 @@
 
 static int noted = 0;
 
-void SDL_GL_SwapWindow(void *window) {
-  static void (*real_swap)(void *) = NULL;
-  if (!real_swap) real_swap = (void (*)(void *))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+void SDL_GL_SwapWindow(void* window) {
+  static void (*real_swap)(void*) = NULL;
+  if (!real_swap) real_swap = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
   if (!noted) {
     noted = 1;
     struct timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    const char *path = getenv("ZB_FIRST_FRAME_FILE");
+    const char* path = getenv("ZB_FIRST_FRAME_FILE");
     if (path) {
       char tmp[4096];
       snprintf(tmp, sizeof tmp, "%s.tmp", path);
-      FILE *f = fopen(tmp, "w");
+      FILE* f = fopen(tmp, "w");
       if (f) {
         fprintf(f, "%lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
         fclose(f);

@@ -41,13 +41,13 @@ void synthetic_monkey(tmonkey& m) {
     l->thickness = 5;
     m.links.push_back(l);
   };
-  for (int i = 0; i < 6; ++i) ball(0, i * 15, 8);                 // 0..5: face, spine
-  for (int i = 1; i <= 3; ++i) ball(-15 * i, 20, 5);              // 6..8: left arm
-  for (int i = 1; i <= 3; ++i) ball(15 * i, 20, 5);               // 9..11: right arm
-  for (int i = 1; i <= 3; ++i) ball(-8, 75 + 15 * i, 5);          // 12..14: left leg
-  ball(-60, 20, 5);                                                // 15: left hand
-  ball(60, 20, 5);                                                 // 16: right hand
-  for (int i = 1; i <= 3; ++i) ball(8, 75 + 15 * i, 5);           // 17..19: right leg
+  for (int i = 0; i < 6; ++i) ball(0, i * 15, 8);         // 0..5: face, spine
+  for (int i = 1; i <= 3; ++i) ball(-15 * i, 20, 5);      // 6..8: left arm
+  for (int i = 1; i <= 3; ++i) ball(15 * i, 20, 5);       // 9..11: right arm
+  for (int i = 1; i <= 3; ++i) ball(-8, 75 + 15 * i, 5);  // 12..14: left leg
+  ball(-60, 20, 5);                                       // 15: left hand
+  ball(60, 20, 5);                                        // 16: right hand
+  for (int i = 1; i <= 3; ++i) ball(8, 75 + 15 * i, 5);   // 17..19: right leg
   for (int i = 0; i < 5; ++i) link(i, i + 1);
   link(1, 6), link(6, 7), link(7, 8), link(8, 15);
   link(1, 9), link(9, 10), link(10, 11), link(11, 16);

@@ -16,7 +16,8 @@ void fill_defaults(tapp& app) {
 }
 
 bool one_line(const std::string& name) {
-  return name.size() <= tfile_reader::max_line_length && name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+  return name.size() <= tfile_reader::max_line_length &&
+         name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 }  // namespace

@@ -92,21 +92,31 @@ int main(int argc, char** argv) {
   long long frames = 20000;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--difficulty") game.difficulty = static_cast<int>(number_after(i, argc, argv));
-    else if (a == "--seed") game.seed = static_cast<int32_t>(number_after(i, argc, argv));
-    else if (a == "--frames") frames = number_after(i, argc, argv);
-    else if (a == "--record") game.record = true;
-    else if (a == "--tutorial") game.options.tutorial = true;
-    else if (a == "--trace") game.options.trace_every = static_cast<int>(number_after(i, argc, argv));
-    else if (a == "--reaction-ms") game.options.limits.reaction_ms = static_cast<int>(number_after(i, argc, argv));
-    else if (a == "--aim-noise") game.options.limits.aim_noise = real_after(i, argc, argv);
-    else if (a == "--min-interval-ms") game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
-    else if (a == "--anticipate") game.options.limits.anticipate = true;
+    if (a == "--difficulty")
+      game.difficulty = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--seed")
+      game.seed = static_cast<int32_t>(number_after(i, argc, argv));
+    else if (a == "--frames")
+      frames = number_after(i, argc, argv);
+    else if (a == "--record")
+      game.record = true;
+    else if (a == "--tutorial")
+      game.options.tutorial = true;
+    else if (a == "--trace")
+      game.options.trace_every = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--reaction-ms")
+      game.options.limits.reaction_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--aim-noise")
+      game.options.limits.aim_noise = real_after(i, argc, argv);
+    else if (a == "--min-interval-ms")
+      game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--anticipate")
+      game.options.limits.anticipate = true;
     else if (a == "--assist") {
       if (i + 1 >= argc) usage();
       game.assists = assists_named(argv[++i]);
-    }
-    else usage();
+    } else
+      usage();
   }
   const thuman_limits& limits = game.options.limits;
   if (limits.reaction_ms < 0 || limits.reaction_ms > 10000 || limits.min_interval_ms < 0 ||
@@ -124,8 +134,7 @@ int main(int argc, char** argv) {
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
   if (limits.any() || game.assists.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);
-  std::fprintf(stderr,
-               "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
+  std::fprintf(stderr, "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
                out.start_height, out.shots, out.misses, out.grabs, out.bananas, out.shown.misses,
                out.shown.shortened_frames, out.shown.lengthened_frames, out.shown.swing_left_frames,
                out.shown.swing_right_frames);

@@ -24,41 +24,40 @@ constexpr int fresh_fade = 59;          // an eaten banana's countdown in the fr
 
 // Aiming.
 constexpr double aim_sides[] = {0.0, -0.5, 0.5};  // aim points across a ball, in radii
-constexpr double reach_margin = 20;     // shots are planned this much short of the reach
-constexpr double hand_jitter = 8;       // a shot must hit with the hand this far off
-constexpr double long_shot = 330;       // shots longer than this count as less sure
-constexpr double long_shot_cost = 0.5;  // height given up per unit of extra length
+constexpr double reach_margin = 20;               // shots are planned this much short of the reach
+constexpr double hand_jitter = 8;                 // a shot must hit with the hand this far off
+constexpr double long_shot = 330;                 // shots longer than this count as less sure
+constexpr double long_shot_cost = 0.5;            // height given up per unit of extra length
 
 // Climbing.
 constexpr double short_rope = 4;         // the rope counts as pulled in below this
 constexpr double worth_letting_go = 60;  // a new grab this much higher is worth a shot
 constexpr int stuck_before_swinging = 20;
 constexpr int stuck_before_sideways = 400;
-constexpr double sideways_drop = 150;    // a sideways grab may be this much lower
+constexpr double sideways_drop = 150;  // a sideways grab may be this much lower
 constexpr double sideways_distance = 150;
-constexpr double pull_swing_speed = 3;   // while pulling in, push along a swing faster than this
-constexpr double swing_rope = 120;       // rope length for swinging
-constexpr double rising_speed = 2;       // flying up faster than this: wait for a better shot
+constexpr double pull_swing_speed = 3;  // while pulling in, push along a swing faster than this
+constexpr double swing_rope = 120;      // rope length for swinging
+constexpr double rising_speed = 2;      // flying up faster than this: wait for a better shot
 
 // Bananas.
-constexpr double hungry_share = 0.55;    // the bar below this share: look for bananas
-constexpr double banana_reach = 260;     // a banana this close to the grab is worth a swing
-constexpr int banana_patience = 300;     // frames spent swinging for one banana
+constexpr double hungry_share = 0.55;  // the bar below this share: look for bananas
+constexpr double banana_reach = 260;   // a banana this close to the grab is worth a swing
+constexpr int banana_patience = 300;   // frames spent swinging for one banana
 
 // Tutorial lessons, frames.
 constexpr int lesson_settle = 30;
 constexpr int lesson_lengthen = 45;
 constexpr int lesson_shorten = 60;
-constexpr int lesson_swing_half = 25;    // each push of the swing lesson
+constexpr int lesson_swing_half = 25;  // each push of the swing lesson
 constexpr int lesson_swing_pushes = 4;
 constexpr int lesson_pause = 20;
-constexpr double miss_clearance = 40;    // a shot meant to miss passes balls this far off
+constexpr double miss_clearance = 40;  // a shot meant to miss passes balls this far off
 constexpr int tutorial_bananas = 2;
 constexpr int tutorial_closing_frames = 45;  // shown after the last lesson is learnt
 
 // Game-over screen: keys are thrown away for 40 passes; type after that.
 constexpr int game_over_type_at = 45;
-
 
 double dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 
@@ -101,8 +100,8 @@ void tautopilot_brain::after_frame() {
   if (opt_.trace_every > 0 && play_frames_ % opt_.trace_every == 0) {
     const tvec c = centre();
     std::fprintf(stderr, "f=%lld y=%.0f x=%.0f best=%d energy=%.0f above_water=%.0f attached=%d rope=%.0f stuck=%d\n",
-                 static_cast<long long>(play_frames_), c.y, c.x, w().best_height, w().monkey->energy,
-                 w().water_y - c.y, w().rope->attached, rope_length(), stuck_frames_);
+                 static_cast<long long>(play_frames_), c.y, c.x, w().best_height, w().monkey->energy, w().water_y - c.y,
+                 w().rope->attached, rope_length(), stuck_frames_);
   }
 }
 
@@ -252,9 +251,7 @@ tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from,
   const double zoom = sw / layout_width;
   const tvec c = centre();
   const double cam_x = c.x, cam_y = c.y - camera_lift;
-  auto to_screen = [&](const tvec& p) {
-    return tvec{sw / 2 + (p.x - cam_x) * zoom, sh / 2 + (p.y - cam_y) * zoom};
-  };
+  auto to_screen = [&](const tvec& p) { return tvec{sw / 2 + (p.x - cam_x) * zoom, sh / 2 + (p.y - cam_y) * zoom}; };
   const double centre_sx = to_screen(predicted(c, mean_velocity())).x;
   const tvec ts = to_screen(target);
 
@@ -498,8 +495,7 @@ void tautopilot_brain::click_step() {
       want_.button = mouse_down_ = false;
       click_ = tclick::none;
       return;
-    case tclick::none:
-      return;
+    case tclick::none: return;
   }
 }
 
@@ -508,7 +504,7 @@ void tautopilot_brain::click_step() {
 bool tautopilot_brain::guide_agrees(const tshot& shot) const {
   if (!w().assists.aim_guide || shot.miss || !shot.ball) return true;
   const taim_guide g = aim_guide(w(), shot.pointer_x, shot.pointer_y);
-  if (!g.shown) return false; //V
+  if (!g.shown) return false;  // V
   return g.caught && (g.caught.get() == shot.ball || g.caught->y <= shot.ball->y);
 }
 
@@ -554,7 +550,7 @@ void tautopilot_brain::fall() {
       bx = m->x;
     }
   }
-  set_keys(false, bx < c.x, false, bx > c.x);
+  set_keys(false, bx<c.x, false, bx> c.x);
 }
 
 // Push in the direction the monkey already moves, so each swing goes wider
@@ -568,7 +564,7 @@ void tautopilot_brain::pump_swing() {
   else
     swing_dir_ = v.x > 0 ? 1 : -1;
   const double len = rope_length();
-  set_keys(len > swing_rope + 5, swing_dir_ < 0, len < swing_rope - 5, swing_dir_ > 0);
+  set_keys(len > swing_rope + 5, swing_dir_ < 0, len<swing_rope - 5, swing_dir_> 0);
 }
 
 // Hanging: let go for a higher grab as soon as one is sure; else, when
@@ -593,13 +589,13 @@ void tautopilot_brain::hang() {
     const double want = std::max(5.0, dist(banana.x, banana.y, a.x, a.y) - 40);
     const double len = rope_length();
     const tvec c = centre();
-    set_keys(len > want + 3, banana.x < c.x - 5, len < want - 3, banana.x > c.x + 5);
+    set_keys(len > want + 3, banana.x < c.x - 5, len<want - 3, banana.x> c.x + 5);
     return;
   }
   if (rope_length() > short_rope && stuck_frames_ < stuck_before_swinging) {
     // A swing kept going while pulling in sweeps the hand past more balls.
     const tvec v = mean_velocity();
-    set_keys(true, v.x < -pull_swing_speed, false, v.x > pull_swing_speed);
+    set_keys(true, v.x<-pull_swing_speed, false, v.x> pull_swing_speed);
     return;
   }
   stuck_frames_ += 1;
@@ -664,8 +660,7 @@ bool tautopilot_brain::tutorial_lesson() {
         return false;
       }
       return true;
-    default:
-      break;
+    default: break;
   }
   const int climbed = w().best_height - start_height_;
   if (climbed >= opt_.tutorial_height && bananas_eaten_ >= tutorial_bananas) {

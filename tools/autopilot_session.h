@@ -18,10 +18,10 @@ class tworld;
 struct tscore;
 
 struct tautopilot_game {
-  int difficulty = 1;       // 0 PRACTICE .. 3 HARD
-  int32_t seed = 1;         // seeds the platform's generator
-  bool record = false;      // as if T were held: write media/moviefile.zbm
-  tassists assists;         // the ASSIST options the game is played with
+  int difficulty = 1;   // 0 PRACTICE .. 3 HARD
+  int32_t seed = 1;     // seeds the platform's generator
+  bool record = false;  // as if T were held: write media/moviefile.zbm
+  tassists assists;     // the ASSIST options the game is played with
   tautopilot_options options;
   // Called after every presented frame: watch before the brain acts, then
   // after_brain. at_end sees the world as play left it. Each may be empty.
@@ -31,12 +31,12 @@ struct tautopilot_game {
 };
 
 struct tautopilot_outcome {
-  int best_height = 0;      // feet
-  int start_height = 0;     // feet, where the starting rope hangs
-  int64_t frames = 0;       // play frames
-  int64_t play_us = 0;      // the game's clock from the first play frame to the end of play
+  int best_height = 0;   // feet
+  int start_height = 0;  // feet, where the starting rope hangs
+  int64_t frames = 0;    // play frames
+  int64_t play_us = 0;   // the game's clock from the first play frame to the end of play
   bool drowned = false;
-  ref<tscore> result;       // what play handed back (a name was typed)
+  ref<tscore> result;  // what play handed back (a name was typed)
   int shots = 0, misses = 0, grabs = 0, bananas = 0;
   tautopilot_brain::tshown shown;
 };

@@ -17,10 +17,10 @@ struct tcontrols {
 };
 
 struct thuman_limits {
-  int reaction_ms = 0;        // a decided input reaches the game this much later
-  double aim_noise = 0;       // spread (one standard deviation) of each shot's pointer, screen pixels
-  int min_interval_ms = 0;    // at most one new decision per this much time
-  bool anticipate = false;    // plan on the world as it will be reaction_ms ahead
+  int reaction_ms = 0;      // a decided input reaches the game this much later
+  double aim_noise = 0;     // spread (one standard deviation) of each shot's pointer, screen pixels
+  int min_interval_ms = 0;  // at most one new decision per this much time
+  bool anticipate = false;  // plan on the world as it will be reaction_ms ahead
 
   bool any() const { return reaction_ms > 0 || aim_noise > 0 || min_interval_ms > 0 || anticipate; }
 };

@@ -71,10 +71,14 @@ class tcopier {
   tlist<tbody> bodies(const tlist<tbody>& list) {
     tlist<tbody> out;
     for (const auto& b : list) {
-      if (auto m = std::dynamic_pointer_cast<tmonkey>(b)) out.push_back(body(m));
-      else if (auto r = std::dynamic_pointer_cast<trope>(b)) out.push_back(body(r));
-      else if (auto g = std::dynamic_pointer_cast<tgrip>(b)) out.push_back(body(g));
-      else out.push_back(body(b));
+      if (auto m = std::dynamic_pointer_cast<tmonkey>(b))
+        out.push_back(body(m));
+      else if (auto r = std::dynamic_pointer_cast<trope>(b))
+        out.push_back(body(r));
+      else if (auto g = std::dynamic_pointer_cast<tgrip>(b))
+        out.push_back(body(g));
+      else
+        out.push_back(body(b));
     }
     return out;
   }

@@ -25,8 +25,7 @@ class tlookahead {
   // clock and the state of its random generator, so the copy builds the same new level cells and
   // sparks as the game will. The copy never ends on drowning: it is only
   // looked at. Valid until the next call.
-  const tworld& ahead(const tworld& world, theadless_platform& game_platform,
-                      const std::vector<tcontrols>& inputs);
+  const tworld& ahead(const tworld& world, theadless_platform& game_platform, const std::vector<tcontrols>& inputs);
   // The platform the copy plays on.
   theadless_platform& copy_platform() { return *platform_; }
 

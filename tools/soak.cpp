@@ -94,10 +94,14 @@ int main(int argc, char** argv) {
   int64_t frames = default_frames;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--difficulty") difficulty = static_cast<int>(number_after(i, argc, argv));
-    else if (a == "--seed") seed = static_cast<int32_t>(number_after(i, argc, argv));
-    else if (a == "--frames") frames = number_after(i, argc, argv);
-    else usage();
+    if (a == "--difficulty")
+      difficulty = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--seed")
+      seed = static_cast<int32_t>(number_after(i, argc, argv));
+    else if (a == "--frames")
+      frames = number_after(i, argc, argv);
+    else
+      usage();
   }
   if (difficulty < difficulty_practice || difficulty > difficulty_hard || frames < 1) usage();
 

@@ -25,8 +25,8 @@ class tapp {
   virtual ~tapp() = default;
 
   // Settings (prefs.txt).
-  int32_t resolution = 3;  // 1 = 640 x 480, 2 = 800 x 600, 3 = 1024 x 768
-  int32_t fullscreen = 0;  // 1 = full screen, 0 = window
+  int32_t resolution = 3;    // 1 = 640 x 480, 2 = 800 x 600, 3 = 1024 x 768
+  int32_t fullscreen = 0;    // 1 = full screen, 0 = window
   int32_t music_volume = 6;  // tenths of full volume, 0..10
   int32_t sound_volume = 6;  // tenths of full volume, 0..10
   // The ASSIST options (assist.txt), all off by default.

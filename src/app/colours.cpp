@@ -5,11 +5,11 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr float menu_step = 2.0f;        // colour units per frame
+constexpr float menu_step = 2.0f;           // colour units per frame
 constexpr double turn_draw_range = 1000.0;  // a draw in [0, 1000) ...
 constexpr double turn_threshold = 990.0;    // ... above this turns the channel
-constexpr float top_turn = 253.0f;        // at or above: head down
-constexpr float bottom_turn = 3.0f;       // at or below: head up
+constexpr float top_turn = 253.0f;          // at or above: head down
+constexpr float bottom_turn = 3.0f;         // at or below: head up
 }  // namespace
 
 void reset_color_steps(tcolour_table& steps) {

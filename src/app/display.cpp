@@ -16,10 +16,10 @@ std::string data_file(const char* name) { return plat().folders().data_file(name
 
 // The splash centres the logo as a 205 x 275 pixel picture, 50 pixels above
 // the middle of the screen, with the maker's address 120 pixels below it.
-constexpr int logo_width = 205;   // pixels
-constexpr int logo_height = 275;  // pixels
-constexpr int logo_raise = 50;    // pixels
-constexpr int address_drop = 120;   // pixels below the middle
+constexpr int logo_width = 205;        // pixels
+constexpr int logo_height = 275;       // pixels
+constexpr int logo_raise = 50;         // pixels
+constexpr int address_drop = 120;      // pixels below the middle
 constexpr double address_scale = 0.2;  // fixed, whatever the screen width
 constexpr int splash_ms = 2000;
 
@@ -66,8 +66,8 @@ void tapp::open_display(int full, int res, bool reopen) {
     img_face = p.load_image(data_file("media/face.png"));
   }
   // The logo and the recorded pointer keep their top-left handle.
-  for (const image_ref* img : {&img_pancia, &img_mainball, &img_ball, &img_rect, &img_banana, &img_star,
-                               &img_click, &img_w, &img_a, &img_s, &img_d, &img_face})
+  for (const image_ref* img : {&img_pancia, &img_mainball, &img_ball, &img_rect, &img_banana, &img_star, &img_click,
+                               &img_w, &img_a, &img_s, &img_d, &img_face})
     if (*img) p.centre_handle(*img);
 
   // The font belongs to the display, so it is loaded again with each one.
@@ -83,8 +83,7 @@ void tapp::show_splash() {
     p.draw_image(img_logo, logo_x, logo_y);
     p.set_colour(255, 255, 255);
     p.set_scale(address_scale, address_scale);
-    p.draw_text(address, (screen_width - p.text_width(address) * address_scale) / 2,
-                screen_height / 2 + address_drop);
+    p.draw_text(address, (screen_width - p.text_width(address) * address_scale) / 2, screen_height / 2 + address_drop);
   };
 
   draw_splash();

@@ -48,8 +48,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     const bool escaped = p.key_hits(tkey::escape) > 0;
     if (escaped && menu.esc_quits) quit_game();
-    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0)
-      return escaped ? menu_escaped : selected;
+    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0) return escaped ? menu_escaped : selected;
     if (escaped) return menu_escaped;
   }
 }

@@ -11,8 +11,8 @@
 #include "platform/text.h"
 
 namespace {
-constexpr double title_y = 30;         // layout units
-constexpr double menu_item_gap = 80;   // layout units between menu items
+constexpr double title_y = 30;        // layout units
+constexpr double menu_item_gap = 80;  // layout units between menu items
 
 // Whether Enter, Space or Esc was pressed since the previous frame, tested in
 // that order (a press is counted once).

@@ -25,12 +25,12 @@ constexpr double chooser_gap = 80;   // layout units
 const char* const chooser_items[] = {"EASY", "MEDIUM", "HARD"};
 
 // The table screen.
-constexpr double title_y = 30;             // layout units
-constexpr double entries_top = 150;        // layout units, before the first entry's gap
-constexpr double entry_gap = 45;           // layout units
-constexpr double entry_margin = 270;       // layout units from either side
-constexpr double entry_scale = 0.25;       // factor of W / 1024
-constexpr int frames_per_entry = 5;        // entry i shows after frame 5 x i
+constexpr double title_y = 30;        // layout units
+constexpr double entries_top = 150;   // layout units, before the first entry's gap
+constexpr double entry_gap = 45;      // layout units
+constexpr double entry_margin = 270;  // layout units from either side
+constexpr double entry_scale = 0.25;  // factor of W / 1024
+constexpr int frames_per_entry = 5;   // entry i shows after frame 5 x i
 }  // namespace
 
 void fill_default_scores(tlist<tscore>& table) {

@@ -23,10 +23,10 @@ constexpr int min_resolution = 1, max_resolution = 3;
 constexpr int max_volume = 10;  // tenths: full volume
 
 // The options screen: item k stands at (200 + 60 k) layout units.
-constexpr double title_y = 30;          // layout units
-constexpr double options_top = 200;     // layout units
-constexpr double options_gap = 60;      // layout units
-constexpr double options_scale = 0.3;   // factor of W / 1024
+constexpr double title_y = 30;         // layout units
+constexpr double options_top = 200;    // layout units
+constexpr double options_gap = 60;     // layout units
+constexpr double options_scale = 0.3;  // factor of W / 1024
 constexpr int option_count = 5;
 enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4, item_assist = 5 };
 

@@ -109,8 +109,7 @@ void tworld::game_over_screen() {
                  static_cast<int>(spark_colour[2]));
     draw_centred("GAME OVER", game_over_scale, layout_y(w, game_over_top), w);
     if (t > height_line_after) {
-      draw_centred("HEIGHT: " + std::to_string(final_height) + "FT", height_scale,
-                   layout_y(w, height_top), w);
+      draw_centred("HEIGHT: " + std::to_string(final_height) + "FT", height_scale, layout_y(w, height_top), w);
     }
     if (ask_name && t > name_prompt_after) {
       draw_centred("ENTER YOUR NAME:", prompt_scale, layout_y(w, prompt_top), w);

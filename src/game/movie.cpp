@@ -161,10 +161,9 @@ void store_record(tworld& w, int i, tmovie_record& rec) {
 int frames_that_fit(const tworld& w) {
   if (!w.movie) return 0;
   size_t n = movie_capacity;
-  for (size_t s : {w.movie->pointer.size(), w.movie->keys.size(), w.movie->energy.size(),
-                   w.movie->water.size(), w.movie->hook.size(), w.movie->hand.size(),
-                   w.movie->attached.size(), w.movie->mainballs.size(), w.movie->monkey.size(),
-                   w.movie->rope.size(), w.movie->bananas.size()}) {
+  for (size_t s : {w.movie->pointer.size(), w.movie->keys.size(), w.movie->energy.size(), w.movie->water.size(),
+                   w.movie->hook.size(), w.movie->hand.size(), w.movie->attached.size(), w.movie->mainballs.size(),
+                   w.movie->monkey.size(), w.movie->rope.size(), w.movie->bananas.size()}) {
     n = std::min(n, s);
   }
   return static_cast<int>(n);

@@ -25,7 +25,7 @@ namespace {
 
 // The hook, world units and frames.
 constexpr double hook_mass = 1.0;
-constexpr int hook_return_steps = 25;    // the return takes 26 frames
+constexpr int hook_return_steps = 25;  // the return takes 26 frames
 constexpr int hook_grey = 160;
 // Energy the rope needs: to fire, and to keep holding on.
 constexpr double energy_to_fire = f32(0.00001);
@@ -249,7 +249,7 @@ void tworld::attach_rope(double grab_x, double grab_y, double end_x, double end_
   if (!rope_hand) return;  // a monkey without hands cannot hang from a rope
   rope->build(grab_x, grab_y, end_x, end_y, rope_thickness, rope_ball_count, img_ball, img_rect);
   rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
-  spark_burst(hook->x, hook->y, hook->vx / grab_spark_speed_share, hook->vy / grab_spark_speed_share,
-              grab_spark_count, img_star, sparks, 0, spark_colour, spark_colour_step);
+  spark_burst(hook->x, hook->y, hook->vx / grab_spark_speed_share, hook->vy / grab_spark_speed_share, grab_spark_count,
+              img_star, sparks, 0, spark_colour, spark_colour_step);
   rope->attached = 1;
 }

@@ -39,8 +39,8 @@ void set_up_tutorial(tworld& w) {
   w.rope_grip = std::make_shared<tgrip>();
   w.visible_mainballs.clear();
   w.visible_bananas.clear();
-  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_ball_count,
-                w.img_ball, w.img_rect);
+  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_ball_count, w.img_ball,
+                w.img_rect);
   w.hook->radius = hook_radius;
   w.hook->image = w.img_ball;
   w.hook_line->image = w.img_rect;

@@ -21,9 +21,7 @@ void sync_file(const std::string& path) {
 }
 }  // namespace
 
-tworld::tworld()
-    : frame_clock(plat().millisecs()),
-      name_letters(name_letter_slots) {}
+tworld::tworld() : frame_clock(plat().millisecs()), name_letters(name_letter_slots) {}
 
 tworld::~tworld() { finish_movie(); }
 

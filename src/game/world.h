@@ -38,7 +38,7 @@ class tlabel;
 
 // The tutorial movie, written by a game started with T held.
 inline constexpr const char movie_file_path[] = "media/moviefile.zbm";  // in the data folder
-inline constexpr const char player_movie_file[] = "moviefile.zbm";     // in the player's folder
+inline constexpr const char player_movie_file[] = "moviefile.zbm";      // in the player's folder
 
 // Where a recording goes: beside the shipped movie when the media folder is
 // writable (a portable copy), else into the player's folder.

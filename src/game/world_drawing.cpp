@@ -17,10 +17,10 @@ constexpr int water_red = 0, water_green = 0, water_blue = 255;
 // The banana bar is laid out on a screen 1024 wide and scaled by the width
 // on both axes: a translucent frame behind a two-tone bar.
 constexpr double hud_layout_width = 1024;
-constexpr int bar_margin = 300;        // left and right of the bar
+constexpr int bar_margin = 300;  // left and right of the bar
 constexpr int bar_frame_top = 18;
 constexpr int bar_frame_height = 24;
-constexpr double bar_frame_border = 2; // pixels, not scaled
+constexpr double bar_frame_border = 2;  // pixels, not scaled
 constexpr int bar_top = 20;
 constexpr int bar_upper_height = 9;
 constexpr int bar_lower_top = 29;

@@ -11,7 +11,7 @@ constexpr double ball_scale_y = f32(0.0033333334);  // 1/300, doubled below
 constexpr double banana_scale_x = f32(0.02);
 constexpr double banana_scale_y = f32(0.01);  // doubled below
 // The face image: radius / 68.5 on both axes.
-constexpr double face_scale_x = f32(0.014598540);  // 1/68.5
+constexpr double face_scale_x = f32(0.014598540);   // 1/68.5
 constexpr double face_scale_y = f32(0.0072992700);  // 1/137, doubled below
 }  // namespace
 

@@ -13,28 +13,28 @@ class tball {
  public:
   virtual ~tball() = default;
 
-  int in_water = 0;            // 1 after being at or below the water surface
-  image_ref image;             // drawn centred on the ball
-  int frictionless = 0;        // nonzero: no friction from a link it hits
-  std::string name = "normal"; // "face" and "banana" are drawn specially
-  double solve_mass = 0.0;     // mass the solvers use: mass, or 99 when pinned
-  double anchor_x = 0.0;       // where a pinned ball is held
+  int in_water = 0;             // 1 after being at or below the water surface
+  image_ref image;              // drawn centred on the ball
+  int frictionless = 0;         // nonzero: no friction from a link it hits
+  std::string name = "normal";  // "face" and "banana" are drawn specially
+  double solve_mass = 0.0;      // mass the solvers use: mass, or 99 when pinned
+  double anchor_x = 0.0;        // where a pinned ball is held
   double anchor_y = 0.0;
-  int pinned = 0;              // 1: put back on the anchor every step
-  double screen_x = 0.0;       // from the last to_screen
+  int pinned = 0;         // 1: put back on the anchor every step
+  double screen_x = 0.0;  // from the last to_screen
   double screen_y = 0.0;
   double screen_radius = 0.0;  // radius times zoom, from the last to_screen
   double mass = 1.0;
-  double push_x = 0.0;         // corrections gathered during one sweep
+  double push_x = 0.0;  // corrections gathered during one sweep
   double push_y = 0.0;
-  int id = 0;                  // number by which the body file names the ball
-  double vx = 0.0;             // world units per step
+  int id = 0;       // number by which the body file names the ball
+  double vx = 0.0;  // world units per step
   double vy = 0.0;
-  double old_x = 0.0;          // position at the start of the current step
+  double old_x = 0.0;  // position at the start of the current step
   double old_y = 0.0;
-  double x = 0.0;              // centre
+  double x = 0.0;  // centre
   double y = 0.0;
-  double radius = 15.0;        // world units
+  double radius = 15.0;  // world units
 
   // Screen position and radius for the view.
   void to_screen(const tview& view);
@@ -62,7 +62,7 @@ class tbanana : public tball {
  public:
   int fade_frames = 60;  // frames an eaten banana takes to fade out
   int state = banana_hanging;
-  int fade_left = 60;    // frames of fading left
+  int fade_left = 60;  // frames of fading left
 
   // Swells to five times its size while fading out once eaten.
   void draw(const tview& view) override;

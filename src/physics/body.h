@@ -14,9 +14,9 @@ class tbody {
 
   double centre_x = 0.0;  // mean position of the balls, from update_centre
   double centre_y = 0.0;
-  double mean_vx = 0.0;   // mean velocity, from update_mean_velocity
+  double mean_vx = 0.0;  // mean velocity, from update_mean_velocity
   double mean_vy = 0.0;
-  tlist<tball> balls;     // in creation order; swing and drawing use indices
+  tlist<tball> balls;  // in creation order; swing and drawing use indices
   tlist<tlink> links;
   tlist<ttension> tensions;
 

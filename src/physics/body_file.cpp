@@ -110,9 +110,8 @@ struct tbody_loader {
 }  // namespace
 
 void load_body(const std::string& path, tbody& body, double length_scale, double size_scale,
-               const image_ref& ball_image, const image_ref& link_image,
-               const image_ref& tummy_image, const image_ref& face_image, double x_offset,
-               double y_offset, double mass_scale, double tension_scale) {
+               const image_ref& ball_image, const image_ref& link_image, const image_ref& tummy_image,
+               const image_ref& face_image, double x_offset, double y_offset, double mass_scale, double tension_scale) {
   tfile_reader lines(path);
   if (!lines.is_open()) {
     plat().notify("could not open " + path);
@@ -122,8 +121,8 @@ void load_body(const std::string& path, tbody& body, double length_scale, double
   body.balls.clear();
   body.links.clear();
   body.tensions.clear();
-  tbody_loader loader{body,       length_scale, size_scale,  x_offset,    y_offset, mass_scale,
-                      tension_scale, ball_image, link_image, tummy_image, face_image, {}};
+  tbody_loader loader{body,          length_scale, size_scale, x_offset,    y_offset,   mass_scale,
+                      tension_scale, ball_image,   link_image, tummy_image, face_image, {}};
   trecord_reader in(lines);
   // The first line is always read, so an empty file is one empty line.
   do {

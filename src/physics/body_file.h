@@ -13,6 +13,5 @@
 // A file that cannot be opened shows "could not open <path>" and leaves the
 // body as it was. Pending key presses are discarded in every case.
 void load_body(const std::string& path, tbody& body, double length_scale, double size_scale,
-               const image_ref& ball_image, const image_ref& link_image,
-               const image_ref& tummy_image, const image_ref& face_image, double x_offset,
-               double y_offset, double mass_scale, double tension_scale);
+               const image_ref& ball_image, const image_ref& link_image, const image_ref& tummy_image,
+               const image_ref& face_image, double x_offset, double y_offset, double mass_scale, double tension_scale);

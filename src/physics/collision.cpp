@@ -61,12 +61,11 @@ double link_distance(const tball& p, const tball& a, const tball& b) {
   return distance_to_line({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
 }
 
-void bump_effects(const tball& a, const tball& b, double dx, double dy, double d,
-                  const teffects& fx) {
+void bump_effects(const tball& a, const tball& b, double dx, double dy, double d, const teffects& fx) {
   if (fx.sparks) {
     spark_burst(a.x + dx / d * a.radius, a.y + dy / d * a.radius, b.vx / bump_spark_velocity,
-                b.vy / bump_spark_velocity, bump_sparks, fx.spark_image, *fx.sparks, 0,
-                fx.spark_colour, fx.spark_colour_step);
+                b.vy / bump_spark_velocity, bump_sparks, fx.spark_image, *fx.sparks, 0, fx.spark_colour,
+                fx.spark_colour_step);
   }
   bool quiet_time_over = !fx.block_sound_cooldown || *fx.block_sound_cooldown < 1;
   if (fx.sound_volume > 0 && quiet_time_over) {

@@ -1,7 +1,7 @@
 #include "physics/grip.h"
 
-void tgrip::build(double thickness, double rest_length, const ref<tball>& ball_a,
-                  const ref<tball>& ball_b, const image_ref& image) {
+void tgrip::build(double thickness, double rest_length, const ref<tball>& ball_a, const ref<tball>& ball_b,
+                  const image_ref& image) {
   links.clear();
   auto l = std::make_shared<tlink>();
   l->thickness = thickness;

@@ -8,6 +8,6 @@
 // No balls of its own: one link between balls of two other bodies.
 class tgrip : public tbody {
  public:
-  virtual void build(double thickness, double rest_length, const ref<tball>& ball_a,
-                     const ref<tball>& ball_b, const image_ref& image);
+  virtual void build(double thickness, double rest_length, const ref<tball>& ball_a, const ref<tball>& ball_b,
+                     const image_ref& image);
 };

@@ -7,7 +7,7 @@
 
 class tlabel {
  public:
-  double x = 0.0;          // world position of the text's centre
+  double x = 0.0;  // world position of the text's centre
   double y = 0.0;
   float lifetime = 70.0f;  // frames until the label expires
   int age = 0;             // frames since init

@@ -15,8 +15,8 @@ constexpr double link_relaxation = f32(0.3);
 // The link image is 280 pixels long, so length / 280 spans ball to ball.
 constexpr double link_image_scale = f32(0.0035714286);  // 1/280
 // The belly images: pancia over 60 pixels, the highlight ball over 140.
-constexpr double tummy1_length_scale = f32(0.016666668);  // 1/60
-constexpr double tummy1_width_scale = f32(0.33333334);    // 1/3
+constexpr double tummy1_length_scale = f32(0.016666668);   // 1/60
+constexpr double tummy1_width_scale = f32(0.33333334);     // 1/3
 constexpr double tummy2_length_scale = f32(0.0071428572);  // 1/140
 constexpr double tummy2_width_scale = f32(0.005);
 // Where along the link the belly images sit: the weights of the two ends.
@@ -62,15 +62,13 @@ void tlink::draw(const tview& view) {
   if (name == "tummy1") {
     p.set_rotation(atan2_deg(dy, dx) + 180);
     p.set_scale(length * tummy1_length_scale, view.zoom * tummy1_width_scale);
-    p.draw_image(image, ax * tummy1_weight_a + bx * tummy1_weight_b,
-                 ay * tummy1_weight_a + by * tummy1_weight_b);
+    p.draw_image(image, ax * tummy1_weight_a + bx * tummy1_weight_b, ay * tummy1_weight_a + by * tummy1_weight_b);
   } else if (name == "tummy2") {
     p.set_rotation(atan2_deg(dy, dx) + 180);
     double sx = length * tummy2_length_scale;
     double sy = rest_length * tummy2_width_scale * view.zoom;
     p.set_scale(sx, sy);
-    p.draw_image(image, ax * tummy2_weight_a + bx * tummy2_weight_b,
-                 ay * tummy2_weight_a + by * tummy2_weight_b);
+    p.draw_image(image, ax * tummy2_weight_a + bx * tummy2_weight_b, ay * tummy2_weight_a + by * tummy2_weight_b);
     p.set_colour(belly_red, belly_green, belly_blue);
     p.set_scale(sx / highlight_shrink, sy / highlight_shrink);
     p.draw_image(image, (ax + bx) / 2, (ay + by) / 2);

@@ -22,8 +22,8 @@ class tmonkey : public tbody {
   float energy_per_banana = 300.0f;  // energy added by each banana eaten
   float start_energy = 700.0f;
   float max_energy = 700.0f;
-  float energy = start_energy;       // the banana bar
-  float swing_force = 3.0f;          // velocity added per frame by swing
+  float energy = start_energy;  // the banana bar
+  float swing_force = 3.0f;     // velocity added per frame by swing
 
   // Brown balls and links, the belly, then the face in its own colours;
   // leaves white, scale 1, 1, alpha 1 and rotation 0.

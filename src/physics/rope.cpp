@@ -16,8 +16,8 @@ void trope::draw(const tview& view) {
 
 // A rope of one ball has no links; a count below 1 leaves the rope empty
 // (spacing by count - 1 needs at least two balls).
-void trope::build(double x1, double y1, double x2, double y2, double thickness, int count,
-                  const image_ref& ball_image, const image_ref& link_image) {
+void trope::build(double x1, double y1, double x2, double y2, double thickness, int count, const image_ref& ball_image,
+                  const image_ref& link_image) {
   balls.clear();
   links.clear();
   if (count < 1) return;

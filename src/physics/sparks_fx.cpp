@@ -17,9 +17,8 @@ constexpr double turn_draw_range = 1000;
 constexpr double turn_threshold = 990;
 }  // namespace
 
-void spark_burst(double x, double y, double base_vx, double base_vy, int count,
-                 const image_ref& image, tlist<tspark>& list, int water, const float* colour,
-                 const float* colour_step) {
+void spark_burst(double x, double y, double base_vx, double base_vy, int count, const image_ref& image,
+                 tlist<tspark>& list, int water, const float* colour, const float* colour_step) {
   float start[3] = {0.0f, 0.0f, 255.0f};
   float step[3] = {0.0f, 0.0f, 0.0f};
   if (water == 0) {

@@ -129,7 +129,8 @@ bool tfont_atlas::load(const std::string& path, int pixel_size, bool with_bitmap
   for (const tpending_bitmap& pb : bitmaps) {
     const tglyph& g = glyphs_[pb.code];
     for (int row = 0; row < pb.h; ++row) {
-      std::copy(pb.coverage.begin() + static_cast<long>(row) * pb.w, pb.coverage.begin() + static_cast<long>(row + 1) * pb.w,
+      std::copy(pb.coverage.begin() + static_cast<long>(row) * pb.w,
+                pb.coverage.begin() + static_cast<long>(row + 1) * pb.w,
                 pixels_.begin() + static_cast<long>(g.atlas_y + row) * atlas_w_ + g.atlas_x);
     }
   }

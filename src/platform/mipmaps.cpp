@@ -13,10 +13,9 @@ tmip_level half(const uint8_t* src, int sw, int sh, int channels) {
     int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
     for (int x = 0; x < out.width; ++x) {
       int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
-      const uint8_t* p[4] = {src + (static_cast<size_t>(y0) * sw + x0) * channels,
-                             src + (static_cast<size_t>(y0) * sw + x1) * channels,
-                             src + (static_cast<size_t>(y1) * sw + x0) * channels,
-                             src + (static_cast<size_t>(y1) * sw + x1) * channels};
+      const uint8_t* p[4] = {
+          src + (static_cast<size_t>(y0) * sw + x0) * channels, src + (static_cast<size_t>(y0) * sw + x1) * channels,
+          src + (static_cast<size_t>(y1) * sw + x0) * channels, src + (static_cast<size_t>(y1) * sw + x1) * channels};
       uint8_t* d = out.pixels.data() + (static_cast<size_t>(y) * out.width + x) * channels;
       if (channels == 1) {
         d[0] = static_cast<uint8_t>((p[0][0] + p[1][0] + p[2][0] + p[3][0] + 2) / 4);

@@ -21,9 +21,7 @@ int32_t tpark_miller::next() {
   return state_;
 }
 
-double tpark_miller::rnd() {
-  return static_cast<double>((next() >> 4) & 0xffffff) / 16777216.0;
-}
+double tpark_miller::rnd() { return static_cast<double>((next() >> 4) & 0xffffff) / 16777216.0; }
 
 double tpark_miller::rnd(double lo, double hi) { return lo + (hi - lo) * rnd(); }
 

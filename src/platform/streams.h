@@ -45,8 +45,8 @@ class tbyte_writer {
  public:
   // The low 8 bits of each character (each byte of the text), then CR LF.
   void write_line(std::string_view text);
-  void write_int32(int32_t value);   // big-endian
-  void write_float32(float value);   // big-endian IEEE single
+  void write_int32(int32_t value);  // big-endian
+  void write_float32(float value);  // big-endian IEEE single
   const std::string& bytes() const { return bytes_; }
   void clear() { bytes_.clear(); }
 

@@ -10,9 +10,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int digit_value(char c, int base) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < base ? v : -1;
 }
 
@@ -37,7 +40,8 @@ long decimal_magnitude(std::string_view n) {
     ++i;
     long zeros = 0;
     for (; i < n.size() && is_digit(n[i]); ++i) {
-      if (!nonzero && n[i] == '0') ++zeros;
+      if (!nonzero && n[i] == '0')
+        ++zeros;
       else if (!nonzero) {
         nonzero = true;
         mag = -(zeros + 1);

@@ -79,9 +79,9 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
 // The same calls through the real backend, with the images the app loads.
 void replay(tsdl_platform& sp, const tapp& app, const std::vector<tdraw_call>& calls) {
   std::map<std::string, image_ref> images;
-  for (const image_ref& img : {app.img_pancia, app.img_mainball, app.img_ball, app.img_rect, app.img_logo,
-                               app.img_banana, app.img_star, app.img_click, app.img_mouse, app.img_w, app.img_a,
-                               app.img_s, app.img_d, app.img_face})
+  for (const image_ref& img :
+       {app.img_pancia, app.img_mainball, app.img_ball, app.img_rect, app.img_logo, app.img_banana, app.img_star,
+        app.img_click, app.img_mouse, app.img_w, app.img_a, app.img_s, app.img_d, app.img_face})
     if (img) images[img->path] = img;
   for (const tdraw_call& c : calls) {
     if (c.kind == tdraw_kind::clear) {
@@ -122,9 +122,12 @@ int main(int argc, char** argv) {
   double repeat_s = 0;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--png" && i + 1 < argc) png = argv[++i];
-    else if (a == "--repeat" && i + 1 < argc) repeat_s = std::atof(argv[++i]);
-    else usage();
+    if (a == "--png" && i + 1 < argc)
+      png = argv[++i];
+    else if (a == "--repeat" && i + 1 < argc)
+      repeat_s = std::atof(argv[++i]);
+    else
+      usage();
   }
 
   const std::vector<tdraw_call> calls = headless_frame(scene, frame);

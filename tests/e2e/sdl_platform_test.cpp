@@ -204,7 +204,7 @@ TEST_F(sdl_test, FullScreenScalesTheCanvasLetterboxedAndMapsThePointer) {
   p->set_clear_colour(255, 0, 0);
   p->clear_screen();
   p->set_colour(0, 255, 0);
-  p->draw_rect(0, 0, 10, 10);  // the canvas is scaled by 2, starting 32 pixels down
+  p->draw_rect(0, 0, 10, 10);                      // the canvas is scaled by 2, starting 32 pixels down
   EXPECT_TRUE(near(pixel(640, 10), {0, 0, 0}));    // the bar above
   EXPECT_TRUE(near(pixel(640, 1015), {0, 0, 0}));  // the bar below
   EXPECT_TRUE(near(pixel(640, 512), {255, 0, 0}));
@@ -353,9 +353,8 @@ TEST_F(sdl_test, MovementKeysGoByTheirPlaceOnTheKeyboard) {
     tkey key;
   };
   const tcase cases[] = {
-      {SDL_SCANCODE_A, SDLK_q, tkey::a}, {SDL_SCANCODE_W, SDLK_z, tkey::w},
-      {SDL_SCANCODE_S, SDLK_s, tkey::s}, {SDL_SCANCODE_D, SDLK_d, tkey::d},
-      {SDL_SCANCODE_P, SDLK_p, tkey::p},
+      {SDL_SCANCODE_A, SDLK_q, tkey::a}, {SDL_SCANCODE_W, SDLK_z, tkey::w}, {SDL_SCANCODE_S, SDLK_s, tkey::s},
+      {SDL_SCANCODE_D, SDLK_d, tkey::d}, {SDL_SCANCODE_P, SDLK_p, tkey::p},
   };
   for (const tcase& c : cases) {
     SDL_Event e{};
@@ -522,7 +521,8 @@ void write_wav(const std::string& path, int ms) {
   std::string data;
   for (int i = 0; i < samples; ++i) data += le16(static_cast<uint16_t>((i % 50 < 25) ? 3000 : -3000));
   std::string wav = "RIFF" + le32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                    le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+                    le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" +
+                    le32(static_cast<uint32_t>(data.size())) + data;
   std::ofstream(path, std::ios::binary) << wav;
 }
 
@@ -543,7 +543,7 @@ TEST_F(sdl_test, SoundsPlayOnTheirOwnChannels) {
   EXPECT_TRUE(p->channel_playing(a));
   p->stop_channel(a);
   EXPECT_FALSE(p->channel_playing(a));
-  EXPECT_FALSE(p->channel_playing(b));  // allocated, never cued
+  EXPECT_FALSE(p->channel_playing(b));                 // allocated, never cued
   for (int i = 0; i < 40; ++i) play_sound(tone, 0.2);  // more than the first 16 channels
   p->cue_sound(nullptr, b);
   p->resume_channel(no_channel);
@@ -566,8 +566,10 @@ TEST(sdl_silent, NoAudioDeviceMeansSilenceNotFailure) {
     EXPECT_FALSE(p.channel_playing(0));
     install_platform(nullptr);
   }
-  if (old.empty()) unsetenv("SDL_AUDIODRIVER");
-  else setenv("SDL_AUDIODRIVER", old.c_str(), 1);
+  if (old.empty())
+    unsetenv("SDL_AUDIODRIVER");
+  else
+    setenv("SDL_AUDIODRIVER", old.c_str(), 1);
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST_F(crash_safety_test, AProcessKilledWhileSavingLeavesTheOldOrTheNewFile) {
   // The kills landed both before and after replacements.
   EXPECT_GT(changed, 0);
   EXPECT_LT(changed, kills);
-  std::printf("[          ] %d kills, %d replaced the file, %d temporary files left by killed savers\n", kills,
-              changed, temp_files_left());
+  std::printf("[          ] %d kills, %d replaced the file, %d temporary files left by killed savers\n", kills, changed,
+              temp_files_left());
 }
 
 // In a child process with a file size limit, as on a full disk: writes past
@@ -114,7 +114,8 @@ TEST_F(crash_safety_test, AFullDiskKeepsTheOldFileAndTheTablesInMemory) {
     insert_score("NEW", 500, app.score_tables[hard_table]);
     app.save_scores();  // must not crash or report
     const bool kept = read_file("scores.txt") == before;
-    const bool in_memory = app.score_tables[hard_table][0]->name == "NEW" && app.score_tables[hard_table][0]->score == 500;
+    const bool in_memory =
+        app.score_tables[hard_table][0]->name == "NEW" && app.score_tables[hard_table][0]->score == 500;
     const bool no_dialog = hp.dialogs().empty();
     _exit(kept && in_memory && no_dialog && temp_files_left() == 0 ? 0 : 1);
   }

@@ -157,8 +157,7 @@ TEST_F(app_startup_test, TheMainMenuReopensOnTheLastChoice) {
   move_and_choose(2);  // SCORES
   script.press("SCORES", tkey::escape);
   script.then("ZIMBOZAR", [&](theadless_platform&, const tframe& f) { lit.push_back(main_lit(f)); });
-  for (int i = 0; i < 3; ++i)
-    script.then("ZIMBOZAR", [&](theadless_platform& p, const tframe&) { p.press(tkey::up); });
+  for (int i = 0; i < 3; ++i) script.then("ZIMBOZAR", [&](theadless_platform& p, const tframe&) { p.press(tkey::up); });
   script.then("ZIMBOZAR", [&](theadless_platform& p, const tframe&) { p.press(tkey::space); });  // CONTROLS
   script.press("CONTROLS", tkey::enter);
   script.then("ZIMBOZAR", [&](theadless_platform& p, const tframe& f) {
@@ -188,7 +187,8 @@ TEST_F(app_startup_test, TheScoresSequenceReturnsToTheChooserOnTheSameTable) {
   prefs("3\r\n0\r\n6\r\n6\r\n");
   write_file("scores.txt", crlf_text({"ANN", "5", "BOB", "4"}));
   std::string chooser_lit, first_entry;
-  for (int i = 0; i < 5; ++i) script.then("ZIMBOZAR", [](theadless_platform& p, const tframe&) { p.press(tkey::down); });
+  for (int i = 0; i < 5; ++i)
+    script.then("ZIMBOZAR", [](theadless_platform& p, const tframe&) { p.press(tkey::down); });
   script.then("ZIMBOZAR", [](theadless_platform& p, const tframe&) { p.press(tkey::enter); });
   script.press("SCORES", tkey::enter);  // EASY
   for (int i = 0; i < 6; ++i) script.then("HIGH SCORES", [](theadless_platform&, const tframe&) {});

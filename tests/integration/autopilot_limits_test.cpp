@@ -212,8 +212,7 @@ TEST_F(limits_game_test, a_late_brain_never_lets_go_of_a_grab_it_has_not_seen) {
         grabbed_at = f;
         grabs += 1;
       }
-      if (!attached && last_attached && grabbed_at >= 0 && w.monkey->energy > 0 &&
-          f - grabbed_at <= reaction_frames)
+      if (!attached && last_attached && grabbed_at >= 0 && w.monkey->energy > 0 && f - grabbed_at <= reaction_frames)
         early_releases += 1;
       last_attached = attached;
     });

@@ -70,8 +70,8 @@ std::string enter_private_mounts() {
 // set up the mounts (it returns an error text when mounting is not possible).
 // The child's findings come back through a pipe. Returns the findings, or
 // sets skip_reason.
-std::string run_in_own_mounts(const std::function<std::string()>& prepare,
-                              const std::function<void(tfindings&)>& body, std::string& skip_reason) {
+std::string run_in_own_mounts(const std::function<std::string()>& prepare, const std::function<void(tfindings&)>& body,
+                              std::string& skip_reason) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   const pid_t child = fork();
@@ -413,22 +413,22 @@ TEST_F(faults_files_test, ADiskThatFillsWhileRecordingKeepsTheOldMovie) {
   ASSERT_FALSE(man.empty());
   std::string skip;
   const fs::path disk = folder() / "disk";
-  const std::string findings = run_in_own_mounts(
-      [&] { return mount_small_disk(disk, "128k"); },
-      [&](tfindings& f) {
-        fs::create_directory("media");
-        write_file("media/man.txt", man);
-        const std::string old_movie(56 * 3, '\0');
-        write_file("media/moviefile.zbm", old_movie);
-        tapp app;
-        app.open_display(0, 3, false);  // no pictures here: the game draws without them
-        fill_disk(4);
-        f.expect(play_recorded_game(hp, app, 400), "the recorded game ran until Esc");
-        f.expect(read_file("media/moviefile.zbm") == old_movie, "the old movie is whole");
-        f.expect(movie_parts_left().empty(), "no part of a recording is left");
-        f.expect(hp.dialogs().empty(), "nothing was reported");
-      },
-      skip);
+  const std::string findings =
+      run_in_own_mounts([&] { return mount_small_disk(disk, "128k"); },
+                        [&](tfindings& f) {
+                          fs::create_directory("media");
+                          write_file("media/man.txt", man);
+                          const std::string old_movie(56 * 3, '\0');
+                          write_file("media/moviefile.zbm", old_movie);
+                          tapp app;
+                          app.open_display(0, 3, false);  // no pictures here: the game draws without them
+                          fill_disk(4);
+                          f.expect(play_recorded_game(hp, app, 400), "the recorded game ran until Esc");
+                          f.expect(read_file("media/moviefile.zbm") == old_movie, "the old movie is whole");
+                          f.expect(movie_parts_left().empty(), "no part of a recording is left");
+                          f.expect(hp.dialogs().empty(), "nothing was reported");
+                        },
+                        skip);
   check(findings, skip);
 }
 

@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const tapp& a, const theadless_platform&) { return !a.img_banana && a.img_ball; }},
         tmissing_case{"zekton__.ttf", [](const tapp&, const theadless_platform& p) { return !p.font_loaded(); }},
         tmissing_case{"shot.wav", [](const tapp& a, const theadless_platform&) { return !a.snd_shot && a.snd_hit; }},
-        tmissing_case{"music.ogg",
-                      [](const tapp& a, const theadless_platform&) { return !a.snd_music && a.snd_shot; }},
-        tmissing_case{"monkey.ogg", [](const tapp& a, const theadless_platform& p) {
+        tmissing_case{"music.ogg", [](const tapp& a, const theadless_platform&) { return !a.snd_music && a.snd_shot; }},
+        tmissing_case{"monkey.ogg",
+                      [](const tapp& a, const theadless_platform& p) {
                         return !a.snd_monkey && p.played_sounds("media/monkey.ogg").empty();
                       }}),
     [](const testing::TestParamInfo<tmissing_case>& info) {

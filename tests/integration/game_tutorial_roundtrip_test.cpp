@@ -18,8 +18,10 @@ struct tsnapshot {
 
 tsnapshot snapshot(const tworld& w) {
   tsnapshot s;
-  for (const auto& m : w.visible_mainballs) s.mainballs.insert(s.mainballs.end(), {float(m->x), float(m->y), float(m->radius)});
-  for (const auto& b : w.visible_bananas) s.bananas.insert(s.bananas.end(), {float(b->x), float(b->y), float(b->state)});
+  for (const auto& m : w.visible_mainballs)
+    s.mainballs.insert(s.mainballs.end(), {float(m->x), float(m->y), float(m->radius)});
+  for (const auto& b : w.visible_bananas)
+    s.bananas.insert(s.bananas.end(), {float(b->x), float(b->y), float(b->state)});
   for (const auto& b : w.monkey->balls) s.monkey.insert(s.monkey.end(), {float(b->x), float(b->y)});
   for (const auto& b : w.rope->balls) s.rope.insert(s.rope.end(), {float(b->x), float(b->y)});
   s.attached = w.rope->attached;

@@ -41,8 +41,7 @@ inline sound_ref test_sound(const std::string& name) {
 }
 
 // What setup_world copies in, with stand-ins whose names say what they are.
-inline void give_test_media(tworld& w, int difficulty = difficulty_easy, int width = 1024,
-                            int height = 768) {
+inline void give_test_media(tworld& w, int difficulty = difficulty_easy, int width = 1024, int height = 768) {
   w.difficulty = difficulty;
   w.screen_width = width;
   w.screen_height = height;
@@ -77,34 +76,37 @@ struct ttest_monkey_ball {
 };
 inline const std::vector<ttest_monkey_ball>& test_monkey_balls() {
   static const std::vector<ttest_monkey_ball> balls = {
-      {0, -50, 30, 1, "face"},   {0, -20, 25, 2, "normal"},   {0, 10, 25, 2, "normal"},
-      {0, 35, 20, 1, "normal"},  {-20, -20, 15, 1, "normal"}, {20, -20, 15, 1, "normal"},
-      {-35, -5, 12, 1, "normal"}, {35, -5, 12, 1, "normal"},  {-12, 60, 12, 1, "normal"},
-      {12, 60, 12, 1, "normal"}, {-14, 85, 12, 1, "normal"},  {14, 85, 12, 1, "normal"},
-      {-10, 35, 12, 1, "normal"}, {10, 35, 12, 1, "normal"},  {0, 55, 10, 1, "normal"},
-      {-45, 10, 12, 1, "normal"}, {45, 10, 12, 1, "normal"}};
+      {0, -50, 30, 1, "face"},     {0, -20, 25, 2, "normal"},  {0, 10, 25, 2, "normal"},   {0, 35, 20, 1, "normal"},
+      {-20, -20, 15, 1, "normal"}, {20, -20, 15, 1, "normal"}, {-35, -5, 12, 1, "normal"}, {35, -5, 12, 1, "normal"},
+      {-12, 60, 12, 1, "normal"},  {12, 60, 12, 1, "normal"},  {-14, 85, 12, 1, "normal"}, {14, 85, 12, 1, "normal"},
+      {-10, 35, 12, 1, "normal"},  {10, 35, 12, 1, "normal"},  {0, 55, 10, 1, "normal"},   {-45, 10, 12, 1, "normal"},
+      {45, 10, 12, 1, "normal"}};
   return balls;
 }
 inline const std::vector<std::pair<int, int>>& test_monkey_links() {
   static const std::vector<std::pair<int, int>> links = {
-      {0, 1},  {1, 2},  {2, 3},  {1, 4},  {1, 5},  {4, 6},  {5, 7},   {6, 15},
-      {7, 16}, {3, 12}, {3, 13}, {12, 8}, {13, 9}, {8, 10}, {9, 11},  {3, 14},
-      {4, 5},  {2, 4},  {2, 5},  {12, 13}, {2, 12}, {2, 13}, {0, 4},  {0, 5}};
+      {0, 1},  {1, 2},  {2, 3},  {1, 4},  {1, 5}, {4, 6}, {5, 7}, {6, 15},  {7, 16}, {3, 12}, {3, 13}, {12, 8},
+      {13, 9}, {8, 10}, {9, 11}, {3, 14}, {4, 5}, {2, 4}, {2, 5}, {12, 13}, {2, 12}, {2, 13}, {0, 4},  {0, 5}};
   return links;
 }
 
 // Writes the test monkey as a body definition file. With fewer balls, only
 // the first ones (and the links between them) are written. The rest lengths
 // are twice the distances, since the game halves them when it reads them.
-inline void write_test_monkey_file(const std::filesystem::path& path, size_t ball_count = 17,
-                                   double x = 0, double y = 0) {
+inline void write_test_monkey_file(const std::filesystem::path& path, size_t ball_count = 17, double x = 0,
+                                   double y = 0) {
   std::ofstream out(path, std::ios::binary);
   const auto& balls = test_monkey_balls();
   out << "a test monkey\r\n";
   for (size_t i = 0; i < ball_count && i < balls.size(); ++i) {
     const auto& b = balls[i];
-    out << "New Ball\r\n" << i + 2 << "\r\n" << b.mass << "\r\n" << b.x + x << "\r\n" << b.y + y
-        << "\r\n" << b.radius << "\r\n0\r\n0\r\n0\r\n" << b.name << "\r\n0\r\n0\r\n";
+    out << "New Ball\r\n"
+        << i + 2 << "\r\n"
+        << b.mass << "\r\n"
+        << b.x + x << "\r\n"
+        << b.y + y << "\r\n"
+        << b.radius << "\r\n0\r\n0\r\n0\r\n"
+        << b.name << "\r\n0\r\n0\r\n";
   }
   for (const auto& [a, c] : test_monkey_links()) {
     if (static_cast<size_t>(a) >= ball_count || static_cast<size_t>(c) >= ball_count) continue;

@@ -18,7 +18,7 @@ struct tmovie_frame {
   std::vector<tmovie_sample> bananas;    // x, y, state
   std::vector<tmovie_sample> monkey;     // x, y
   int32_t attached = 0;
-  std::vector<tmovie_sample> rope;       // x, y
+  std::vector<tmovie_sample> rope;  // x, y
   int32_t hand = 18;
   int32_t hook_state = 0;
   float hook_x = 0, hook_y = 0;

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr size_t max_audio_events = 100000;    // oldest dropped past this
-constexpr size_t channel_prune_size = 256;     // finished channels forgotten past this
-
+constexpr size_t max_audio_events = 100000;  // oldest dropped past this
+constexpr size_t channel_prune_size = 256;   // finished channels forgotten past this
 
 // A sound file is one the real mixer could decode: RIFF/WAVE or Ogg.
 bool looks_like_sound(const std::string& path) {

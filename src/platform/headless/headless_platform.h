@@ -37,10 +37,10 @@ struct tdraw_call {
 };
 
 struct tframe {
-  int64_t index = 0;  // 0 for the first frame presented
-  bool paced = false;  // ended by present_paced (else by flip)
+  int64_t index = 0;    // 0 for the first frame presented
+  bool paced = false;   // ended by present_paced (else by flip)
   bool synced = false;  // flip(true) that waited for the vertical blank
-  int64_t end_us = 0;  // virtual clock when presented
+  int64_t end_us = 0;   // virtual clock when presented
   std::vector<tdraw_call> calls;
 
   // The calls of one kind, or the text calls whose text is the given string.
@@ -185,7 +185,7 @@ class theadless_platform : public platform {
   // Scripted input arrives as the real backend's events do: the game sees it
   // from the next poll, that is from the first read after a present (a test
   // that reads, scripts and reads again within one frame calls poll_input).
-  void press(tkey key);  // one hit, and the key is held until released
+  void press(tkey key);   // one hit, and the key is held until released
   void repeat(tkey key);  // the system repeating a held key: no new hit
   void release(tkey key);
   void hold(tkey key, bool down);  // change the held state without a hit
@@ -243,7 +243,7 @@ class theadless_platform : public platform {
     sound_ref sound;
     double volume = 1;
     bool paused = false;
-    bool started = false;   // cued and not stopped
+    bool started = false;    // cued and not stopped
     int64_t resumed_us = 0;  // when it last started playing
     int64_t played_us = 0;   // time played before the last pause
   };

@@ -111,8 +111,8 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
     SDL_Rect room{};
     if (SDL_GetDisplayUsableBounds(std::max(0, display_index_), &room) != 0) room = {};
     twindow_size size = fit_window({width, height}, {room.w, room.h});
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                               size.height, flags | SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               flags | SDL_WINDOW_RESIZABLE);
     int top = 0, left = 0, bottom = 0, right = 0;
     if (window_ && room.w > 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
       const twindow_size framed = fit_window(size, {room.w - left - right, room.h - top - bottom});
@@ -266,17 +266,17 @@ void tsdl_platform::present_paced() {
   swap_buffers(false);
 }
 
-void tsdl_platform::flip(bool sync) {
-  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
-}
+void tsdl_platform::flip(bool sync) { swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_)); }
 
 // ---- drawing in runs of quads ----
 
 void tsdl_platform::bind_texture(unsigned texture) {
   const int texturing = texture != 0 ? 1 : 0;
   if (texturing != gl_texturing_) {
-    if (texturing) glEnable(GL_TEXTURE_2D);
-    else glDisable(GL_TEXTURE_2D);
+    if (texturing)
+      glEnable(GL_TEXTURE_2D);
+    else
+      glDisable(GL_TEXTURE_2D);
     gl_texturing_ = texturing;
   }
   if (texture != 0 && texture != bound_texture_) {
@@ -305,8 +305,10 @@ void tsdl_platform::flush_quads() {
   bind_texture(settings.texture);
   const int blending = settings.blend ? 1 : 0;
   if (blending != gl_blending_) {
-    if (blending) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
+    if (blending)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     gl_blending_ = blending;
   }
   const std::vector<tquad_vertex>& v = batch_.vertices();
@@ -446,9 +448,9 @@ void tsdl_platform::draw_text(const std::string& text, double x, double y) {
     const tglyph& g = font_->glyph(c);
     if (g.w > 0 && g.h > 0) {
       const double x0 = pen + g.left, y0 = g.top;
-      queue_quad(font_texture_, t,
-                 {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw,
-                  (g.atlas_y + g.h) / ah});
+      queue_quad(
+          font_texture_, t,
+          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
     }
     pen += g.advance;
   }

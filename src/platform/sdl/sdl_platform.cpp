@@ -155,9 +155,7 @@ void tsdl_platform::gather_input() { pump_events_now(); }
 void tsdl_platform::handle_event(const SDL_Event& e) {
   tkey key;
   switch (e.type) {
-    case SDL_QUIT:
-      quit_requested_ = true;
-      break;
+    case SDL_QUIT: quit_requested_ = true; break;
     case SDL_KEYDOWN:
       // The system's repeats of a held key are no new press (the key table
       // ignores them, so a discarded key stays up while held).
@@ -171,9 +169,7 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
     case SDL_KEYUP:
       if (key_for(e.key.keysym, key)) input().keys.key_released(key);
       break;
-    case SDL_TEXTINPUT:
-      for_each_latin1(e.text.text, [this](int c) { input().type_char(c); });
-      break;
+    case SDL_TEXTINPUT: for_each_latin1(e.text.text, [this](int c) { input().type_char(c); }); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) input().set_button(e.type == SDL_MOUSEBUTTONDOWN);
@@ -192,7 +188,8 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) update_viewport();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        update_viewport();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         // Keys held when the focus went get no release: let them all go.
         focus_lost_ = true;
@@ -200,8 +197,7 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
         input().set_button(false);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -132,8 +132,8 @@ class tsdl_platform : public platform {
   bool fullscreen_ = false;
   int display_index_ = 0;  // the monitor the last window was on
   int canvas_w_ = 0, canvas_h_ = 0;
-  int window_w_ = 1, window_h_ = 1;      // in screen points
-  int drawable_w_ = 1, drawable_h_ = 1;  // in pixels (HiDPI: more than points)
+  int window_w_ = 1, window_h_ = 1;                        // in screen points
+  int drawable_w_ = 1, drawable_h_ = 1;                    // in pixels (HiDPI: more than points)
   int view_x_ = 0, view_y_ = 0, view_w_ = 1, view_h_ = 1;  // the canvas in the drawable
   bool vsync_ok_ = false;
   int refresh_hz_ = 0;

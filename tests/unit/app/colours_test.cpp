@@ -87,15 +87,12 @@ TEST_F(colours_test, TheEndsAndTheRandomDrawTurnTheStep) {
     float after_value, after_step;
   };
   const tcase cases[] = {
-      {false, 253.0f, 2.0f, 251.0f, -2.0f},  // at the top: down
-      {false, 254.0f, -2.0f, 252.0f, -2.0f},
-      {false, 3.0f, -2.0f, 5.0f, 2.0f},  // at the bottom: up
-      {false, 100.0f, 2.0f, 102.0f, 2.0f},
-      {false, 100.0f, -2.0f, 98.0f, -2.0f},
-      {true, 100.0f, 2.0f, 98.0f, -2.0f},  // a random turn
-      {true, 100.0f, -2.0f, 102.0f, 2.0f},
-      {true, 254.0f, -2.0f, 252.0f, -2.0f},  // the top wins over the random turn
-      {true, 2.0f, 2.0f, 4.0f, 2.0f},        // so does the bottom
+      {false, 253.0f, 2.0f, 251.0f, -2.0f},                                     // at the top: down
+      {false, 254.0f, -2.0f, 252.0f, -2.0f}, {false, 3.0f, -2.0f, 5.0f, 2.0f},  // at the bottom: up
+      {false, 100.0f, 2.0f, 102.0f, 2.0f},   {false, 100.0f, -2.0f, 98.0f, -2.0f},
+      {true, 100.0f, 2.0f, 98.0f, -2.0f},                                           // a random turn
+      {true, 100.0f, -2.0f, 102.0f, 2.0f},   {true, 254.0f, -2.0f, 252.0f, -2.0f},  // the top wins over the random turn
+      {true, 2.0f, 2.0f, 4.0f, 2.0f},                                               // so does the bottom
   };
   for (const tcase& c : cases) {
     const int seed = seed_where(hp.rng(), c.random_turn);

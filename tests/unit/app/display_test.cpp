@@ -95,7 +95,8 @@ TEST_F(display_test, TheSplashShowsLogoAndAddressForTwoSecondsWhileTheSoundsLoad
   }
   EXPECT_EQ(hp.scale_x(), 1.0);
   EXPECT_EQ(hp.scale_y(), 1.0);
-  for (const sound_ref* s : {&app.snd_shot, &app.snd_ban, &app.snd_hit, &app.snd_monkey, &app.snd_block, &app.snd_music})
+  for (const sound_ref* s :
+       {&app.snd_shot, &app.snd_ban, &app.snd_hit, &app.snd_monkey, &app.snd_block, &app.snd_music})
     EXPECT_NE(*s, nullptr);
   EXPECT_EQ(app.snd_monkey->path, "media/monkey.ogg");
   EXPECT_EQ(app.snd_music->path, "media/music.ogg");

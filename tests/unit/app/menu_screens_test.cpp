@@ -175,9 +175,10 @@ TEST_F(menu_screens_test, PlayMenuAndChooserLayout) {
     std::function<double(int k, double u)> y;
   };
   const tcase cases[] = {
-      {[](tapp& a) { return a.play_menu(2); }, "PLAY", play_items,
-       [](int k, double u) { return (k + 2) * 80 * u; }},
-      {[](tapp& a) { return a.choose_score_table(1); }, "SCORES", {"EASY", "MEDIUM", "HARD"},
+      {[](tapp& a) { return a.play_menu(2); }, "PLAY", play_items, [](int k, double u) { return (k + 2) * 80 * u; }},
+      {[](tapp& a) { return a.choose_score_table(1); },
+       "SCORES",
+       {"EASY", "MEDIUM", "HARD"},
        [](int k, double u) { return 100 * u + (k + 1) * (80 * u); }},
   };
   for (const tcase& c : cases) {

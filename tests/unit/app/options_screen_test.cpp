@@ -59,7 +59,10 @@ TEST_F(options_screen_test, ValuesStopAtTheEndsOfTheirRanges) {
       {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::right, "FULL SCREEN= 1"},
       {[](tapp& a) { a.sound_volume = 0; }, {tkey::up, tkey::up}, tkey::left, "SOUNDS VOLUME= 0"},
       {[](tapp& a) { a.sound_volume = 10; }, {tkey::up, tkey::up}, tkey::right, "SOUNDS VOLUME= 10"},
-      {[](tapp& a) { a.music_volume = 4; }, {tkey::up, tkey::up}, tkey::right, "MUSIC VOLUME= 4"},  // item 4 changes, not 3
+      {[](tapp& a) { a.music_volume = 4; },
+       {tkey::up, tkey::up},
+       tkey::right,
+       "MUSIC VOLUME= 4"},  // item 4 changes, not 3
       {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::right, "SCREEN RESOLUTION= 1024 x 768"},
       {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::left, "SCREEN RESOLUTION= 800 x 600"},
   };
@@ -93,8 +96,10 @@ TEST_F(options_screen_test, TheHighlightedItemIsDrawnInRowTwoOthersGrey) {
     }
     EXPECT_EQ(grey, 4);
     highlighted.push_back(lit.substr(0, lit.find('=')));
-    if (index - first < 5) p.press(tkey::down);  // down past the last item wraps
-    else p.press(tkey::enter);
+    if (index - first < 5)
+      p.press(tkey::down);  // down past the last item wraps
+    else
+      p.press(tkey::enter);
   };
   app.show_options();
   const std::vector<std::string> expected = {"FULL SCREEN", "SCREEN RESOLUTION", "MUSIC VOLUME", "SOUNDS VOLUME",

@@ -35,11 +35,11 @@ TEST_F(settings_file_test, PrefsLinesAreReadAndCorrected) {
   };
   const tcase cases[] = {
       {"1\r\n1\r\n0\r\n10\r\n", 1, 1, 0, 10},
-      {"7\r\n2\r\n", 3, 0, 6, 6},            // out of range: defaults; missing lines: defaults
-      {"", 3, 0, 6, 6},                      // empty: all defaults
-      {"0\r\n-1\r\n50\r\n-3\r\n", 3, 0, 50, -3},  // the volumes are not corrected here
-      {"  2xyz\n1\n", 2, 1, 6, 6},          // LF only, trailing text
-      {"abc\r\n\r\n", 3, 0, 6, 6},           // no digits read as 0
+      {"7\r\n2\r\n", 3, 0, 6, 6},                      // out of range: defaults; missing lines: defaults
+      {"", 3, 0, 6, 6},                                // empty: all defaults
+      {"0\r\n-1\r\n50\r\n-3\r\n", 3, 0, 50, -3},       // the volumes are not corrected here
+      {"  2xyz\n1\n", 2, 1, 6, 6},                     // LF only, trailing text
+      {"abc\r\n\r\n", 3, 0, 6, 6},                     // no digits read as 0
       {"2\r\n0\r\n4\r\n5\r\n9\r\n9\r\n", 2, 0, 4, 5},  // lines past the fourth ignored
   };
   for (const tcase& c : cases) {

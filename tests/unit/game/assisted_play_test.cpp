@@ -36,8 +36,7 @@ TEST_F(assisted_play_test, game_speed_sets_the_frames_a_second) {
   };
   // The limiter counts whole ms, so a frame of 22.2 or 33.3 ms takes 23 or 34.
   const tcase cases[] = {
-      {100, true, 60, 63}, {75, true, 43, 45.5}, {50, true, 29, 30.5},
-      {100, false, 60, 63}, {50, false, 29, 30.5},
+      {100, true, 60, 63}, {75, true, 43, 45.5}, {50, true, 29, 30.5}, {100, false, 60, 63}, {50, false, 29, 30.5},
   };
   for (const tcase& c : cases) {
     world = std::make_unique<tworld>();

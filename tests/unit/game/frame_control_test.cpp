@@ -152,8 +152,16 @@ TEST_F(focus_pause_test, losing_the_focus_pauses_until_any_key_or_a_click) {
     int sleeps;  // looks at the input before the game goes on
   };
   const tcase cases[] = {
-      {"a key none of the game's", [](tscripted_sleep_platform& p, int n) { if (n == 50) p.press_other_key(); }, 50},
-      {"a game key", [](tscripted_sleep_platform& p, int n) { if (n == 7) p.press(tkey::d); }, 7},
+      {"a key none of the game's",
+       [](tscripted_sleep_platform& p, int n) {
+         if (n == 50) p.press_other_key();
+       },
+       50},
+      {"a game key",
+       [](tscripted_sleep_platform& p, int n) {
+         if (n == 7) p.press(tkey::d);
+       },
+       7},
       // The click ends the pause once the button is let go again.
       {"a click",
        [](tscripted_sleep_platform& p, int n) {

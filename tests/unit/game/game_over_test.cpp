@@ -24,7 +24,8 @@ TEST(letter_for_char_test, accepts_exactly_the_92_name_characters) {
     }
   }
   EXPECT_EQ(count, 92);
-  for (int code : {0, 8, 127, int('"'), int('`'), int('~'), int('\t'), int('\r'), 255, 256 + 'a'}) EXPECT_EQ(letter_for_char(code), "nope");
+  for (int code : {0, 8, 127, int('"'), int('`'), int('~'), int('\t'), int('\r'), 255, 256 + 'a'})
+    EXPECT_EQ(letter_for_char(code), "nope");
 }
 
 class game_over_test : public world_test {
@@ -45,9 +46,7 @@ class game_over_test : public world_test {
   // character typed then is read by the next pass.
   void show(std::function<void(int pass)> script) {
     const int64_t first = hp.frames_presented();
-    hp.on_frame = [script, first](theadless_platform&, int64_t frame) {
-      script(static_cast<int>(frame - first) + 1);
-    };
+    hp.on_frame = [script, first](theadless_platform&, int64_t frame) { script(static_cast<int>(frame - first) + 1); };
     world->game_over_screen();
     hp.on_frame = nullptr;
   }

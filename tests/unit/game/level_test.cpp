@@ -147,12 +147,12 @@ TEST_P(shift_test, the_window_moves_once_per_axis_past_a_border) {
   EXPECT_EQ(top_of(0), top0 + c.rows_moved * 3622) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    borders, shift_test,
-    testing::Values(tshift_case{"on the corner", 0, 0, 0, 0}, tshift_case{"one right", 1, 0, 1, 0},
-                    tshift_case{"one down", 0, 1, 0, 1}, tshift_case{"one right and down", 1, 1, 1, 1},
-                    tshift_case{"three cells right", 3 * 2817, -1, 1, 0},
-                    tshift_case{"three cells down", -1, 3 * 3622, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(borders, shift_test,
+                         testing::Values(tshift_case{"on the corner", 0, 0, 0, 0}, tshift_case{"one right", 1, 0, 1, 0},
+                                         tshift_case{"one down", 0, 1, 0, 1},
+                                         tshift_case{"one right and down", 1, 1, 1, 1},
+                                         tshift_case{"three cells right", 3 * 2817, -1, 1, 0},
+                                         tshift_case{"three cells down", -1, 3 * 3622, 0, 1}));
 
 TEST_F(level_test, a_centre_exactly_on_the_left_and_top_borders_moves_nothing) {
   build();

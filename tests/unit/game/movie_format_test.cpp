@@ -67,24 +67,24 @@ class movie_format_test : public world_test {
 TEST_F(movie_format_test, a_record_holds_the_world_in_the_files_byte_order) {
   known_world();
   tmovie_bytes expected;
-  expected.int32(1);  // M
+  expected.int32(1);                                                                // M
   expected.bits(0x3FC00000), expected.bits(0xC0000000), expected.bits(0x42200000);  // 1.5 -2 40
-  expected.int32(2);  // B
+  expected.int32(2);                                                                // B
   expected.bits(0x3F000000), expected.bits(0x42C80000), expected.bits(0x40000000);  // 0.5 100 state 2
   expected.bits(0x437A0000), expected.bits(0x3F000000), expected.bits(0x3F800000);  // 250 0.5 state 1
-  expected.int32(2);  // K
-  expected.bits(0x40000000), expected.bits(0x437A0000);  // 2 250
-  expected.bits(0xC0000000), expected.bits(0x3DCCCCCD);  // -2 and 0.1 rounded to a single
-  expected.int32(1);  // attached
-  expected.int32(2);  // Q
-  expected.bits(0x41200000), expected.bits(0x41A00000);  // 10 20
-  expected.bits(0x41F00000), expected.bits(0x42200000);  // 30 40
-  expected.int32(18);  // the hand's id
-  expected.int32(2);   // hook state
-  expected.bits(0x3FC00000), expected.bits(0xC0000000);  // hook 1.5 -2
-  expected.bits(0x461C4000);  // water 10000
-  expected.bits(0x43AF6000);  // energy 350.75
-  expected.int32(1 + 8 + 16);  // W, D and the button
+  expected.int32(2);                                                                // K
+  expected.bits(0x40000000), expected.bits(0x437A0000);                             // 2 250
+  expected.bits(0xC0000000), expected.bits(0x3DCCCCCD);                             // -2 and 0.1 rounded to a single
+  expected.int32(1);                                                                // attached
+  expected.int32(2);                                                                // Q
+  expected.bits(0x41200000), expected.bits(0x41A00000);                             // 10 20
+  expected.bits(0x41F00000), expected.bits(0x42200000);                             // 30 40
+  expected.int32(18);                                                               // the hand's id
+  expected.int32(2);                                                                // hook state
+  expected.bits(0x3FC00000), expected.bits(0xC0000000);                             // hook 1.5 -2
+  expected.bits(0x461C4000);                                                        // water 10000
+  expected.bits(0x43AF6000);                                                        // energy 350.75
+  expected.int32(1 + 8 + 16);                                                       // W, D and the button
   expected.int32(123);
   expected.int32(456);
 
@@ -165,7 +165,10 @@ TEST_F(movie_format_test, the_energy_is_truncated_towards_zero) {
     float energy;
     int shown;
   };
-  const tcase cases[] = {{700.0f, 700}, {350.9f, 350}, {0.99f, 0}, {-2.7f, -2},
+  const tcase cases[] = {{700.0f, 700},
+                         {350.9f, 350},
+                         {0.99f, 0},
+                         {-2.7f, -2},
                          {std::numeric_limits<float>::quiet_NaN(), 0},
                          {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
                          {-std::numeric_limits<float>::infinity(), std::numeric_limits<int>::min()},
@@ -249,8 +252,7 @@ TEST_F(movie_reader_test, a_bad_count_ends_the_reading_before_its_record) {
       tmovie_bytes one;
       one.frame(bad);
       // Offsets of the four counts in the record.
-      const size_t at[] = {0, 4 + 12 * bad.mainballs.size(),
-                           8 + 12 * (bad.mainballs.size() + bad.bananas.size()),
+      const size_t at[] = {0, 4 + 12 * bad.mainballs.size(), 8 + 12 * (bad.mainballs.size() + bad.bananas.size()),
                            16 + 12 * (bad.mainballs.size() + bad.bananas.size()) + 8 * bad.monkey.size()};
       tmovie_bytes count;
       count.int32(c.count);

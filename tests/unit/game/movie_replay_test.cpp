@@ -68,7 +68,7 @@ TEST_F(movie_apply_test, the_scene_takes_every_recorded_value) {
 }
 
 TEST_F(movie_apply_test, samples_beyond_the_bodies_balls_are_left_out) {
-  tmovie_frame f = simple_movie_frame(300, 200, 25);  // 25 monkey samples for 17 balls
+  tmovie_frame f = simple_movie_frame(300, 200, 25);        // 25 monkey samples for 17 balls
   for (int i = 0; i < 5; ++i) f.rope.push_back({1, 2, 0});  // 15 rope samples for 10 balls
   apply(f);
   EXPECT_EQ(world->monkey->balls.size(), 17u);
@@ -92,8 +92,13 @@ TEST_F(movie_apply_test, a_hand_outside_the_monkey_keeps_the_hand_there_was) {
     size_t expected;  // index of the hand ball afterwards
   };
   const tcase cases[] = {
-      {18, false, 16}, {2, false, 0},   {1, false, 16}, {19, false, 16},
-      {-7, false, 16}, {1000, true, 15}, {std::numeric_limits<int32_t>::min(), true, 15},
+      {18, false, 16},
+      {2, false, 0},
+      {1, false, 16},
+      {19, false, 16},
+      {-7, false, 16},
+      {1000, true, 15},
+      {std::numeric_limits<int32_t>::min(), true, 15},
   };
   for (const tcase& c : cases) {
     world->rope_hand = c.had_hand ? world->monkey->balls[15] : nullptr;
@@ -290,8 +295,11 @@ TEST_F(input_overlay_test, all_keys_lit_at_31_and_none_at_0) {
     int keys;
     double click, d, s, a, w;
   };
-  const tcase cases[] = {{31, 1, 1, 1, 1, 1}, {0, 0.3, 0.3, 0.3, 0.3, 0.3}, {16, 1, 0.3, 0.3, 0.3, 0.3},
-                         {9, 0.3, 1, 0.3, 0.3, 1}, {6, 0.3, 0.3, 1, 1, 0.3}};
+  const tcase cases[] = {{31, 1, 1, 1, 1, 1},
+                         {0, 0.3, 0.3, 0.3, 0.3, 0.3},
+                         {16, 1, 0.3, 0.3, 0.3, 0.3},
+                         {9, 0.3, 1, 0.3, 0.3, 1},
+                         {6, 0.3, 0.3, 1, 1, 0.3}};
   for (const tcase& c : cases) {
     world->frame = 3;
     world->movie->keys[3] = c.keys;

@@ -30,18 +30,15 @@ class play_test : public game_folder_test {
 char layer_of(const tdraw_call& c) {
   const bool grey = c.r == 160 && c.g == 160 && c.b == 160;
   switch (c.kind) {
-    case tdraw_kind::clear:
-      return '_';
-    case tdraw_kind::text:
-      return 'L';
-    case tdraw_kind::rect:
-      return (c.r == 0 && c.g == 0 && c.b == 255) ? 'W' : 'Y';
+    case tdraw_kind::clear: return '_';
+    case tdraw_kind::text: return 'L';
+    case tdraw_kind::rect: return (c.r == 0 && c.g == 0 && c.b == 255) ? 'W' : 'Y';
     case tdraw_kind::image:
       if (c.image_path == "mainball") return 'G';
       if (c.image_path == "star") return 'S';
       if (c.image_path == "banana") return 'B';
       if (c.image_path == "ball" && c.r == 0 && c.g == 0 && c.b == 255) return 'S';  // water drops
-      if (grey && (c.image_path == "ball" || c.image_path == "rect")) return 'R';  // rope or hook
+      if (grey && (c.image_path == "ball" || c.image_path == "rect")) return 'R';    // rope or hook
       return 'M';
   }
   return '?';
@@ -206,8 +203,8 @@ TEST_P(pacing_test, the_game_steps_60_to_63_times_a_second_on_any_display) {
 }
 
 INSTANTIATE_TEST_SUITE_P(displays, pacing_test,
-                         testing::Values(tdisplay_case{60, true}, tdisplay_case{75, true},
-                                         tdisplay_case{144, true}, tdisplay_case{60, false}));
+                         testing::Values(tdisplay_case{60, true}, tdisplay_case{75, true}, tdisplay_case{144, true},
+                                         tdisplay_case{60, false}));
 
 // A scripted player: swings, lets go, shoots at changing places.
 void scripted_input(theadless_platform& p, int64_t i) {

@@ -97,8 +97,8 @@ TEST_P(hand_test, the_hand_on_the_pointers_side_fires) {
 }
 
 INSTANTIATE_TEST_SUITE_P(columns, hand_test,
-                         testing::Values(thand_case{-200, 15}, thand_case{-1, 15}, thand_case{0, 15},
-                                         thand_case{1, 16}, thand_case{200, 16}));
+                         testing::Values(thand_case{-200, 15}, thand_case{-1, 15}, thand_case{0, 15}, thand_case{1, 16},
+                                         thand_case{200, 16}));
 
 TEST_F(rope_test, a_click_exactly_on_the_hand_is_no_shot) {
   const auto& hand = world->monkey->balls[16];
@@ -285,12 +285,13 @@ TEST_P(rope_length_test, w_and_s_change_every_rope_link_within_the_limits) {
   EXPECT_EQ(world->rope_grip->links[0]->rest_length, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    keys, rope_length_test,
-    testing::Values(tlength_case{true, true, 10, 10}, tlength_case{true, true, 0.1, 0.1 + f32(0.6)},
-                    tlength_case{true, true, 50, 50}, tlength_case{true, false, 10, 10 - f32(0.6)},
-                    tlength_case{false, true, 10, 10 + f32(0.6)}, tlength_case{true, false, 0.3, 0.1},
-                    tlength_case{false, true, 49.9, 50}, tlength_case{false, false, 7, 7}));
+INSTANTIATE_TEST_SUITE_P(keys, rope_length_test,
+                         testing::Values(tlength_case{true, true, 10, 10},
+                                         tlength_case{true, true, 0.1, 0.1 + f32(0.6)},
+                                         tlength_case{true, true, 50, 50}, tlength_case{true, false, 10, 10 - f32(0.6)},
+                                         tlength_case{false, true, 10, 10 + f32(0.6)},
+                                         tlength_case{true, false, 0.3, 0.1}, tlength_case{false, true, 49.9, 50},
+                                         tlength_case{false, false, 7, 7}));
 
 TEST_F(rope_test, the_arrow_keys_work_like_w_and_s_and_nothing_changes_without_a_rope) {
   world->rope_hand = world->monkey->balls[16];

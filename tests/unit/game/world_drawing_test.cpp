@@ -89,17 +89,17 @@ TEST_P(banana_bar_test, the_bar_scales_with_the_screen_width_and_the_energy) {
   EXPECT_EQ(hp.scale_y(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    screens, banana_bar_test,
-    testing::Values(
-        // 1024 wide, full: background 428 x 24 at (298, 18), bar 424 x 20 at (300, 20).
-        tbar_case{1024, 1, 700, 298, 18, 428, 24, 300, 20, 424, 9, 29, 11},
-        // 640 wide: background from 185.5, the bar 265 wide.
-        tbar_case{640, 2, 700, 185.5, 11.25, 269, 15, 187.5, 12.5, 265, 5.625, 18.125, 6.875},
-        // Half the energy: half the bar, shrinking from the right.
-        tbar_case{1024, 3, 350, 298, 18, 428, 24, 300, 20, 212, 9, 29, 11},
-        // No energy: only the background shows (the bar has no width).
-        tbar_case{800, 1, 0, 232.375, 14.0625, 335.25, 18.75, 234.375, 15.625, 0, 7.03125, 22.65625, 8.59375}));
+INSTANTIATE_TEST_SUITE_P(screens, banana_bar_test,
+                         testing::Values(
+                             // 1024 wide, full: background 428 x 24 at (298, 18), bar 424 x 20 at (300, 20).
+                             tbar_case{1024, 1, 700, 298, 18, 428, 24, 300, 20, 424, 9, 29, 11},
+                             // 640 wide: background from 185.5, the bar 265 wide.
+                             tbar_case{640, 2, 700, 185.5, 11.25, 269, 15, 187.5, 12.5, 265, 5.625, 18.125, 6.875},
+                             // Half the energy: half the bar, shrinking from the right.
+                             tbar_case{1024, 3, 350, 298, 18, 428, 24, 300, 20, 212, 9, 29, 11},
+                             // No energy: only the background shows (the bar has no width).
+                             tbar_case{800, 1, 0, 232.375, 14.0625, 335.25, 18.75, 234.375, 15.625, 0, 7.03125,
+                                       22.65625, 8.59375}));
 
 TEST_F(drawing_test, practice_shows_no_bar_at_all) {
   world->difficulty = difficulty_practice;

@@ -49,9 +49,8 @@ TEST_F(world_state_test, the_movie_arrays_exist_only_once_a_movie_is_loaded) {
   EXPECT_EQ(load_movie_file(w, "no-such-movie.zbm"), 0);
   ASSERT_NE(w.movie, nullptr);
   for (size_t n : {w.movie->pointer.size(), w.movie->keys.size(), w.movie->energy.size(), w.movie->water.size(),
-                   w.movie->hook.size(), w.movie->hand.size(), w.movie->attached.size(),
-                   w.movie->mainballs.size(), w.movie->monkey.size(), w.movie->rope.size(),
-                   w.movie->bananas.size()})
+                   w.movie->hook.size(), w.movie->hand.size(), w.movie->attached.size(), w.movie->mainballs.size(),
+                   w.movie->monkey.size(), w.movie->rope.size(), w.movie->bananas.size()})
     EXPECT_EQ(n, 10000u);
   EXPECT_EQ(w.movie->keys[9999], 0);
   EXPECT_EQ(w.movie->pointer[0], nullptr);

@@ -37,11 +37,11 @@ TEST_P(rate_test, each_difficulty_raises_the_water_and_drains_the_energy_at_its_
   EXPECT_NEAR(700 - world->monkey->energy, c.drain, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    difficulties, rate_test,
-    testing::Values(trate_case{0, 0, 0}, trate_case{1, 0.5 * f32(1.13) * f32(1.12), f32(0.33) * f32(1.13)},
-                    trate_case{2, 1.0 * f32(1.13) * f32(1.12), f32(0.66) * f32(1.13)},
-                    trate_case{3, 1.5 * f32(1.13) * f32(1.12), 1.0 * f32(1.13)}));
+INSTANTIATE_TEST_SUITE_P(difficulties, rate_test,
+                         testing::Values(trate_case{0, 0, 0},
+                                         trate_case{1, 0.5 * f32(1.13) * f32(1.12), f32(0.33) * f32(1.13)},
+                                         trate_case{2, 1.0 * f32(1.13) * f32(1.12), f32(0.66) * f32(1.13)},
+                                         trate_case{3, 1.5 * f32(1.13) * f32(1.12), 1.0 * f32(1.13)}));
 
 TEST_F(world_step_test, the_difficulty_table) {
   EXPECT_EQ(difficulty_rates(0).water_rise, 0);
@@ -173,7 +173,7 @@ TEST_F(world_step_test, sparks_fall_with_a_quarter_gravity_and_go_20_below_the_w
     return s;
   };
   auto above = spark(0);
-  auto deep = spark(121);     // created more than 20 under: gone at once
+  auto deep = spark(121);  // created more than 20 under: gone at once
   auto sinking = spark(119.99);
   world->update_sparks();
   ASSERT_EQ(world->sparks.size(), 1u);

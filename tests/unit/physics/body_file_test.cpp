@@ -111,8 +111,8 @@ TEST_F(body_file, links_and_tensions_are_scaled_and_get_their_images) {
 }
 
 TEST_F(body_file, cr_lf_reads_as_lf) {
-  std::string text = ball_record(1, "face", 2, 100, 50, 20) + ball_record(2) + link_record(1, 2) +
-                     tension_record(1, 2, 1, 90, 10);
+  std::string text =
+      ball_record(1, "face", 2, 100, 50, 20) + ball_record(2) + link_record(1, 2) + tension_record(1, 2, 1, 90, 10);
   write(text, "lf.txt");
   std::string crlf;
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(cases, bad_balls,
 
 TEST_F(body_file, links_and_tensions_with_numbers_out_of_range_are_left_out) {
   write(ball_record(1) + ball_record(2) + ball_record(3) + link_record(1, 2) + "New Link\n1\n2\n1e400\n3\nx\n0\n" +
-        "New Link\n1\n2\n10\n5e6\nx\n0\n" + "New Tension\n1\n2\n3\n-1e309\n10\n" +
-        "New Tension\n1\n2\n3\n90\n1e300\n" + tension_record(1, 2, 3, 90, 10));
+        "New Link\n1\n2\n10\n5e6\nx\n0\n" + "New Tension\n1\n2\n3\n-1e309\n10\n" + "New Tension\n1\n2\n3\n90\n1e300\n" +
+        tension_record(1, 2, 3, 90, 10));
   load();
   EXPECT_EQ(monkey.links.size(), 1u);
   EXPECT_EQ(monkey.tensions.size(), 1u);
@@ -319,8 +319,8 @@ TEST_F(body_file, random_records_stay_numbers_and_within_the_record_limits) {
     text += pick({"New Ball\n", "New Link\n", "New Tension\n", "New Ball \n", "junk\n", "\n"});
     int lines = gen() % 12;
     for (int i = 0; i < lines; ++i)
-      text += pick({"0", "1", "-1", "2", "99", "1e308", "-1e308", "nan", "inf", "0.5", "$FF", "%11", "face",
-                    "tummy1", "1e-320", "3"}) +
+      text += pick({"0", "1", "-1", "2", "99", "1e308", "-1e308", "nan", "inf", "0.5", "$FF", "%11", "face", "tummy1",
+                    "1e-320", "3"}) +
               "\n";
   }
   write(text);

@@ -12,8 +12,8 @@ namespace {
 
 struct touch_case {
   const char* what;
-  double gap;       // centre distance along x
-  double closing;   // relative speed, positive when closing in
+  double gap;      // centre distance along x
+  double closing;  // relative speed, positive when closing in
   bool touch;
 };
 
@@ -28,13 +28,13 @@ TEST_P(balls_touching, by_overlap_or_by_closing_speed) {
   EXPECT_EQ(balls_touch(*b, *a), c.touch) << c.what << " (swapped)";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, balls_touching,
-    ::testing::Values(touch_case{"19 apart at rest", 19, 0, true}, touch_case{"20 apart at rest", 20, 0, false},
-                      touch_case{"100 apart closing at 150", 100, 150, true},
-                      touch_case{"100 apart moving apart at 150", 100, -150, false},
-                      touch_case{"100 apart closing at 99", 100, 99, false},
-                      touch_case{"coincident at rest", 0, 0, true}));
+INSTANTIATE_TEST_SUITE_P(cases, balls_touching,
+                         ::testing::Values(touch_case{"19 apart at rest", 19, 0, true},
+                                           touch_case{"20 apart at rest", 20, 0, false},
+                                           touch_case{"100 apart closing at 150", 100, 150, true},
+                                           touch_case{"100 apart moving apart at 150", 100, -150, false},
+                                           touch_case{"100 apart closing at 99", 100, 99, false},
+                                           touch_case{"coincident at rest", 0, 0, true}));
 
 // A grab ball (mass 99, radius 50) at rest and a monkey ball (mass 1,
 // radius 5) 50 away, coming straight at it.
@@ -217,8 +217,8 @@ slide_result slide(int frictionless) {
 TEST(ball_on_link, a_frictionless_ball_keeps_its_speed_along_the_link) {
   slide_result r = slide(1);
   EXPECT_NEAR(r.vx, 5, 1e-6);  // the slope guard of a level link leaves a trace
-  EXPECT_LT(r.vy, 0);      // bounced back up
-  EXPECT_LE(r.y, -13);     // out of contact
+  EXPECT_LT(r.vy, 0);          // bounced back up
+  EXPECT_LE(r.y, -13);         // out of contact
 }
 
 TEST(ball_on_link, friction_takes_part_of_the_speed_along_the_link) {
@@ -282,7 +282,7 @@ TEST(touching_a_body, by_a_ball_or_by_a_link) {
   auto b = make_ball(200, 0, 1, 5);
   body.balls = {a, b};
   body.links = {make_link(a, b, 200, 3)};
-  EXPECT_TRUE(touches_body(*make_ball(100, 20, 1, 25), body));  // the link only
+  EXPECT_TRUE(touches_body(*make_ball(100, 20, 1, 25), body));   // the link only
   EXPECT_TRUE(touches_body(*make_ball(-20, -20, 1, 25), body));  // ball a only
   EXPECT_FALSE(touches_body(*make_ball(100, 40, 1, 25), body));
 }

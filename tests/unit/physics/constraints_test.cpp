@@ -38,10 +38,10 @@ TEST_P(link_relax, each_end_takes_the_other_ends_share_of_thirty_percent) {
 }
 
 // Stretched by 2: 30 % of the error is 0.6 (0.3 as the float 0.30000001).
-INSTANTIATE_TEST_SUITE_P(
-    cases, link_relax,
-    ::testing::Values(link_case{"equal masses", 0, 2 * f32(0.3) / 2, 2 * f32(0.3) / 2},
-                      link_case{"first pinned", 1, 2 * f32(0.3) * 1 / 100, 2 * f32(0.3) * 99 / 100}));
+INSTANTIATE_TEST_SUITE_P(cases, link_relax,
+                         ::testing::Values(link_case{"equal masses", 0, 2 * f32(0.3) / 2, 2 * f32(0.3) / 2},
+                                           link_case{"first pinned", 1, 2 * f32(0.3) * 1 / 100,
+                                                     2 * f32(0.3) * 99 / 100}));
 
 TEST(link_relax, equal_balls_at_12_with_rest_10_end_11_4_apart) {
   tbody body;
@@ -128,15 +128,14 @@ TEST_P(tension_solve, moves_only_when_it_should) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, tension_solve,
-    ::testing::Values(tension_case{"straight at rest 180", 20, 0, 180, 10, 0, false},
-                      tension_case{"bent, stiffness 1.0", 10, 10, 180, 1.0, 0, false},
-                      tension_case{"bent, stiffness 0.5", 10, 10, 180, 0.5, 0, false},
-                      tension_case{"bent, all pinned", 10, 10, 180, 10, 3, false},
-                      tension_case{"bent, two pinned", 10, 10, 180, 10, 2, true},
-                      tension_case{"bent, stiffness 2.5", 10, 10, 180, 2.5, 0, true},
-                      tension_case{"straight, rest 90", 20, 0, 90, 10, 0, true}));
+INSTANTIATE_TEST_SUITE_P(cases, tension_solve,
+                         ::testing::Values(tension_case{"straight at rest 180", 20, 0, 180, 10, 0, false},
+                                           tension_case{"bent, stiffness 1.0", 10, 10, 180, 1.0, 0, false},
+                                           tension_case{"bent, stiffness 0.5", 10, 10, 180, 0.5, 0, false},
+                                           tension_case{"bent, all pinned", 10, 10, 180, 10, 3, false},
+                                           tension_case{"bent, two pinned", 10, 10, 180, 10, 2, true},
+                                           tension_case{"bent, stiffness 2.5", 10, 10, 180, 2.5, 0, true},
+                                           tension_case{"straight, rest 90", 20, 0, 90, 10, 0, true}));
 
 TEST(tension_solve, a_straight_joint_has_bend_180) {
   auto a = make_ball(0, 0);

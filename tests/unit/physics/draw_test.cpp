@@ -133,8 +133,9 @@ TEST_P(banana_drawing, an_eaten_banana_swells_and_fades) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, banana_drawing,
-                         ::testing::Values(banana_case{2, 60, 1, 1}, banana_case{1, 60, 1, 1}, banana_case{1, 30, 3, 0.5},
-                                           banana_case{1, 0, 5, 0}, banana_case{2, 0, 1, 1}));
+                         ::testing::Values(banana_case{2, 60, 1, 1}, banana_case{1, 60, 1, 1},
+                                           banana_case{1, 30, 3, 0.5}, banana_case{1, 0, 5, 0},
+                                           banana_case{2, 0, 1, 1}));
 
 TEST_F(drawing, a_spark_takes_its_colour_truncated_and_its_alpha) {
   tspark s;
@@ -193,9 +194,8 @@ TEST_P(plain_link, rotation_from_the_arc_tangent) {
 
 INSTANTIATE_TEST_SUITE_P(cases, plain_link,
                          ::testing::Values(link_angle_case{60, -120}, link_angle_case{30, 30}, link_angle_case{0, 0},
-                                           link_angle_case{45, 45}, link_angle_case{-60, -60},
-                                           link_angle_case{90, -90}, link_angle_case{-90, -90},
-                                           link_angle_case{180, 0}));
+                                           link_angle_case{45, 45}, link_angle_case{-60, -60}, link_angle_case{90, -90},
+                                           link_angle_case{-90, -90}, link_angle_case{180, 0}));
 
 TEST_F(drawing, tummy1_of_length_60_is_drawn_70_percent_along) {
   auto a = make_ball(0, 0);

@@ -25,8 +25,8 @@ inline ref<tball> make_pinned(double x, double y, double radius = 15.0) {
   return b;
 }
 
-inline ref<tlink> make_link(const ref<tball>& a, const ref<tball>& b, double rest_length,
-                            double thickness = 3.0, const std::string& name = "normal") {
+inline ref<tlink> make_link(const ref<tball>& a, const ref<tball>& b, double rest_length, double thickness = 3.0,
+                            const std::string& name = "normal") {
   auto l = std::make_shared<tlink>();
   l->ball_a = a;
   l->ball_b = b;
@@ -36,8 +36,8 @@ inline ref<tlink> make_link(const ref<tball>& a, const ref<tball>& b, double res
   return l;
 }
 
-inline ref<ttension> make_tension(const ref<tball>& a, const ref<tball>& b, const ref<tball>& c,
-                                  double angle, double stiffness) {
+inline ref<ttension> make_tension(const ref<tball>& a, const ref<tball>& b, const ref<tball>& c, double angle,
+                                  double stiffness) {
   auto t = std::make_shared<ttension>();
   t->ball_a = a;
   t->ball_b = b;

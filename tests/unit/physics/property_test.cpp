@@ -16,8 +16,8 @@ namespace {
 class random_bodies : public headless_test {};
 
 ref<tbody> random_body(std::mt19937& gen, double cx, double cy) {
-  std::uniform_real_distribution<double> pos(-60, 60), mass(0.05, 5), radius(0, 20), angle(-400, 400),
-      stiff(0, 50), rest(0, 80), coin(0, 1);
+  std::uniform_real_distribution<double> pos(-60, 60), mass(0.05, 5), radius(0, 20), angle(-400, 400), stiff(0, 50),
+      rest(0, 80), coin(0, 1);
   auto body = std::make_shared<tbody>();
   int n = 2 + gen() % 12;
   for (int i = 0; i < n; ++i) {
@@ -39,8 +39,8 @@ ref<tbody> random_body(std::mt19937& gen, double cx, double cy) {
   }
   int tensions = gen() % n;
   for (int i = 0; i < tensions; ++i) {
-    body->tensions.push_back(make_tension(body->balls[gen() % n], body->balls[gen() % n], body->balls[gen() % n],
-                                          angle(gen), stiff(gen)));
+    body->tensions.push_back(
+        make_tension(body->balls[gen() % n], body->balls[gen() % n], body->balls[gen() % n], angle(gen), stiff(gen)));
   }
   return body;
 }

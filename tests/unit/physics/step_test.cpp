@@ -226,13 +226,13 @@ TEST_P(swinging, pushes_the_second_ball) {
   EXPECT_EQ(m.balls[2]->vx, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, swinging,
-    ::testing::Values(swing_case{"nothing", {}, 0}, swing_case{"A", {tkey::a}, -3}, swing_case{"D", {tkey::d}, 3},
-                      swing_case{"Left", {tkey::left}, -3}, swing_case{"Right", {tkey::right}, 3},
-                      swing_case{"A and D", {tkey::a, tkey::d}, 0},
-                      swing_case{"Left and A count once", {tkey::left, tkey::a}, -3},
-                      swing_case{"Left and Right", {tkey::left, tkey::right}, 0}));
+INSTANTIATE_TEST_SUITE_P(cases, swinging,
+                         ::testing::Values(swing_case{"nothing", {}, 0}, swing_case{"A", {tkey::a}, -3},
+                                           swing_case{"D", {tkey::d}, 3}, swing_case{"Left", {tkey::left}, -3},
+                                           swing_case{"Right", {tkey::right}, 3},
+                                           swing_case{"A and D", {tkey::a, tkey::d}, 0},
+                                           swing_case{"Left and A count once", {tkey::left, tkey::a}, -3},
+                                           swing_case{"Left and Right", {tkey::left, tkey::right}, 0}));
 
 class splashing : public headless_test {};
 

@@ -9,7 +9,8 @@ struct angle_case {
 };
 
 TEST(degrees, SineAndCosineTakeDegrees) {
-  const angle_case cases[] = {{0, 0, 1}, {30, 0.5, 0.8660254037844386}, {90, 1, 0}, {180, 0, -1}, {-90, -1, 0}, {450, 1, 0}};
+  const angle_case cases[] = {{0, 0, 1},  {30, 0.5, 0.8660254037844386}, {90, 1, 0}, {180, 0, -1}, {-90, -1, 0},
+                              {450, 1, 0}};
   for (const angle_case& c : cases) {
     EXPECT_NEAR(sin_deg(c.degrees), c.sin, 1e-12) << c.degrees;
     EXPECT_NEAR(cos_deg(c.degrees), c.cos, 1e-12) << c.degrees;

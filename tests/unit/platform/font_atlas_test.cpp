@@ -58,7 +58,8 @@ TEST_F(font_atlas_test, MetricsMatchWithAndWithoutTheBitmap) {
   ASSERT_TRUE(metrics.load(font, 128, false));
   ASSERT_TRUE(full.load(font, 128, true));
   for (int c = tfont_atlas::first_char; c <= tfont_atlas::last_char; ++c) {
-    EXPECT_EQ(metrics.glyph(static_cast<unsigned char>(c)).advance, full.glyph(static_cast<unsigned char>(c)).advance) << c;
+    EXPECT_EQ(metrics.glyph(static_cast<unsigned char>(c)).advance, full.glyph(static_cast<unsigned char>(c)).advance)
+        << c;
   }
   EXPECT_EQ(metrics.line_height(), full.line_height());
   EXPECT_TRUE(metrics.pixels().empty());
@@ -90,7 +91,8 @@ TEST_F(font_atlas_test, GlyphsLieInsideTheAtlasWithoutOverlapping) {
   const tglyph& h = a.glyph('H');
   int peak = 0;
   for (int y = 0; y < h.h; ++y)
-    for (int x = 0; x < h.w; ++x) peak = std::max<int>(peak, a.pixels()[(h.atlas_y + y) * a.atlas_width() + h.atlas_x + x]);
+    for (int x = 0; x < h.w; ++x)
+      peak = std::max<int>(peak, a.pixels()[(h.atlas_y + y) * a.atlas_width() + h.atlas_x + x]);
   EXPECT_EQ(peak, 255);
   // Capital letters sit between the line's top and the baseline.
   EXPECT_GE(h.top, 0);

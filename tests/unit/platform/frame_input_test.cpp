@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(key_case{"", false, 0}, key_case{"press", true, 1}, key_case{"press repeat repeat", true, 1},
                       key_case{"press release", false, 1},  // a tap between two polls still counts
                       key_case{"press press", true, 2}, key_case{"hold", true, 0},
-                      key_case{"press poll", true, 1},        // not read: the press waits for a read
-                      key_case{"press poll read", true, 0},   // read: it counted in its frame
+                      key_case{"press poll", true, 1},       // not read: the press waits for a read
+                      key_case{"press poll read", true, 0},  // read: it counted in its frame
                       key_case{"press discard", false, 0},
                       key_case{"press discard repeat repeat", false, 0},  // held through the discard
                       key_case{"press poll discard repeat poll repeat", false, 0},

@@ -8,8 +8,8 @@ namespace {
 
 TEST(frame_pacer, FramesAreDueAFrameApartAndALateOneStartsAgainFromNow) {
   tframe_pacer pacer;
-  EXPECT_EQ(pacer.due_us(1000), 1000);  // the first frame goes at once
-  EXPECT_EQ(pacer.due_us(2000), 1000 + paced_frame_us);  // early: wait for the deadline
+  EXPECT_EQ(pacer.due_us(1000), 1000);                                                 // the first frame goes at once
+  EXPECT_EQ(pacer.due_us(2000), 1000 + paced_frame_us);                                // early: wait for the deadline
   EXPECT_EQ(pacer.due_us(1000 + 2 * paced_frame_us + 10), 1000 + 2 * paced_frame_us);  // a little late: no wait
   const double late = 1000 + 5 * paced_frame_us;  // more than a frame behind the next deadline
   EXPECT_EQ(pacer.due_us(late), late);

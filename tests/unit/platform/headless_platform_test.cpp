@@ -166,7 +166,7 @@ TEST_F(hp_test, AlphaIsRecordedClampedButReadBackAsSet) {
 TEST_F(hp_test, ColourAndStateGettersReadBack) {
   int r = 0, g = 0, b = 0;
   hp.get_colour(r, g, b);
-  EXPECT_EQ(r + g + b, 3 * 255);  // white at start
+  EXPECT_EQ(r + g + b, 3 * 255);                             // white at start
   EXPECT_EQ(hp.clear_r() + hp.clear_g() + hp.clear_b(), 0);  // black clear colour
   hp.set_colour(4, 5, 6);
   hp.get_colour(r, g, b);
@@ -260,7 +260,7 @@ TEST_F(hp_test, ScriptedKeysReachTheGameAtTheNextFrame) {
   EXPECT_EQ(hp.pending_hits(tkey::space), 0);
   EXPECT_TRUE(hp.key_down(tkey::space));
   hp.release(tkey::space);
-  hp.hold(tkey::t, true);  // held without a press
+  hp.hold(tkey::t, true);                 // held without a press
   EXPECT_TRUE(hp.key_down(tkey::space));  // until the frame ends
   EXPECT_FALSE(hp.key_down(tkey::t));
   hp.flip(false);

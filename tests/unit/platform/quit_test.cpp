@@ -61,8 +61,8 @@ TEST_F(quit_test, TheSiteIsOfferedOnlyWithAnAddress) {
     size_t dialogs;
     size_t urls;
   };
-  for (const tcase& c : {tcase{"https://maker.example.org", true, 1, 1}, tcase{"https://maker.example.org", false, 1, 0},
-                         tcase{"", true, 0, 0}}) {
+  for (const tcase& c : {tcase{"https://maker.example.org", true, 1, 1},
+                         tcase{"https://maker.example.org", false, 1, 0}, tcase{"", true, 0, 0}}) {
     theadless_platform p;
     install_platform(&p);
     p.queue_confirm(c.answer);

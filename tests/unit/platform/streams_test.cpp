@@ -78,13 +78,14 @@ TEST_F(streams_test, WriterEndsLinesWithCarriageReturnAndLineFeed) {
 }
 
 TEST_F(streams_test, BigEndianValuesRoundTrip) {
-  const int32_t ints[] = {0, 1, -1, 0x12345678, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-  const float floats[] = {0.0f, -0.0f, 1.5f, -123.25f, 0.197f, std::numeric_limits<float>::min(),
-                          std::numeric_limits<float>::infinity()};
+  const int32_t ints[] = {
+      0, 1, -1, 0x12345678, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+  const float floats[] = {
+      0.0f, -0.0f, 1.5f, -123.25f, 0.197f, std::numeric_limits<float>::min(), std::numeric_limits<float>::infinity()};
   tbyte_writer w;
   for (int32_t v : ints) w.write_int32(v);
   for (float v : floats) w.write_float32(v);
-  EXPECT_EQ(w.bytes().substr(12, 4), "\x12\x34\x56\x78");  // most significant byte first
+  EXPECT_EQ(w.bytes().substr(12, 4), "\x12\x34\x56\x78");                  // most significant byte first
   EXPECT_EQ(w.bytes().substr(32, 4), std::string("\x3f\xc0\x00\x00", 4));  // 1.5f
   write_bytes("v.bin", w.bytes());
   tfile_reader r("v.bin");

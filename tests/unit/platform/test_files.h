@@ -19,7 +19,7 @@ inline std::string png_header_bytes(uint32_t w, uint32_t h) {
   std::string s("\x89PNG\r\n\x1a\n", 8);
   s += big_endian_bytes(13) + "IHDR" + big_endian_bytes(w) + big_endian_bytes(h);
   s += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
-  s += big_endian_bytes(0);                      // CRC, not checked
+  s += big_endian_bytes(0);                     // CRC, not checked
   return s;
 }
 

@@ -22,7 +22,7 @@ TEST(text, ToIntReadsSignsBasesAndStopsAtTheFirstOtherCharacter) {
       {"$7fffffff", 2147483647},
       {"-$10", -16},
       {"%101", 5},
-      {"%102", 2},    // stops at the 2
+      {"%102", 2},  // stops at the 2
       {"$", 0},
       {"%", 0},
       {"abc", 0},
@@ -55,24 +55,15 @@ struct double_case {
 
 TEST(text, ToDoubleReadsANumberOrGivesZero) {
   const double_case cases[] = {
-      {"1.5", 1.5},
-      {"  -0.25xyz", -0.25},
-      {"+3", 3},
-      {".5", 0.5},
-      {"5.", 5},
-      {"2e3", 2000},
-      {"2E-2", 0.02},
-      {"2e", 2},
-      {"2e+", 2},
-      {"1,5", 1},
-      {"", 0},
-      {".", 0},
-      {"-", 0},
-      {"abc", 0},
-      {"nan", 0},
-      {"inf", 0},
-      {"-infinity", 0},
-      {"0x10", 0},
+      {"1.5", 1.5},     {"  -0.25xyz", -0.25},
+      {"+3", 3},        {".5", 0.5},
+      {"5.", 5},        {"2e3", 2000},
+      {"2E-2", 0.02},   {"2e", 2},
+      {"2e+", 2},       {"1,5", 1},
+      {"", 0},          {".", 0},
+      {"-", 0},         {"abc", 0},
+      {"nan", 0},       {"inf", 0},
+      {"-infinity", 0}, {"0x10", 0},
       {"1e-400", 0},
   };
   for (const double_case& c : cases) EXPECT_EQ(to_double(c.text), c.want) << '"' << c.text << '"';
@@ -84,7 +75,8 @@ TEST(text, ToDoubleReadsANumberOrGivesZero) {
 }
 
 TEST(text, UpperChangesOnlyAToZ) {
-  const char* cases[][2] = {{"abc", "ABC"}, {"Zimbozar 1!", "ZIMBOZAR 1!"}, {"", ""}, {"\xe9t\xe9", "\xe9T\xe9"}, {"{|}`", "{|}`"}};
+  const char* cases[][2] = {
+      {"abc", "ABC"}, {"Zimbozar 1!", "ZIMBOZAR 1!"}, {"", ""}, {"\xe9t\xe9", "\xe9T\xe9"}, {"{|}`", "{|}`"}};
   for (const auto& c : cases) EXPECT_EQ(upper(c[0]), c[1]) << c[0];
 }
 

@@ -42,8 +42,7 @@ TEST(assists, the_magnet_catches_within_its_reach_of_the_ball_edge) {
     bool caught;
   };
   const tcase cases[] = {{0, true}, {54, true}, {80, true}, {104.9, true}, {105.1, false}, {300, false}};
-  for (const tcase& c : cases)
-    EXPECT_EQ(magnet_catches(c.hook_x, 0, 5, 0, 0, 50), c.caught) << "hook at " << c.hook_x;
+  for (const tcase& c : cases) EXPECT_EQ(magnet_catches(c.hook_x, 0, 5, 0, 0, 50), c.caught) << "hook at " << c.hook_x;
   EXPECT_EQ(magnet_catches(0, -104.9, 5, 0, 0, 50), true) << "the same in every direction";
 }
 
