@@ -35,20 +35,20 @@ void give_media(tworld& w) {
   w.sound_volume = 6;
   auto sound = std::make_shared<tsound>();
   sound->path = "music";
-  w.snd_music = w.snd_block = w.snd_hit = w.snd_ban = w.snd_shot = sound;
-  w.img_pancia = stand_in_image("pancia");
-  w.img_ball = stand_in_image("ball");
-  w.img_mainball = stand_in_image("mainball");
-  w.img_banana = stand_in_image("banana");
-  w.img_face = stand_in_image("face");
-  w.img_star = stand_in_image("star");
-  w.img_click = stand_in_image("click");
-  w.img_mouse = stand_in_image("mouse");
-  w.img_w = stand_in_image("w");
-  w.img_a = stand_in_image("a");
-  w.img_s = stand_in_image("s");
-  w.img_d = stand_in_image("d");
-  w.img_rect = stand_in_image("rect");
+  w.media.snd_music = w.media.snd_block = w.media.snd_hit = w.media.snd_ban = w.media.snd_shot = sound;
+  w.media.img_pancia = stand_in_image("pancia");
+  w.media.img_ball = stand_in_image("ball");
+  w.media.img_mainball = stand_in_image("mainball");
+  w.media.img_banana = stand_in_image("banana");
+  w.media.img_face = stand_in_image("face");
+  w.media.img_star = stand_in_image("star");
+  w.media.img_click = stand_in_image("click");
+  w.media.img_mouse = stand_in_image("mouse");
+  w.media.img_w = stand_in_image("w");
+  w.media.img_a = stand_in_image("a");
+  w.media.img_s = stand_in_image("s");
+  w.media.img_d = stand_in_image("d");
+  w.media.img_rect = stand_in_image("rect");
 }
 
 int64_t samples_of(const std::vector<ref<tmovieball>>& groups, int frames) {

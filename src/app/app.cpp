@@ -68,7 +68,7 @@ void tapp::run() {
 // The monkey's call, once; the channel is not kept.
 void tapp::play_start_sound() {
   if (sound_volume <= 0) return;
-  play_sound(snd_monkey, std::min(1.0, volume_of_tenths(sound_volume)));
+  play_sound(media.snd_monkey, std::min(1.0, volume_of_tenths(sound_volume)));
 }
 
 void tapp::play_sequence() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/colours.h"
+#include "game/media.h"
 #include "platform/list.h"
 #include "platform/platform.h"
 #include "world/assists.h"
@@ -39,29 +40,9 @@ class tapp {
   int32_t screen_width = 1024;  // pixels; every screen layout scales by it
   int32_t screen_height = 768;  // pixels
 
-  // Images, loaded when the display first opens; null when a file is missing.
-  image_ref img_pancia;
-  image_ref img_mainball;
-  image_ref img_ball;
-  image_ref img_rect;
-  image_ref img_logo;
-  image_ref img_banana;
-  image_ref img_star;
-  image_ref img_click;
-  image_ref img_mouse;
-  image_ref img_w;
-  image_ref img_a;
-  image_ref img_s;
-  image_ref img_d;
-  image_ref img_face;
-
-  // Sounds, loaded while the splash shows; null (silent) when missing.
-  sound_ref snd_music;
-  sound_ref snd_ban;
-  sound_ref snd_shot;
-  sound_ref snd_hit;
-  sound_ref snd_monkey;
-  sound_ref snd_block;
+  // The images (loaded when the display first opens) and the sounds (loaded
+  // while the splash shows).
+  tmedia media;
 
   // Drifting menu text colours (row, channel), components 0..255, and the
   // amount each component moves per frame. Sized from color_rows once.

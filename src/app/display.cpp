@@ -50,24 +50,25 @@ void tapp::open_display(int full, int res, bool reopen) {
 
   // Images outlive the display: a reopened display draws the ones already loaded.
   if (!reopen) {
-    img_pancia = p.load_image(data_file("media/pancia.png"));
-    img_mainball = p.load_image(data_file("media/mainball+0.png"));
-    img_ball = p.load_image(data_file("media/ball.png"));
-    img_rect = p.load_image(data_file("media/rect.png"));
-    img_logo = p.load_image(data_file("media/logo.png"));
-    img_banana = p.load_image(data_file("media/banana.png"));
-    img_star = p.load_image(data_file("media/star.png"));
-    img_click = p.load_image(data_file("media/click.png"));
-    img_mouse = p.load_image(data_file("media/mouse.png"));
-    img_w = p.load_image(data_file("media/w.png"));
-    img_a = p.load_image(data_file("media/a.png"));
-    img_s = p.load_image(data_file("media/s.png"));
-    img_d = p.load_image(data_file("media/d.png"));
-    img_face = p.load_image(data_file("media/face.png"));
+    media.img_pancia = p.load_image(data_file("media/pancia.png"));
+    media.img_mainball = p.load_image(data_file("media/mainball+0.png"));
+    media.img_ball = p.load_image(data_file("media/ball.png"));
+    media.img_rect = p.load_image(data_file("media/rect.png"));
+    media.img_logo = p.load_image(data_file("media/logo.png"));
+    media.img_banana = p.load_image(data_file("media/banana.png"));
+    media.img_star = p.load_image(data_file("media/star.png"));
+    media.img_click = p.load_image(data_file("media/click.png"));
+    media.img_mouse = p.load_image(data_file("media/mouse.png"));
+    media.img_w = p.load_image(data_file("media/w.png"));
+    media.img_a = p.load_image(data_file("media/a.png"));
+    media.img_s = p.load_image(data_file("media/s.png"));
+    media.img_d = p.load_image(data_file("media/d.png"));
+    media.img_face = p.load_image(data_file("media/face.png"));
   }
   // The logo and the recorded pointer keep their top-left handle.
-  for (const image_ref* img : {&img_pancia, &img_mainball, &img_ball, &img_rect, &img_banana, &img_star, &img_click,
-                               &img_w, &img_a, &img_s, &img_d, &img_face})
+  for (const image_ref* img :
+       {&media.img_pancia, &media.img_mainball, &media.img_ball, &media.img_rect, &media.img_banana, &media.img_star,
+        &media.img_click, &media.img_w, &media.img_a, &media.img_s, &media.img_d, &media.img_face})
     if (*img) p.centre_handle(*img);
 
   // The font belongs to the display, so it is loaded again with each one.
@@ -80,7 +81,7 @@ void tapp::show_splash() {
   const int logo_x = (screen_width - logo_width) / 2;
   const int logo_y = (screen_height - logo_height) / 2 - logo_raise;
   auto draw_splash = [&] {
-    p.draw_image(img_logo, logo_x, logo_y);
+    p.draw_image(media.img_logo, logo_x, logo_y);
     p.set_colour(255, 255, 255);
     p.set_scale(address_scale, address_scale);
     p.draw_text(address, (screen_width - p.text_width(address) * address_scale) / 2, screen_height / 2 + address_drop);
@@ -90,12 +91,12 @@ void tapp::show_splash() {
   p.present_paced();
   const int start = p.millisecs();
 
-  snd_shot = p.load_sound(data_file("media/shot.wav"));
-  snd_ban = p.load_sound(data_file("media/ban.wav"));
-  snd_hit = p.load_sound(data_file("media/hit.wav"));
-  snd_monkey = p.load_sound(data_file("media/monkey.ogg"));
-  snd_block = p.load_sound(data_file("media/block.wav"));
-  snd_music = p.load_sound(data_file("media/music.ogg"));
+  media.snd_shot = p.load_sound(data_file("media/shot.wav"));
+  media.snd_ban = p.load_sound(data_file("media/ban.wav"));
+  media.snd_hit = p.load_sound(data_file("media/hit.wav"));
+  media.snd_monkey = p.load_sound(data_file("media/monkey.ogg"));
+  media.snd_block = p.load_sound(data_file("media/block.wav"));
+  media.snd_music = p.load_sound(data_file("media/music.ogg"));
 
   // The loading time counts toward the two seconds; at least one more frame
   // shows after it.

@@ -23,9 +23,9 @@ struct ticon {
 
 // Highest bit first: each bit found is taken off the key value.
 constexpr ticon icons[] = {
-    {movie_button, &tworld::img_click, 250, 550}, {movie_key_d, &tworld::img_d, 300, 500},
-    {movie_key_s, &tworld::img_s, 250, 500},      {movie_key_a, &tworld::img_a, 200, 500},
-    {movie_key_w, &tworld::img_w, 250, 450},
+    {movie_button, &tworld::media.img_click, 250, 550}, {movie_key_d, &tworld::media.img_d, 300, 500},
+    {movie_key_s, &tworld::media.img_s, 250, 500},      {movie_key_a, &tworld::media.img_a, 200, 500},
+    {movie_key_w, &tworld::media.img_w, 250, 450},
 };
 
 }  // namespace
@@ -42,7 +42,7 @@ void tworld::draw_input_overlay() {
     // The pointer values were whole pixels when written.
     const int px = static_cast<int>(movie->pointer[frame]->x);
     const int py = static_cast<int>(movie->pointer[frame]->y);
-    p.draw_image(img_mouse, double(px) * w / pointer_layout_width, double(py) * w / pointer_layout_width);
+    p.draw_image(media.img_mouse, double(px) * w / pointer_layout_width, double(py) * w / pointer_layout_width);
   }
 
   const double large = icon_scale * w / overlay_layout_width;

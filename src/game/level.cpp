@@ -14,7 +14,7 @@ constexpr double start_rope_span = 300;
 }  // namespace
 
 void tworld::build_world() {
-  fill_level_window(cells, img_banana, img_mainball);
+  fill_level_window(cells, media.img_banana, media.img_mainball);
   const auto& first = cells[0][0]->mainballs.front();
   if (monkey && monkey->balls.size() > monkey_right_hand) rope_hand = monkey->balls[monkey_right_hand];
   hook->state = 0;

@@ -20,7 +20,7 @@ constexpr double monkey_tension_scale = 0.5;
 
 void load_world_monkey(tworld& w) {
   w.monkey = std::make_shared<tmonkey>();
-  load_body(plat().folders().data_file(monkey_file), *w.monkey, monkey_length_scale, monkey_size_scale, w.img_ball,
-            w.img_rect, w.img_pancia, w.img_face, monkey_x_offset, monkey_y_offset, monkey_mass_scale,
-            monkey_tension_scale);
+  load_body(plat().folders().data_file(monkey_file), *w.monkey, monkey_length_scale, monkey_size_scale,
+            w.media.img_ball, w.media.img_rect, w.media.img_pancia, w.media.img_face, monkey_x_offset, monkey_y_offset,
+            monkey_mass_scale, monkey_tension_scale);
 }

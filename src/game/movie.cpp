@@ -285,7 +285,7 @@ void tworld::apply_movie_frame() {
       m->x = s->x;
       m->y = s->y;
       m->radius = s->r;
-      m->image = img_mainball;
+      m->image = media.img_mainball;
       visible_mainballs.push_back(m);
     }
   }
@@ -297,7 +297,7 @@ void tworld::apply_movie_frame() {
       banana->x = s->x;
       banana->y = s->y;
       banana->state = truncate_to_int(s->r);
-      banana->image = img_banana;
+      banana->image = media.img_banana;
       banana->name = "banana";
       banana->radius = banana_radius;
       visible_bananas.push_back(banana);
@@ -311,7 +311,7 @@ void tworld::apply_movie_frame() {
 
   choose_hand(*this, movie->hand[f]);
   if (rope_hand && !rope->balls.empty()) {
-    rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
+    rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), media.img_rect);
   }
 
   if (const ref<txyr>& h = movie->hook[f]) {

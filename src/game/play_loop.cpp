@@ -61,7 +61,7 @@ void start_recording(tworld& w) {
 void start_game_music(tworld& w) {
   if (w.music_volume <= 0) return;
   w.music_channel = plat().allocate_channel();
-  w.start_music(w.snd_music, w.music_channel, music_level(w));
+  w.start_music(w.media.snd_music, w.music_channel, music_level(w));
 }
 
 // A monkey without both hands cannot hold the rope. A file that could not be
@@ -106,16 +106,16 @@ void count_down_block_sound(tworld& w) {
 }
 
 void keep_game_music(tworld& w) {
-  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.snd_music, music_level(w));
+  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.media.snd_music, music_level(w));
 }
 
 void collide_with_grab_balls(tworld& w) {
   teffects effects;
   effects.sparks = &w.sparks;
-  effects.spark_image = w.img_star;
+  effects.spark_image = w.media.img_star;
   effects.spark_colour = w.spark_colour;
   effects.spark_colour_step = w.spark_colour_step;
-  effects.block_sound = w.snd_block;
+  effects.block_sound = w.media.snd_block;
   effects.sound_volume = w.sound_volume;
   effects.block_sound_cooldown = &w.block_sound_cooldown;
   for (const auto& ball : w.near_mainballs) collide_ball_body(*ball, *w.monkey, effects);
@@ -183,7 +183,7 @@ void play_frame(tworld& w, bool recording) {
   w.monkey->update_mean_velocity();
   w.eat_bananas();
   w.monkey->update_centre();
-  w.monkey->splash_check(w.water_y, w.img_ball, w.sparks);
+  w.monkey->splash_check(w.water_y, w.media.img_ball, w.sparks);
   w.update_sparks();
   draw_sparks(w);
   draw_and_fade_bananas(w);

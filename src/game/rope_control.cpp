@@ -92,14 +92,14 @@ void fire_hook(tworld& w) {
   w.button_released = 0;
   if (!(d > 0.0)) return;
 
-  play_rope_sound(w, w.snd_shot);
+  play_rope_sound(w, w.media.snd_shot);
   hook.state = 1;
   w.rope_hand = hand;
   hook.x = hand->x;
   hook.y = hand->y;
   hook.to_screen(view);
   hook.radius = hook_radius;
-  hook.image = w.img_ball;
+  hook.image = w.media.img_ball;
   hook.old_x = hook.x;
   hook.old_y = hook.y;
   hook.mass = hook_mass;
@@ -107,7 +107,7 @@ void fire_hook(tworld& w) {
   hook.vy = hook_speed * dy / d;
   w.hook_line->ball_a = w.rope_hand;
   w.hook_line->ball_b = w.hook;
-  w.hook_line->image = w.img_rect;
+  w.hook_line->image = w.media.img_rect;
   w.hook_line->thickness = rope_thickness;
 }
 
@@ -158,7 +158,7 @@ void grab_touched_balls(tworld& w) {
     if (!hook_catches(w, *w.hook, *ball)) continue;
     // The magnet draws the hook onto the ball's edge.
     if (!balls_touch(*w.hook, *ball)) put_on_edge(*w.hook, *ball);
-    play_rope_sound(w, w.snd_hit);
+    play_rope_sound(w, w.media.snd_hit);
     const int feet = grab_height_feet(ball->y);
     if (feet > w.best_height) w.best_height = feet;
     auto label = std::make_shared<tlabel>();
@@ -247,9 +247,9 @@ void tworld::adjust_rope_length() {
 
 void tworld::attach_rope(double grab_x, double grab_y, double end_x, double end_y) {
   if (!rope_hand) return;  // a monkey without hands cannot hang from a rope
-  rope->build(grab_x, grab_y, end_x, end_y, rope_thickness, rope_ball_count, img_ball, img_rect);
-  rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), img_rect);
+  rope->build(grab_x, grab_y, end_x, end_y, rope_thickness, rope_ball_count, media.img_ball, media.img_rect);
+  rope_grip->build(rope_thickness, grip_rest_length, rope_hand, rope->balls.back(), media.img_rect);
   spark_burst(hook->x, hook->y, hook->vx / grab_spark_speed_share, hook->vy / grab_spark_speed_share, grab_spark_count,
-              img_star, sparks, 0, spark_colour, spark_colour_step);
+              media.img_star, sparks, 0, spark_colour, spark_colour_step);
   rope->attached = 1;
 }

@@ -27,7 +27,7 @@ double music_level(const tworld& w) { return volume_of_tenths(w.music_volume); }
 void set_up_tutorial(tworld& w) {
   if (w.music_volume > 0) {
     w.music_channel = plat().allocate_channel();
-    w.start_music(w.snd_music, w.music_channel, music_level(w));
+    w.start_music(w.media.snd_music, w.music_channel, music_level(w));
   }
   colour_drift_init(w.spark_colour, w.spark_colour_step);
   w.hook_line = std::make_shared<tlink>();
@@ -39,11 +39,11 @@ void set_up_tutorial(tworld& w) {
   w.rope_grip = std::make_shared<tgrip>();
   w.visible_mainballs.clear();
   w.visible_bananas.clear();
-  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_ball_count, w.img_ball,
-                w.img_rect);
+  w.rope->build(rope_start_x, rope_start_y, rope_end_x, rope_end_y, rope_thickness, rope_ball_count, w.media.img_ball,
+                w.media.img_rect);
   w.hook->radius = hook_radius;
-  w.hook->image = w.img_ball;
-  w.hook_line->image = w.img_rect;
+  w.hook->image = w.media.img_ball;
+  w.hook_line->image = w.media.img_rect;
   w.hook_line->thickness = rope_thickness;
 }
 
@@ -77,7 +77,7 @@ bool ending_key_held() {
 }
 
 void tutorial_frame(tworld& w) {
-  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.snd_music, music_level(w));
+  if (w.music_volume > 0) w.keep_music_playing(w.music_channel, w.media.snd_music, music_level(w));
   colour_drift_step(w.spark_colour, w.spark_colour_step);
   w.apply_movie_frame();
   w.pause();

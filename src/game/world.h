@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/media.h"
 #include "game/movie_records.h"
 #include "physics/view.h"
 #include "platform/list.h"
@@ -67,8 +68,7 @@ class tworld {
   // The movie being played: made by load_movie, none otherwise.
   std::unique_ptr<tmovie_frames> movie;
   int movie_last_frame = 0;
-  int frame_clock = 0;  // milliseconds
-  sound_ref snd_music;
+  int frame_clock = 0;   // milliseconds
   int music_volume = 0;  // tenths
   int sound_volume = 0;  // tenths
   channel_id music_channel = no_channel;
@@ -104,23 +104,8 @@ class tworld {
   double camera_x = 0.0;
   double camera_y = 0.0;
   double zoom = f32(0.4);  // screen pixels per world unit
-  image_ref img_pancia;
-  sound_ref snd_block;
-  sound_ref snd_hit;
-  sound_ref snd_ban;
-  sound_ref snd_shot;
-  image_ref img_ball;
-  image_ref img_mainball;
-  image_ref img_banana;
-  image_ref img_face;
-  image_ref img_star;
-  image_ref img_click;
-  image_ref img_mouse;
-  image_ref img_w;
-  image_ref img_a;
-  image_ref img_s;
-  image_ref img_d;
-  image_ref img_rect;
+  // The application's images and sounds, shared.
+  tmedia media;
   double time_step = 1.0;
   int frame = 0;
   // The ASSIST options this game is played with (none by default).

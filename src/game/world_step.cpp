@@ -40,9 +40,10 @@ void tworld::eat_bananas() {
     monkey->energy = std::min(monkey->energy + monkey->energy_per_banana, monkey->max_energy);
     banana->state = 1;
     spark_burst(banana->x, banana->y, monkey->mean_vx / banana_spark_speed_share,
-                monkey->mean_vy / banana_spark_speed_share, banana_spark_count, img_star, sparks, 0, spark_colour,
+                monkey->mean_vy / banana_spark_speed_share, banana_spark_count, media.img_star, sparks, 0, spark_colour,
                 spark_colour_step);
-    if (sound_volume > 0) play_sound(snd_ban, volume_of_tenths(sound_volume) * banana_sound_share * effect_sound_share);
+    if (sound_volume > 0)
+      play_sound(media.snd_ban, volume_of_tenths(sound_volume) * banana_sound_share * effect_sound_share);
   }
 }
 

@@ -80,8 +80,9 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
 void replay(tsdl_platform& sp, const tapp& app, const std::vector<tdraw_call>& calls) {
   std::map<std::string, image_ref> images;
   for (const image_ref& img :
-       {app.img_pancia, app.img_mainball, app.img_ball, app.img_rect, app.img_logo, app.img_banana, app.img_star,
-        app.img_click, app.img_mouse, app.img_w, app.img_a, app.img_s, app.img_d, app.img_face})
+       {app.media.img_pancia, app.media.img_mainball, app.media.img_ball, app.media.img_rect, app.media.img_logo,
+        app.media.img_banana, app.media.img_star, app.media.img_click, app.media.img_mouse, app.media.img_w,
+        app.media.img_a, app.media.img_s, app.media.img_d, app.media.img_face})
     if (img) images[img->path] = img;
   for (const tdraw_call& c : calls) {
     if (c.kind == tdraw_kind::clear) {

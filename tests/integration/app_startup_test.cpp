@@ -293,8 +293,8 @@ TEST_F(app_startup_test, WithoutAnyMediaTheProgramStillStartsAndQuits) {
   };
   EXPECT_EQ(run_app(), 0);
   EXPECT_EQ(menu_frames, 3);
-  EXPECT_EQ(app.img_logo, nullptr);
-  EXPECT_EQ(app.snd_monkey, nullptr);
+  EXPECT_EQ(app.media.img_logo, nullptr);
+  EXPECT_EQ(app.media.snd_monkey, nullptr);
   EXPECT_TRUE(hp.played_sounds().empty());
 }
 

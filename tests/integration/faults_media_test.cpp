@@ -128,17 +128,21 @@ TEST_P(missing_media_test, LeavesTheGamePlayable) {
 INSTANTIATE_TEST_SUITE_P(
     files, missing_media_test,
     testing::Values(
-        tmissing_case{"ball.png", [](const tapp& a, const theadless_platform&) { return !a.img_ball && a.img_face; }},
-        tmissing_case{"mainball+0.png",
-                      [](const tapp& a, const theadless_platform&) { return !a.img_mainball && a.img_ball; }},
+        tmissing_case{"ball.png",
+                      [](const tapp& a, const theadless_platform&) { return !a.media.img_ball && a.media.img_face; }},
+        tmissing_case{
+            "mainball+0.png",
+            [](const tapp& a, const theadless_platform&) { return !a.media.img_mainball && a.media.img_ball; }},
         tmissing_case{"banana.png",
-                      [](const tapp& a, const theadless_platform&) { return !a.img_banana && a.img_ball; }},
+                      [](const tapp& a, const theadless_platform&) { return !a.media.img_banana && a.media.img_ball; }},
         tmissing_case{"zekton__.ttf", [](const tapp&, const theadless_platform& p) { return !p.font_loaded(); }},
-        tmissing_case{"shot.wav", [](const tapp& a, const theadless_platform&) { return !a.snd_shot && a.snd_hit; }},
-        tmissing_case{"music.ogg", [](const tapp& a, const theadless_platform&) { return !a.snd_music && a.snd_shot; }},
+        tmissing_case{"shot.wav",
+                      [](const tapp& a, const theadless_platform&) { return !a.media.snd_shot && a.media.snd_hit; }},
+        tmissing_case{"music.ogg",
+                      [](const tapp& a, const theadless_platform&) { return !a.media.snd_music && a.media.snd_shot; }},
         tmissing_case{"monkey.ogg",
                       [](const tapp& a, const theadless_platform& p) {
-                        return !a.snd_monkey && p.played_sounds("media/monkey.ogg").empty();
+                        return !a.media.snd_monkey && p.played_sounds("media/monkey.ogg").empty();
                       }}),
     [](const testing::TestParamInfo<tmissing_case>& info) {
       std::string name;

@@ -44,13 +44,13 @@ TEST_F(display_test, OpeningSetsBlendFontPointerAndLoadsImagesOnce) {
     bool centred;
   };
   const tcase cases[] = {
-      {&app.img_pancia, "media/pancia.png", true}, {&app.img_mainball, "media/mainball+0.png", true},
-      {&app.img_ball, "media/ball.png", true},     {&app.img_rect, "media/rect.png", true},
-      {&app.img_logo, "media/logo.png", false},    {&app.img_banana, "media/banana.png", true},
-      {&app.img_star, "media/star.png", true},     {&app.img_click, "media/click.png", true},
-      {&app.img_mouse, "media/mouse.png", false},  {&app.img_w, "media/w.png", true},
-      {&app.img_a, "media/a.png", true},           {&app.img_s, "media/s.png", true},
-      {&app.img_d, "media/d.png", true},           {&app.img_face, "media/face.png", true},
+      {&app.media.img_pancia, "media/pancia.png", true}, {&app.media.img_mainball, "media/mainball+0.png", true},
+      {&app.media.img_ball, "media/ball.png", true},     {&app.media.img_rect, "media/rect.png", true},
+      {&app.media.img_logo, "media/logo.png", false},    {&app.media.img_banana, "media/banana.png", true},
+      {&app.media.img_star, "media/star.png", true},     {&app.media.img_click, "media/click.png", true},
+      {&app.media.img_mouse, "media/mouse.png", false},  {&app.media.img_w, "media/w.png", true},
+      {&app.media.img_a, "media/a.png", true},           {&app.media.img_s, "media/s.png", true},
+      {&app.media.img_d, "media/d.png", true},           {&app.media.img_face, "media/face.png", true},
   };
   for (const tcase& c : cases) {
     if (!fs::exists(c.path)) continue;  // a picture the media are still missing
@@ -58,10 +58,10 @@ TEST_F(display_test, OpeningSetsBlendFontPointerAndLoadsImagesOnce) {
     EXPECT_EQ((*c.field)->path, c.path);
     EXPECT_EQ((*c.field)->centred, c.centred) << c.path;
   }
-  const timage* logo = app.img_logo.get();
+  const timage* logo = app.media.img_logo.get();
   app.open_display(1, 1, true);
   EXPECT_EQ(hp.image_load_count(), 14);
-  EXPECT_EQ(app.img_logo.get(), logo);
+  EXPECT_EQ(app.media.img_logo.get(), logo);
   EXPECT_EQ(hp.display_close_count(), 1);
   EXPECT_EQ(hp.font_load_count(), 2);
 }
@@ -85,7 +85,7 @@ TEST_F(display_test, TheSplashShowsLogoAndAddressForTwoSecondsWhileTheSoundsLoad
     EXPECT_TRUE(same_colour(*text, 255, 255, 255));
     EXPECT_DOUBLE_EQ(text->y, 600 / 2 + 120);
     EXPECT_NEAR(text->x, (800 - text->w * 0.2) / 2, 1e-9);
-    if (app.img_logo) {
+    if (app.media.img_logo) {
       const auto images = f.of_kind(tdraw_kind::image);
       ASSERT_EQ(images.size(), 1u);
       EXPECT_EQ(images[0]->x, (800 - 205) / 2);
@@ -95,11 +95,11 @@ TEST_F(display_test, TheSplashShowsLogoAndAddressForTwoSecondsWhileTheSoundsLoad
   }
   EXPECT_EQ(hp.scale_x(), 1.0);
   EXPECT_EQ(hp.scale_y(), 1.0);
-  for (const sound_ref* s :
-       {&app.snd_shot, &app.snd_ban, &app.snd_hit, &app.snd_monkey, &app.snd_block, &app.snd_music})
+  for (const sound_ref* s : {&app.media.snd_shot, &app.media.snd_ban, &app.media.snd_hit, &app.media.snd_monkey,
+                             &app.media.snd_block, &app.media.snd_music})
     EXPECT_NE(*s, nullptr);
-  EXPECT_EQ(app.snd_monkey->path, "media/monkey.ogg");
-  EXPECT_EQ(app.snd_music->path, "media/music.ogg");
+  EXPECT_EQ(app.media.snd_monkey->path, "media/monkey.ogg");
+  EXPECT_EQ(app.media.snd_music->path, "media/music.ogg");
 }
 
 TEST_F(display_test, HoldingSpaceEnterOrEscEndsTheSplashAfterOneMoreFrame) {
@@ -129,10 +129,10 @@ TEST_F(display_test, ClosingTheWindowDuringTheSplashQuits) {
 TEST_F(display_test, WithoutMediaTheDisplayAndSplashStillWork) {
   fs::remove_all("media");
   app.open_display(0, 3, false);
-  EXPECT_EQ(app.img_logo, nullptr);
-  EXPECT_EQ(app.img_ball, nullptr);
+  EXPECT_EQ(app.media.img_logo, nullptr);
+  EXPECT_EQ(app.media.img_ball, nullptr);
   app.show_splash();
-  EXPECT_EQ(app.snd_monkey, nullptr);
+  EXPECT_EQ(app.media.snd_monkey, nullptr);
   EXPECT_TRUE(hp.last_frame().of_kind(tdraw_kind::image).empty());
   EXPECT_GE(hp.frames_presented(), 120);
 }

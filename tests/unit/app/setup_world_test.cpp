@@ -26,28 +26,28 @@ TEST_F(setup_world_test, CopiesSettingsDifficultyScreenAndSharedMedia) {
     EXPECT_EQ(world->screen_width, 800);
     EXPECT_EQ(world->screen_height, 600);
     // The same objects, not copies.
-    EXPECT_EQ(world->snd_music, app.snd_music);
-    EXPECT_EQ(world->snd_block, app.snd_block);
-    EXPECT_EQ(world->snd_hit, app.snd_hit);
-    EXPECT_EQ(world->snd_ban, app.snd_ban);
-    EXPECT_EQ(world->snd_shot, app.snd_shot);
-    EXPECT_NE(world->snd_shot, nullptr);
-    EXPECT_EQ(world->img_pancia, app.img_pancia);
-    EXPECT_EQ(world->img_ball, app.img_ball);
-    EXPECT_EQ(world->img_mainball, app.img_mainball);
-    EXPECT_EQ(world->img_banana, app.img_banana);
-    EXPECT_EQ(world->img_face, app.img_face);
-    EXPECT_EQ(world->img_star, app.img_star);
-    EXPECT_EQ(world->img_click, app.img_click);
-    EXPECT_EQ(world->img_mouse, app.img_mouse);
-    EXPECT_EQ(world->img_w, app.img_w);
-    EXPECT_EQ(world->img_a, app.img_a);
-    EXPECT_EQ(world->img_s, app.img_s);
-    EXPECT_EQ(world->img_d, app.img_d);
-    EXPECT_EQ(world->img_rect, app.img_rect);
+    EXPECT_EQ(world->media.snd_music, app.media.snd_music);
+    EXPECT_EQ(world->media.snd_block, app.media.snd_block);
+    EXPECT_EQ(world->media.snd_hit, app.media.snd_hit);
+    EXPECT_EQ(world->media.snd_ban, app.media.snd_ban);
+    EXPECT_EQ(world->media.snd_shot, app.media.snd_shot);
+    EXPECT_NE(world->media.snd_shot, nullptr);
+    EXPECT_EQ(world->media.img_pancia, app.media.img_pancia);
+    EXPECT_EQ(world->media.img_ball, app.media.img_ball);
+    EXPECT_EQ(world->media.img_mainball, app.media.img_mainball);
+    EXPECT_EQ(world->media.img_banana, app.media.img_banana);
+    EXPECT_EQ(world->media.img_face, app.media.img_face);
+    EXPECT_EQ(world->media.img_star, app.media.img_star);
+    EXPECT_EQ(world->media.img_click, app.media.img_click);
+    EXPECT_EQ(world->media.img_mouse, app.media.img_mouse);
+    EXPECT_EQ(world->media.img_w, app.media.img_w);
+    EXPECT_EQ(world->media.img_a, app.media.img_a);
+    EXPECT_EQ(world->media.img_s, app.media.img_s);
+    EXPECT_EQ(world->media.img_d, app.media.img_d);
+    EXPECT_EQ(world->media.img_rect, app.media.img_rect);
   }
   // The world lets go of the media; the application keeps them.
-  EXPECT_EQ(app.snd_shot.use_count(), 1);
+  EXPECT_EQ(app.media.snd_shot.use_count(), 1);
 }
 
 }  // namespace

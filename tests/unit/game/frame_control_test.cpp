@@ -130,9 +130,9 @@ class focus_pause_test : public testing::Test {
     world = std::make_unique<tworld>();
     // Music playing on its channel, as in a game.
     world->music_volume = 5;
-    world->snd_music = test_sound("music");
+    world->media.snd_music = test_sound("music");
     world->music_channel = sp.allocate_channel();
-    world->start_music(world->snd_music, world->music_channel, 0.5);
+    world->start_music(world->media.snd_music, world->music_channel, 0.5);
   }
   void TearDown() override {
     world.reset();
@@ -225,24 +225,24 @@ TEST_F(focus_pause_test, the_music_holds_during_either_pause) {
 TEST_F(frame_control_test, music_is_cued_paused_then_played_and_restarted_when_it_ends) {
   const channel_id ch = hp.allocate_channel();
   hp.set_sound_duration("music", 1000);
-  world->start_music(world->snd_music, ch, 0.7);
+  world->start_music(world->media.snd_music, ch, 0.7);
   const auto& ev = hp.audio_events();
   ASSERT_EQ(ev.size(), 3u);
   EXPECT_EQ(ev[0].kind, taudio_event_kind::cue);
   EXPECT_EQ(ev[1].kind, taudio_event_kind::volume);
   EXPECT_DOUBLE_EQ(ev[1].volume, 0.7);
   EXPECT_EQ(ev[2].kind, taudio_event_kind::resume);
-  world->keep_music_playing(ch, world->snd_music, 0.7);
+  world->keep_music_playing(ch, world->media.snd_music, 0.7);
   EXPECT_EQ(hp.played_sounds("music").size(), 1u);
   hp.advance_us(1001 * 1000);
-  world->keep_music_playing(ch, world->snd_music, 0.7);
+  world->keep_music_playing(ch, world->media.snd_music, 0.7);
   EXPECT_EQ(hp.played_sounds("music").size(), 2u);
   world->stop_music(ch);
   EXPECT_EQ(hp.audio_events().back().kind, taudio_event_kind::stop);
   // No channel: nothing at all.
   hp.clear_audio_log();
-  world->start_music(world->snd_music, no_channel, 1);
-  world->keep_music_playing(no_channel, world->snd_music, 1);
+  world->start_music(world->media.snd_music, no_channel, 1);
+  world->keep_music_playing(no_channel, world->media.snd_music, 1);
   world->stop_music(no_channel);
   EXPECT_TRUE(hp.audio_events().empty());
 }

@@ -30,8 +30,8 @@ class level_test : public world_test {
 
 TEST_F(level_test, a_filled_cell_holds_36_grab_balls_and_36_bananas_in_its_sub_cells) {
   tblock cell;
-  cell.mainball_image = world->img_mainball;
-  cell.banana_image = world->img_banana;
+  cell.mainball_image = world->media.img_mainball;
+  cell.banana_image = world->media.img_banana;
   cell.fill(-2817, -3622, 0, 0);
   ASSERT_EQ(cell.mainballs.size(), 36u);
   ASSERT_EQ(cell.bananas.size(), 36u);
@@ -59,12 +59,12 @@ TEST_F(level_test, a_filled_cell_holds_36_grab_balls_and_36_bananas_in_its_sub_c
       EXPECT_EQ(g->solve_mass, 99);
       EXPECT_GE(g->radius, 40);
       EXPECT_LE(g->radius, 70);
-      EXPECT_EQ(g->image, world->img_mainball);
+      EXPECT_EQ(g->image, world->media.img_mainball);
       EXPECT_EQ(b->state, 2);
       EXPECT_EQ(b->radius, 25);
       EXPECT_EQ(b->name, "banana");
       EXPECT_EQ(b->pinned, 1);
-      EXPECT_EQ(b->image, world->img_banana);
+      EXPECT_EQ(b->image, world->media.img_banana);
     }
   }
 }
@@ -92,7 +92,7 @@ TEST_F(level_test, odd_columns_reach_below_the_cell_and_even_ones_do_not) {
 TEST_F(level_test, a_copied_cell_shares_the_balls_and_keeps_its_images) {
   tblock a, b;
   a.fill(0, 0, 2817, 3622);
-  b.mainball_image = world->img_ball;
+  b.mainball_image = world->media.img_ball;
   b.copy_from(a);
   EXPECT_EQ(b.left, a.left);
   EXPECT_EQ(b.bottom, a.bottom);
@@ -100,7 +100,7 @@ TEST_F(level_test, a_copied_cell_shares_the_balls_and_keeps_its_images) {
   ASSERT_EQ(b.mainballs.size(), 36u);
   EXPECT_EQ(b.mainballs[7], a.mainballs[7]);
   EXPECT_EQ(b.bananas[35], a.bananas[35]);
-  EXPECT_EQ(b.mainball_image, world->img_ball);
+  EXPECT_EQ(b.mainball_image, world->media.img_ball);
   b.copy_from(b);  // copying a cell onto itself changes nothing
   EXPECT_EQ(b.mainballs.size(), 36u);
 }
@@ -115,8 +115,8 @@ TEST_F(level_test, the_first_window_spans_the_nine_cells_from_the_origin_and_han
     for (int b = 0; b < 3; ++b) {
       EXPECT_EQ(world->cells[a][b]->left, a * 2817);
       EXPECT_EQ(world->cells[a][b]->top, b * 3622);
-      EXPECT_EQ(world->cells[a][b]->mainball_image, world->img_mainball);
-      EXPECT_EQ(world->cells[a][b]->banana_image, world->img_banana);
+      EXPECT_EQ(world->cells[a][b]->mainball_image, world->media.img_mainball);
+      EXPECT_EQ(world->cells[a][b]->banana_image, world->media.img_banana);
     }
   const auto& first = world->cells[0][0]->mainballs.front();
   EXPECT_EQ(world->rope_hand, world->monkey->balls[16]);

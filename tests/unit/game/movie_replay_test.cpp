@@ -17,7 +17,7 @@ class movie_apply_test : public world_test {
   void SetUp() override {
     world_test::SetUp();
     make_world_parts(*world);
-    world->rope->build(0, 0, 90, 0, 5, 10, world->img_ball, world->img_rect);
+    world->rope->build(0, 0, 90, 0, 5, 10, world->media.img_ball, world->media.img_rect);
   }
   void apply(const tmovie_frame& f, int frame = 0) {
     tmovie_bytes m;
@@ -44,7 +44,7 @@ TEST_F(movie_apply_test, the_scene_takes_every_recorded_value) {
   ASSERT_EQ(w.visible_mainballs.size(), 1u);
   EXPECT_EQ(w.visible_mainballs[0]->x, 400.0);
   EXPECT_EQ(w.visible_mainballs[0]->radius, 50.0);
-  EXPECT_EQ(w.visible_mainballs[0]->image, w.img_mainball);
+  EXPECT_EQ(w.visible_mainballs[0]->image, w.media.img_mainball);
   ASSERT_EQ(w.visible_bananas.size(), 1u);
   EXPECT_EQ(w.visible_bananas[0]->state, 2);
   EXPECT_EQ(w.visible_bananas[0]->name, "banana");

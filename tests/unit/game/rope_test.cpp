@@ -62,7 +62,7 @@ TEST_F(rope_test, a_shot_flies_at_20_units_a_frame_towards_the_pointer_with_its_
   EXPECT_NEAR(std::hypot(world->hook->x - hand->x, world->hook->y - hand->y), 20, 1e-9);
   EXPECT_EQ(world->hook->radius, 5);
   EXPECT_EQ(world->hook->mass, 1.0);
-  EXPECT_EQ(world->hook->image, world->img_ball);
+  EXPECT_EQ(world->hook->image, world->media.img_ball);
   EXPECT_EQ(world->hook_line->ball_a, hand);
   EXPECT_EQ(world->hook_line->ball_b, world->hook);
   EXPECT_EQ(world->hook_line->thickness, 5);
