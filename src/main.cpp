@@ -51,6 +51,7 @@ int main(int, char**) {
   const char* data_override = std::getenv(data_folder_variable);
   platform.folders() = find_folders(program_folder(), data_override ? data_override : "", per_user_folder);
   platform.set_screenshot_folder(platform.folders().user_file("screenshots"));
+  platform.add_controller_mappings(platform.folders().user_file("gamecontrollerdb.txt"));
   install_platform(&platform);
   tapp app;
   app.run();

@@ -5,13 +5,28 @@ void tframe_input::type_char(int c) {
 }
 
 void tframe_input::move_pointer(int x, int y) {
+  // A mouse that moves takes the aim back from the controller.
+  if (x != live_.x || y != live_.y) live_.controller_aims = false;
   live_.x = x;
   live_.y = y;
 }
 
 void tframe_input::set_button(bool down) {
-  if (down && !live_.button) note_press();
+  if (down && !live_.button) {
+    note_press();
+    live_.controller_aims = false;
+  }
   live_.button = down;
+}
+
+void tframe_input::move_aim_stick(double x, double y) {
+  live_.aim_x = x;
+  live_.aim_y = y;
+}
+
+void tframe_input::place_pointer(int x, int y) {
+  frame_.x = x;
+  frame_.y = y;
 }
 
 void tframe_input::poll() {
@@ -25,6 +40,8 @@ void tframe_input::poll() {
 
 void tframe_input::discard() {
   keys.discard();
+  live_.pad_button = false;
+  frame_.pad_button = false;
   live_presses_ = 0;
   frame_presses_ = 0;
   typed_live_.clear();

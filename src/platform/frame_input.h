@@ -17,23 +17,40 @@ class tframe_input {
   void set_button(bool down);
   // Any key or button went down, the game's keys or others.
   void note_press() { ++live_presses_; }
+  // A game controller (gamepad.h). Its fire button holds the frame's button
+  // down as the mouse button does, but a discard lets it go as it does a
+  // key: it counts again only when pressed again.
+  void set_pad_button(bool down) { live_.pad_button = down; }
+  // The right stick's direction, each axis -1..1; (0, 0) at rest.
+  void move_aim_stick(double x, double y);
+  // The controller aims from now until the mouse moves or clicks.
+  void give_aim_to_controller() { live_.controller_aims = true; }
 
   // The live input becomes the frame's; typed characters queue up for it.
   void poll();
   // Presses, held keys and typed characters are forgotten; the pointer and
-  // the button stay as they are.
+  // the mouse button stay as they are, the controller's fire button is let go.
   void discard();
+  // The frame's pointer until the next poll: where the game puts it while
+  // the controller aims (its aiming cross).
+  void place_pointer(int x, int y);
 
   int next_char();  // 0 when none
   int presses() const { return frame_presses_; }
-  bool button() const { return frame_.button; }
+  bool button() const { return frame_.button || frame_.pad_button; }
   int pointer_x() const { return frame_.x; }
   int pointer_y() const { return frame_.y; }
+  bool controller_aims() const { return frame_.controller_aims; }
+  double aim_stick_x() const { return frame_.aim_x; }
+  double aim_stick_y() const { return frame_.aim_y; }
 
  private:
   struct tpointer {
     int x = 0, y = 0;
     bool button = false;
+    bool pad_button = false;
+    bool controller_aims = false;
+    double aim_x = 0, aim_y = 0;
   };
   tpointer live_;
   tpointer frame_;

@@ -105,3 +105,23 @@ int platform::mouse_y() {
   poll_if_new_frame();
   return input_.pointer_y();
 }
+
+bool platform::controller_aims() {
+  poll_if_new_frame();
+  return input_.controller_aims();
+}
+
+double platform::aim_stick_x() {
+  poll_if_new_frame();
+  return input_.aim_stick_x();
+}
+
+double platform::aim_stick_y() {
+  poll_if_new_frame();
+  return input_.aim_stick_y();
+}
+
+void platform::place_pointer(int x, int y) {
+  poll_if_new_frame();
+  input_.place_pointer(x, y);
+}

@@ -101,6 +101,15 @@ class platform {
   // Whether any key or mouse button at all went down in this frame, the
   // game's keys or others.
   bool any_press();
+  // A game controller aims (gamepad.h): its right stick moved or one of its
+  // buttons was pressed since the mouse last moved or clicked. Its right
+  // stick's direction, each axis -1..1, is (0, 0) at rest.
+  bool controller_aims();
+  double aim_stick_x();
+  double aim_stick_y();
+  // Every read of the pointer until the next poll sees this point (the
+  // controller's aiming cross stands in for the pointer).
+  void place_pointer(int x, int y);
   // True once after the window lost the focus or was minimised; the held
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;

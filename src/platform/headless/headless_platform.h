@@ -14,6 +14,7 @@
 
 #include "platform/font_atlas.h"
 #include "platform/frame_pacer.h"
+#include "platform/gamepad.h"
 #include "platform/platform.h"
 
 enum class tdraw_kind { clear, image, rect, text };
@@ -197,6 +198,9 @@ class theadless_platform : public platform {
   void lose_focus();
   // A key that is none of the game's goes down.
   void press_other_key();
+  // The connected game controllers' state now, heard as the real backend
+  // hears a controller (gamepad.h).
+  void set_pad(const tpad_state& pad) { gamepad_.update(pad, input()); }
   int pending_hits(tkey key) const;  // peek without clearing
 
   // ---- audio ----
@@ -249,6 +253,7 @@ class theadless_platform : public platform {
   };
 
   bool focus_lost_ = false;
+  tgamepad_input gamepad_;
   void gather_input() override {}  // scripted input is already there
   void record(tdraw_call call);
   tdraw_call state_call(tdraw_kind kind) const;

@@ -97,6 +97,7 @@ tsdl_platform::tsdl_platform() {
   }
   video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!video_ok_) std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+  gamepads_.start();
   open_audio();
 }
 
@@ -106,6 +107,7 @@ tsdl_platform::~tsdl_platform() {
     Mix_CloseAudio();
     Mix_Quit();
   }
+  gamepads_.stop();
   if (gl_) SDL_GL_DeleteContext(gl_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -153,6 +155,7 @@ void tsdl_platform::pump_events_now() {
 void tsdl_platform::gather_input() { pump_events_now(); }
 
 void tsdl_platform::handle_event(const SDL_Event& e) {
+  if (gamepads_.handle_event(e, input())) return;
   tkey key;
   switch (e.type) {
     case SDL_QUIT: quit_requested_ = true; break;

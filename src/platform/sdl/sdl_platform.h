@@ -15,6 +15,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
+#include "platform/sdl/sdl_gamepad.h"
 
 class tsdl_platform : public platform {
  public:
@@ -78,6 +79,11 @@ class tsdl_platform : public platform {
   // last one saved, empty when none.
   void set_screenshot_folder(const std::string& folder);
   const std::string& last_screenshot() const { return last_screenshot_; }
+  // Game controllers (sdl_gamepad.cpp): the mappings of a controller
+  // database file added when it is there (the number added, 0 when there is
+  // no file, -1 when it cannot be read), and the controllers open now.
+  int add_controller_mappings(const std::string& path);
+  int controllers_connected() const;
 
  private:
   // One mixer channel and the channel id that holds it. A channel id is
@@ -161,6 +167,8 @@ class tsdl_platform : public platform {
   std::string screenshot_label_;
   uint64_t screenshot_label_until_us_ = 0;
   std::string last_screenshot_;
+
+  tsdl_gamepads gamepads_;
 
   bool audio_open_ = false;
   std::vector<tmix_channel> mix_;
