@@ -2,6 +2,7 @@
 // game's fixed order until the game is finished.
 #include <filesystem>
 
+#include "game/aim_cross.h"
 #include "game/aim_guide.h"
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
@@ -172,6 +173,7 @@ void play_frame(tworld& w, bool recording) {
   w.pause();
   plat().clear_screen();
   w.update_camera();
+  place_aim_cross(w);
   w.monkey->swing();
   w.adjust_rope_length();
   step_active_bodies(w, w.gravity);
@@ -190,6 +192,7 @@ void play_frame(tworld& w, bool recording) {
   w.update_rope();
   w.update_labels();
   w.draw_water();
+  draw_aim_cross(w);
   w.draw_banana_bar();
   if (w.assists.any()) draw_assist_mark(w);
   poll_quit();

@@ -110,6 +110,14 @@ class tworld {
   int frame = 0;
   // The ASSIST options this game is played with (none by default).
   tassists assists;
+  // The controller's aiming cross (aim_cross.h): its direction from the
+  // monkey's centre, a unit vector the right stick turns, and whether it
+  // shows in this frame and where, in screen pixels.
+  double aim_cross_dx = 0.6;
+  double aim_cross_dy = -0.8;
+  bool aim_cross_shown = false;
+  int aim_cross_x = 0;
+  int aim_cross_y = 0;
   // When open, every play frame appends a line "step F ms T": the frame's
   // number and the clock when it was presented (a debugging aid: set by the
   // application from ZIMBOZAR_STEP_LOG).
