@@ -10,14 +10,19 @@
 namespace {
 
 // The cross: four bars around an open centre, white on a dark shadow so it
-// shows on the sky and in the water, laid out on a screen 1024 wide.
+// shows on the sky and in the water, with a small golden sparkle turning in
+// its centre; laid out on a screen 1024 wide.
 constexpr double layout_width = 1024;
-constexpr double bar_length = 13;
-constexpr double bar_width = 4;
-constexpr double centre_gap = 6;
+constexpr double bar_length = 15;
+constexpr double bar_width = 5;
+constexpr double centre_gap = 8;
 constexpr double shadow_margin = 1.5;
-constexpr double shadow_alpha = 0.45;
+constexpr double shadow_alpha = 0.5;
 constexpr double cross_alpha = 0.9;
+constexpr double sparkle_size = 30;  // pixels across
+constexpr int sparkle_red = 255, sparkle_green = 214, sparkle_blue = 72;
+constexpr double sparkle_turn = 3;  // degrees a frame
+constexpr double sparkle_alpha = 0.85;
 
 // The four bars, each as left, top, width, height around the centre.
 void draw_bars(double cx, double cy, double length, double width, double gap) {
@@ -65,5 +70,16 @@ void draw_aim_cross(tworld& w) {
   p.set_colour(255, 255, 255);
   p.set_alpha(cross_alpha);
   draw_bars(cx, cy, bar_length * unit, bar_width * unit, centre_gap * unit);
+  if (w.media.img_star && w.media.img_star->width > 0) {
+    const double scale = sparkle_size * unit / w.media.img_star->width;
+    p.set_colour(sparkle_red, sparkle_green, sparkle_blue);
+    p.set_alpha(sparkle_alpha);
+    p.set_scale(scale, scale);
+    p.set_rotation(std::fmod(w.frame * sparkle_turn, 360.0));
+    p.draw_image(w.media.img_star, cx, cy);
+    p.set_rotation(0);
+    p.set_scale(1, 1);
+    p.set_colour(255, 255, 255);
+  }
   p.set_alpha(1);
 }
