@@ -17,15 +17,15 @@ constexpr double unlit_alpha = 0.3;
 
 struct ticon {
   int bit;  // the input bit of the movie
-  image_ref tworld::*image;
+  image_ref tmedia::*image;
   int x, y;  // centre, on the 800 unit layout
 };
 
 // Highest bit first: each bit found is taken off the key value.
 constexpr ticon icons[] = {
-    {movie_button, &tworld::media.img_click, 250, 550}, {movie_key_d, &tworld::media.img_d, 300, 500},
-    {movie_key_s, &tworld::media.img_s, 250, 500},      {movie_key_a, &tworld::media.img_a, 200, 500},
-    {movie_key_w, &tworld::media.img_w, 250, 450},
+    {movie_button, &tmedia::img_click, 250, 550}, {movie_key_d, &tmedia::img_d, 300, 500},
+    {movie_key_s, &tmedia::img_s, 250, 500},      {movie_key_a, &tmedia::img_a, 200, 500},
+    {movie_key_w, &tmedia::img_w, 250, 450},
 };
 
 }  // namespace
@@ -53,7 +53,7 @@ void tworld::draw_input_overlay() {
     const bool down = keys >= icon.bit;
     if (down) keys -= icon.bit;
     p.set_alpha(down ? lit_alpha : unlit_alpha);
-    p.draw_image(this->*icon.image, double(icon.x * w) / overlay_layout_width,
+    p.draw_image(media.*icon.image, double(icon.x * w) / overlay_layout_width,
                  double(icon.y * w) / overlay_layout_width);
   }
   p.set_alpha(1);
