@@ -12,8 +12,14 @@ void tframe_input::move_pointer(int x, int y) {
 }
 
 void tframe_input::set_button(bool down) {
+  if (down && !live_.button) clicked_live_ = true;
+  hold_button(down);
+}
+
+void tframe_input::hold_button(bool down) {
   if (down && !live_.button) {
     note_press();
+    // A click takes the aim back from the controller.
     live_.controller_aims = false;
   }
   live_.button = down;
@@ -32,6 +38,11 @@ void tframe_input::place_pointer(int x, int y) {
 void tframe_input::poll() {
   keys.poll();
   frame_ = live_;
+  // A click that began and ended since the last poll (a quick tap) holds the
+  // button down for this one frame, so that it is not lost; the next frame
+  // sees it released.
+  if (clicked_live_) frame_.button = true;
+  clicked_live_ = false;
   frame_presses_ = live_presses_;
   live_presses_ = 0;
   typed_frame_.insert(typed_frame_.end(), typed_live_.begin(), typed_live_.end());
@@ -44,6 +55,7 @@ void tframe_input::discard() {
   frame_.pad_button = false;
   live_presses_ = 0;
   frame_presses_ = 0;
+  clicked_live_ = false;
   typed_live_.clear();
   typed_frame_.clear();
 }
