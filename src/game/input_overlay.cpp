@@ -17,43 +17,49 @@ constexpr double unlit_alpha = 0.3;
 
 struct ticon {
   int bit;  // the input bit of the movie
-  image_ref tworld::*image;
+  image_ref tmedia::*image;
   int x, y;  // centre, on the 800 unit layout
 };
 
 // Highest bit first: each bit found is taken off the key value.
 constexpr ticon icons[] = {
-    {movie_button, &tworld::media.img_click, 250, 550}, {movie_key_d, &tworld::media.img_d, 300, 500},
-    {movie_key_s, &tworld::media.img_s, 250, 500},      {movie_key_a, &tworld::media.img_a, 200, 500},
-    {movie_key_w, &tworld::media.img_w, 250, 450},
+    {movie_button, &tmedia::img_click, 250, 550}, {movie_key_d, &tmedia::img_d, 300, 500},
+    {movie_key_s, &tmedia::img_s, 250, 500},      {movie_key_a, &tmedia::img_a, 200, 500},
+    {movie_key_w, &tmedia::img_w, 250, 450},
 };
 
 }  // namespace
 
 void tworld::draw_input_overlay() {
+  const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
+  const ref<txyr> pointer = recorded && frame < static_cast<int>(movie->pointer.size()) ? movie->pointer[frame] : nullptr;
+  // The pointer values were whole pixels of a 1024 pixel wide screen.
+  const int w = screen_width;
+  const double px = pointer ? static_cast<int>(pointer->x) : 0;
+  const double py = pointer ? static_cast<int>(pointer->y) : 0;
+  draw_input_icons(recorded ? movie->keys[frame] : 0, pointer != nullptr, px * w / pointer_layout_width,
+                   py * w / pointer_layout_width);
+}
+
+void tworld::draw_input_icons(int keys, bool pointer_shown, double pointer_x, double pointer_y) {
   platform& p = plat();
   const int w = screen_width;
-  const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
 
   p.set_colour(255, 0, 0);
   const double small = pointer_scale * w / overlay_layout_width;
   p.set_scale(small, small);
-  if (recorded && frame < static_cast<int>(movie->pointer.size()) && movie->pointer[frame]) {
-    // The pointer values were whole pixels when written.
-    const int px = static_cast<int>(movie->pointer[frame]->x);
-    const int py = static_cast<int>(movie->pointer[frame]->y);
-    p.draw_image(media.img_mouse, double(px) * w / pointer_layout_width, double(py) * w / pointer_layout_width);
+  if (pointer_shown) {
+    p.draw_image(media.img_mouse, pointer_x, pointer_y);
   }
 
   const double large = icon_scale * w / overlay_layout_width;
   p.set_scale(large, large);
   p.set_colour(255, 255, 255);
-  int keys = recorded ? movie->keys[frame] : 0;
   for (const ticon& icon : icons) {
     const bool down = keys >= icon.bit;
     if (down) keys -= icon.bit;
     p.set_alpha(down ? lit_alpha : unlit_alpha);
-    p.draw_image(this->*icon.image, double(icon.x * w) / overlay_layout_width,
+    p.draw_image(media.*icon.image, double(icon.x * w) / overlay_layout_width,
                  double(icon.y * w) / overlay_layout_width);
   }
   p.set_alpha(1);

@@ -24,6 +24,10 @@ class tframe_input {
   // the button stay as they are.
   void discard();
 
+  // The frame's pointer and button in place of the player's (a replay); the
+  // live ones are left alone.
+  void set_frame_pointer(int x, int y, bool button);
+
   int next_char();  // 0 when none
   int presses() const { return frame_presses_; }
   bool button() const { return frame_.button; }
