@@ -32,7 +32,8 @@ constexpr ticon icons[] = {
 
 void tworld::draw_input_overlay() {
   const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
-  const ref<txyr> pointer = recorded && frame < static_cast<int>(movie->pointer.size()) ? movie->pointer[frame] : nullptr;
+  const ref<txyr> pointer =
+      recorded && frame < static_cast<int>(movie->pointer.size()) ? movie->pointer[frame] : nullptr;
   // The pointer values were whole pixels of a 1024 pixel wide screen.
   const int w = screen_width;
   const double px = pointer ? static_cast<int>(pointer->x) : 0;

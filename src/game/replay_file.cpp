@@ -119,7 +119,9 @@ bool known_difficulty(uint32_t d) { return d <= 3; }
 
 // A pointer step far beyond the screen is cut to a size that cannot
 // overflow; the position it leads to is then out of range all the same.
-int64_t clamp_step(int64_t d) { return std::clamp<int64_t>(d, -4 * int64_t{replay_pointer_limit}, 4 * int64_t{replay_pointer_limit}); }
+int64_t clamp_step(int64_t d) {
+  return std::clamp<int64_t>(d, -4 * int64_t{replay_pointer_limit}, 4 * int64_t{replay_pointer_limit});
+}
 bool pointer_in_range(int64_t v) { return v >= -replay_pointer_limit && v <= replay_pointer_limit; }
 
 }  // namespace

@@ -11,9 +11,9 @@ struct tkey_bit {
 };
 
 constexpr tkey_bit recorded_keys[] = {
-    {tkey::up, replay_up}, {tkey::down, replay_down}, {tkey::left, replay_left}, {tkey::right, replay_right},
-    {tkey::w, replay_w},   {tkey::a, replay_a},       {tkey::s, replay_s},       {tkey::d, replay_d},
-    {tkey::escape, replay_escape},
+    {tkey::up, replay_up},       {tkey::down, replay_down}, {tkey::left, replay_left},
+    {tkey::right, replay_right}, {tkey::w, replay_w},       {tkey::a, replay_a},
+    {tkey::s, replay_s},         {tkey::d, replay_d},       {tkey::escape, replay_escape},
 };
 
 }  // namespace
