@@ -35,7 +35,7 @@ constexpr double entry_scale = 0.25;  // factor of W / 1024
 constexpr int frames_per_entry = 5;   // entry i shows after frame 5 x i
 // The line that tells of the replays, under the entries.
 const char* const replay_hint = "UP-DOWN: CHOOSE A REPLAY  ENTER: WATCH IT";
-constexpr double replay_hint_y = 700;     // layout units
+constexpr double replay_hint_y = 700;      // layout units
 constexpr double replay_hint_scale = 0.2;  // factor of W / 1024
 }  // namespace
 

@@ -153,11 +153,11 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
     std::vector<int> watched;  // places played, in order
   };
   const tcase cases[] = {
-      {{tkey::enter}, {}},                        // nothing chosen: Enter leaves
-      {{tkey::down, tkey::enter}, {0}},           // the first with a replay
-      {{tkey::down, tkey::down, tkey::enter}, {2}},  // DOG is passed over
-      {{tkey::down, tkey::down, tkey::down, tkey::enter}, {0}},  // round again
-      {{tkey::up, tkey::enter}, {2}},             // up from none: the last
+      {{tkey::enter}, {}},                                           // nothing chosen: Enter leaves
+      {{tkey::down, tkey::enter}, {0}},                              // the first with a replay
+      {{tkey::down, tkey::down, tkey::enter}, {2}},                  // DOG is passed over
+      {{tkey::down, tkey::down, tkey::down, tkey::enter}, {0}},      // round again
+      {{tkey::up, tkey::enter}, {2}},                                // up from none: the last
       {{tkey::down, tkey::enter, tkey::down, tkey::enter}, {0, 2}},  // the table stays after a replay
   };
   for (const tcase& c : cases) {
