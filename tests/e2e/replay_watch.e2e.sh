@@ -19,16 +19,15 @@ title_band="624x112+200+27"
 hint_band="600x30+212+695"
 banana_bar="160x12+320+22"
 
-shot() { import -window "$win" "$work/$1.png"; }
+# lit NAME REGION THRESHOLD: the region of screenshot NAME is brighter.
 lit() { zb_brighter "$(zb_mean "$work/$1.png" "$2")" "$3"; }
-alive() { kill -0 "$game_pid" 2>/dev/null || { cat "$work/game/out.log" >&2 || true; zb_fail "the game ended: $1"; }; }
 
 mkdir "$work/game"
 zb_install_copy "$build" "$work/game"
 printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
 # The HARD game of seed 4: 814 frames, about 13 s at the game's pace.
 mkdir "$work/game/replays"
-played=$("$build/autopilot" --difficulty 3 --seed 4 --frames 20000 --replay "$work/game/replays/game.zbr" 2>/dev/null)
+played=$(cd "$build" && ./autopilot --difficulty 3 --seed 4 --frames 20000 --replay "$work/game/replays/game.zbr" 2>/dev/null)
 height=$(sed -n 's/.*best_height=\([0-9]*\).*/\1/p' <<<"$played")
 [ "${height:-0}" -gt 0 ] || zb_fail "the autopilot's game scored nothing: $played"
 {
@@ -41,7 +40,7 @@ height=$(sed -n 's/.*best_height=\([0-9]*\).*/\1/p' <<<"$played")
 game_pid=$!
 win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
 for ((i = 0; i < 100; i++)); do
-  shot menu
+  zb_shot menu
   lit menu "$title_band" 0.03 && break
   sleep 0.2
 done
@@ -56,11 +55,11 @@ sleep 1
 for ((i = 0; i < 2; i++)); do zb_key "$win" Down; sleep 0.15; done
 hint=""
 for ((try = 0; try < 5; try++)); do
-  alive "in the menus"
+  zb_alive "in the menus"
   zb_key "$win" Return
   for ((i = 0; i < 10; i++)); do
     sleep 0.3
-    shot table
+    zb_shot table
     if lit table "$hint_band" 0.02; then
       hint=yes
       break
@@ -78,7 +77,7 @@ for ((try = 0; try < 5; try++)); do
   zb_key "$win" Return
   for ((i = 0; i < 10; i++)); do
     sleep 0.3
-    shot replay
+    zb_shot replay
     if lit replay "$banana_bar" 0.3; then
       playing=yes
       break
@@ -92,9 +91,9 @@ started=$SECONDS
 echo "== the replay ends by itself and the table comes back"
 back=""
 for ((i = 0; i < 120; i++)); do
-  alive "during the replay"
+  zb_alive "during the replay"
   sleep 0.5
-  shot after
+  zb_shot after
   if ! lit after "$banana_bar" 0.03 && lit after "$title_band" 0.03; then
     back=yes
     break

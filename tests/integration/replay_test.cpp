@@ -185,3 +185,52 @@ TEST_F(replay_test, AShownReplayDrawsTheRecordedPointerAndKeysAndEndsOnEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Watching an entry's replay from the application: one of this version is
+// shown at once; one of another version is checked unseen first and shown
+// only when it still plays to its recorded end, else a message says so and
+// nothing of the game is shown.
+struct twatch_case {
+  const char* what;
+  bool other_version;
+  bool input_changed;
+  bool shown;
+  bool message;
+};
+
+class replay_watching : public replay_test, public ::testing::WithParamInterface<twatch_case> {};
+
+TEST_P(replay_watching, ShowsOnlyAGameThatPlaysAsRecorded) {
+  const twatch_case c = GetParam();
+  treplay r;
+  record(difficulty_easy, 1, 600, r);
+  if (c.other_version) r.game_version = "0.0.1";
+  if (c.input_changed) r.runs[r.runs.size() / 2].input.bits ^= replay_a;
+  ASSERT_TRUE(write_replay_file("entry.zbr", r));
+
+  hp.keep_all_frames(true);
+  const size_t before = hp.all_frames().size();
+  app->watch_replay("entry.zbr");
+  int checked = 0, shown = 0;
+  bool message = false;
+  for (size_t i = before; i < hp.all_frames().size(); ++i) {
+    const tframe& f = hp.all_frames()[i];
+    if (f.has_text(replay_checking_text))
+      ++checked;
+    else if (!f.paced)
+      ++shown;
+    message = message || f.has_text("THIS REPLAY WAS RECORDED BY ANOTHER VERSION");
+  }
+  EXPECT_EQ(checked, c.other_version ? 600 : 0) << c.what;
+  EXPECT_EQ(shown, c.shown ? 600 : 0) << c.what;
+  EXPECT_EQ(message, c.message) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(versions, replay_watching,
+                         ::testing::Values(twatch_case{"this version", false, false, true, false},
+                                           twatch_case{"another version, the same game", true, false, true, false},
+                                           twatch_case{"another version, another game", true, true, false, true}));
+
+}  // namespace
