@@ -10,6 +10,11 @@ void tframe_input::move_pointer(int x, int y) {
 }
 
 void tframe_input::set_button(bool down) {
+  if (down && !live_.button) clicked_live_ = true;
+  hold_button(down);
+}
+
+void tframe_input::hold_button(bool down) {
   if (down && !live_.button) note_press();
   live_.button = down;
 }
@@ -17,6 +22,11 @@ void tframe_input::set_button(bool down) {
 void tframe_input::poll() {
   keys.poll();
   frame_ = live_;
+  // A click that began and ended since the last poll (a quick tap) holds the
+  // button down for this one frame, so that it is not lost; the next frame
+  // sees it released.
+  if (clicked_live_) frame_.button = true;
+  clicked_live_ = false;
   frame_presses_ = live_presses_;
   live_presses_ = 0;
   typed_frame_.insert(typed_frame_.end(), typed_live_.begin(), typed_live_.end());
@@ -27,6 +37,7 @@ void tframe_input::discard() {
   keys.discard();
   live_presses_ = 0;
   frame_presses_ = 0;
+  clicked_live_ = false;
   typed_live_.clear();
   typed_frame_.clear();
 }
