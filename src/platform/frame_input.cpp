@@ -60,6 +60,16 @@ void tframe_input::discard() {
   typed_frame_.clear();
 }
 
+void tframe_input::set_frame_pointer(int x, int y, bool button) {
+  frame_.x = x;
+  frame_.y = y;
+  frame_.button = button;
+  // A controller in the player's hands takes no part: its fire button and
+  // its aim would otherwise stand in for the recorded ones.
+  frame_.pad_button = false;
+  frame_.controller_aims = false;
+}
+
 int tframe_input::next_char() {
   if (typed_frame_.empty()) return 0;
   const int c = typed_frame_.front();

@@ -38,6 +38,10 @@ class tframe_input {
   // the controller aims (its aiming cross).
   void place_pointer(int x, int y);
 
+  // The frame's pointer and button in place of the player's (a replay), a
+  // controller's fire and aim dropped; the live ones are left alone.
+  void set_frame_pointer(int x, int y, bool button);
+
   int next_char();  // 0 when none
   int presses() const { return frame_presses_; }
   bool button() const { return frame_.button || frame_.pad_button; }
