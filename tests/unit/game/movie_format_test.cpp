@@ -3,6 +3,7 @@
 // arrays; files that were cut short, damaged or made up are read as far as
 // they are whole, never past their end or the movie's 10000 frames.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 
@@ -128,7 +129,7 @@ TEST_F(movie_format_test, the_input_bits_are_the_keys_and_button_held_when_writt
 
 TEST_F(movie_format_test, records_append_and_read_back_as_complete_frames) {
   known_world();
-  const std::string path = "movie_roundtrip.zbm";
+  const std::string path = testing::TempDir() + "zb_movie_roundtrip.zbm";
   {
     std::ofstream out(path, std::ios::binary);
     for (int i = 0; i < 3; ++i) {
@@ -158,6 +159,7 @@ TEST_F(movie_format_test, records_append_and_read_back_as_complete_frames) {
     EXPECT_EQ(loaded->movie->pointer[i]->x, 123.0);
     EXPECT_EQ(loaded->movie->pointer[i]->y, 456.0);
   }
+  std::remove(path.c_str());
 }
 
 TEST_F(movie_format_test, the_energy_is_truncated_towards_zero) {
@@ -173,16 +175,18 @@ TEST_F(movie_format_test, the_energy_is_truncated_towards_zero) {
                          {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
                          {-std::numeric_limits<float>::infinity(), std::numeric_limits<int>::min()},
                          {3e38f, std::numeric_limits<int>::max()}};
+  const std::string path = testing::TempDir() + "zb_energy.zbm";
   for (const tcase& c : cases) {
     tmovie_frame f = simple_movie_frame();
     f.energy = c.energy;
     tmovie_bytes m;
     m.frame(f);
-    m.write("energy.zbm");
+    m.write(path);
     auto w = std::make_unique<tworld>();
-    ASSERT_EQ(load_movie_file(*w, "energy.zbm"), 1);
+    ASSERT_EQ(load_movie_file(*w, path), 1);
     EXPECT_EQ(w->movie->energy[0], c.shown) << c.energy;
   }
+  std::remove(path.c_str());
 }
 
 // ---- files that are not what a recording leaves ----
