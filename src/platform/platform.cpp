@@ -86,6 +86,17 @@ void platform::flush_keys() {
   input_polled_ = true;
 }
 
+void platform::set_key_bindings(const tkey_bindings& bindings) {
+  if (bindings == input_.bindings) return;
+  input_.bindings = bindings;
+  flush_keys();
+}
+
+tkey_place platform::bindable_press() {
+  poll_if_new_frame();
+  return input_.bindable_press();
+}
+
 bool platform::any_press() {
   poll_if_new_frame();
   return input_.presses() > 0;

@@ -119,6 +119,7 @@ class theadless_platform : public platform {
   void resume_channel(channel_id channel) override;
   void pause_channel(channel_id channel) override;
   bool take_focus_lost() override;
+  std::string key_name(tkey_place place) override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 
@@ -197,6 +198,14 @@ class theadless_platform : public platform {
   void lose_focus();
   // A key that is none of the game's goes down.
   void press_other_key();
+  // A keyboard key by its place, as the real backend gives every key without
+  // a fixed meaning: a bound place drives its game key.
+  void press_place(tkey_place place);
+  void release_place(tkey_place place);
+  // Key names are a US keyboard's ("A", "Left Shift", "KEY 100" for the
+  // rarer keys) unless a test names a key otherwise (another layout); an
+  // empty name gives the key its US name back.
+  void set_key_name(tkey_place place, const std::string& name);
   int pending_hits(tkey key) const;  // peek without clearing
 
   // ---- audio ----
@@ -249,6 +258,7 @@ class theadless_platform : public platform {
   };
 
   bool focus_lost_ = false;
+  std::map<tkey_place, std::string> key_names_;
   void gather_input() override {}  // scripted input is already there
   void record(tdraw_call call);
   tdraw_call state_call(tdraw_kind kind) const;
