@@ -5,6 +5,7 @@
 // the key's name on it.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/key_label.h"
 #include "game/world.h"
@@ -25,9 +26,9 @@ constexpr double unlit_alpha = 0.3;
 struct ticon {
   int bit;  // the input bit of the movie
   image_ref tmedia::*image;
-  int x, y;             // centre, on the 800 unit layout
-  taction action;       // the key icons' action; taction::count for the button
-  const char* letter;   // the key the picture shows
+  int x, y;            // centre, on the 800 unit layout
+  taction action;      // the key icons' action; taction::count for the button
+  const char* letter;  // the key the picture shows
 };
 
 // Highest bit first: each bit found is taken off the key value.
@@ -48,17 +49,28 @@ constexpr double key_face_raise = 4.5;
 constexpr int key_letter_r = 43, key_letter_g = 48, key_letter_b = 56;
 
 // The blank key at (x, y) with the name on its face, at the icon scale and
-// the current alpha; the name shrinks to fit the face.
+// the current alpha; a name of several words takes a line for each, and the
+// name shrinks to fit the face.
 void draw_named_key(const image_ref& key, const std::string& name, double x, double y, double scale) {
   platform& p = plat();
   p.draw_image(key, x, y);
-  const double w = p.text_width(name);
-  const double h = p.text_height(name);
-  if (w <= 0 || h <= 0) return;
-  const double s = scale * std::min(key_face_width / w, key_face_height / h);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < name.size();) {
+    const size_t end = std::min(name.find(' ', start), name.size());
+    if (end > start) lines.push_back(name.substr(start, end - start));
+    start = end + 1;
+  }
+  double widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, p.text_width(line));
+  const double line_height = p.text_height(name);
+  if (widest <= 0 || line_height <= 0) return;
+  const double count = static_cast<double>(lines.size());
+  const double s = scale * std::min(key_face_width / widest, key_face_height / (line_height * count));
   p.set_scale(s, s);
   p.set_colour(key_letter_r, key_letter_g, key_letter_b);
-  p.draw_text(name, x - w * s / 2, y - key_face_raise * scale - h * s / 2);
+  const double top = y - key_face_raise * scale - line_height * s * count / 2;
+  for (size_t i = 0; i < lines.size(); ++i)
+    p.draw_text(lines[i], x - p.text_width(lines[i]) * s / 2, top + line_height * s * static_cast<double>(i));
   p.set_colour(255, 255, 255);
   p.set_scale(scale, scale);
 }

@@ -17,9 +17,9 @@ constexpr taction_keys action_keys[action_count] = {
 };
 
 constexpr tkey_place fixed_places[] = {
-    key_place::up,          key_place::down,      key_place::left,  key_place::right,
-    key_place::enter,       key_place::keypad_enter, key_place::space, key_place::escape,
-    key_place::t,           key_place::f12,       key_place::backspace, key_place::delete_key,
+    key_place::up,    key_place::down,         key_place::left,      key_place::right,
+    key_place::enter, key_place::keypad_enter, key_place::space,     key_place::escape,
+    key_place::t,     key_place::f12,          key_place::backspace, key_place::delete_key,
 };
 
 }  // namespace

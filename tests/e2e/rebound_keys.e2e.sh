@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The player's own keys on the real game under X: SWING LEFT and SWING RIGHT
 # are given J and L on the CONTROLS screen of OPTIONS (kept in controls.txt
-# beside a four-line prefs.txt), then in an EASY game J swings the monkey
-# left and L right, while A, the old key, moves nothing. The monkey's place
-# is read from the step log the game writes when ZIMBOZAR_STEP_LOG names a
-# file. A screenshot of the CONTROLS screen is kept as controls_options.png
+# beside a four-line prefs.txt), then in a PRACTICE game (no water, no
+# energy drain) J swings the hanging monkey left and L right, while A, the
+# old key, moves nothing. The monkey's place is read from the step log the
+# game writes when ZIMBOZAR_STEP_LOG names a file; before each key the swing
+# of the start is left to die down. A screenshot of the CONTROLS screen is kept as controls_options.png
 # in the build folder.
 #   rebound_keys.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
@@ -57,42 +58,40 @@ grep -q '^SWING RIGHT=15' "$work/controls.txt" || zb_fail "controls.txt: $(cat "
 grep -q '^SHORTEN ROPE=26' "$work/controls.txt" || zb_fail "controls.txt: $(cat "$work/controls.txt")"
 cmp "$work/prefs.txt" <(printf '3\r\n0\r\n0\r\n0\r\n') || zb_fail "prefs.txt is no longer its four lines"
 
-echo "== an EASY game"
+echo "== a PRACTICE game"
 keys Up Up Up Return # PLAY
-keys Return          # EASY
+keys Up Return       # PRACTICE
 zb_wait 10 test -s "$work/steps.log" >/dev/null || [ -s "$work/steps.log" ] || zb_fail "no step log"
-sleep 1.5
 
-# monkey_x: the monkey's centre across in the last frame logged.
-monkey_x() { tail -n 1 "$work/steps.log" | awk '{ print $6 }'; }
-# hold KEY SECONDS: the key held down in the game's window.
+# settle: the monkey's swing dies down on the hanging rope (its speed falls
+# to a twentieth in ten seconds).
+settle() { sleep 10; }
+# hold KEY SECONDS: the key held down in the game's window; prints how far
+# the monkey went left and right of where it was as the key went down, as
+# "LEFT RIGHT" in whole units (from the step log's "step F ms T x X" lines).
 hold() {
+  local from
   xdotool windowfocus --sync "$win" 2>/dev/null || true
+  from=$(wc -l <"$work/steps.log")
   xdotool keydown "$1"
   sleep "$2"
   xdotool keyup "$1"
+  awk -v from="$from" 'NR == from { x0 = $6; lo = 0; hi = 0 }
+    NR > from { d = $6 - x0; if (d < lo) lo = d; if (d > hi) hi = d }
+    END { printf "%d %d\n", -lo, hi }' "$work/steps.log"
 }
-# moved FROM TO: how far the monkey went across, as a whole number.
-moved() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%d", b - a }'; }
 
-x0=$(monkey_x)
-hold a 1
-x1=$(monkey_x)
-hold j 1
-x2=$(monkey_x)
-sleep 1.5
-x3=$(monkey_x)
-hold l 1
-x4=$(monkey_x)
+settle
+read -r a_left a_right < <(hold a 1)
+settle
+read -r j_left j_right < <(hold j 1)
+settle
+read -r l_left l_right < <(hold l 1)
 alive "during the game"
-echo "monkey across: $x0, A held $x1, J held $x2, let go $x3, L held $x4"
-idle=$(moved "$x0" "$x1")
-left=$(moved "$x1" "$x2")
-right=$(moved "$x3" "$x4")
-echo "moved while A was held: $idle, J: $left, L: $right"
-[ "${idle#-}" -lt 40 ] || zb_fail "A, no longer bound, moved the monkey by $idle"
-[ "$left" -lt -100 ] || zb_fail "J did not swing the monkey left ($left)"
-[ "$right" -gt 100 ] || zb_fail "L did not swing the monkey right ($right)"
+echo "moved left-right while held: A $a_left-$a_right, J $j_left-$j_right, L $l_left-$l_right"
+[ "$a_left" -lt 40 ] && [ "$a_right" -lt 40 ] || zb_fail "A, no longer bound, moved the monkey"
+[ "$j_left" -gt 150 ] && [ "$j_right" -lt 40 ] || zb_fail "J did not swing the monkey left"
+[ "$l_right" -gt 150 ] && [ "$l_left" -lt 40 ] || zb_fail "L did not swing the monkey right"
 
 echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"
 box=""

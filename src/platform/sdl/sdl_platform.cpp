@@ -36,13 +36,13 @@ bool fixed_key_for(SDL_Keycode sym, tkey& key) {
   }
 }
 static_assert(SDL_SCANCODE_A == key_place::a && SDL_SCANCODE_D == key_place::d && SDL_SCANCODE_W == key_place::w &&
-              SDL_SCANCODE_S == key_place::s && SDL_SCANCODE_P == key_place::p && SDL_SCANCODE_T == key_place::t &&
-              SDL_SCANCODE_RETURN == key_place::enter && SDL_SCANCODE_ESCAPE == key_place::escape &&
-              SDL_SCANCODE_BACKSPACE == key_place::backspace && SDL_SCANCODE_SPACE == key_place::space &&
-              SDL_SCANCODE_F12 == key_place::f12 && SDL_SCANCODE_DELETE == key_place::delete_key &&
-              SDL_SCANCODE_RIGHT == key_place::right && SDL_SCANCODE_LEFT == key_place::left &&
-              SDL_SCANCODE_DOWN == key_place::down && SDL_SCANCODE_UP == key_place::up &&
-              SDL_SCANCODE_KP_ENTER == key_place::keypad_enter && SDL_NUM_SCANCODES == key_place::end,
+                  SDL_SCANCODE_S == key_place::s && SDL_SCANCODE_P == key_place::p && SDL_SCANCODE_T == key_place::t &&
+                  SDL_SCANCODE_RETURN == key_place::enter && SDL_SCANCODE_ESCAPE == key_place::escape &&
+                  SDL_SCANCODE_BACKSPACE == key_place::backspace && SDL_SCANCODE_SPACE == key_place::space &&
+                  SDL_SCANCODE_F12 == key_place::f12 && SDL_SCANCODE_DELETE == key_place::delete_key &&
+                  SDL_SCANCODE_RIGHT == key_place::right && SDL_SCANCODE_LEFT == key_place::left &&
+                  SDL_SCANCODE_DOWN == key_place::down && SDL_SCANCODE_UP == key_place::up &&
+                  SDL_SCANCODE_KP_ENTER == key_place::keypad_enter && SDL_NUM_SCANCODES == key_place::end,
               "key places are SDL's scancodes");
 
 // Typed text arrives as UTF-8; the game's characters are Latin-1 bytes, so

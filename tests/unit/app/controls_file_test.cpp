@@ -45,8 +45,7 @@ TEST_F(controls_file_test, LinesBindInTurnAndAnythingOddChangesNothing) {
       {"numbers with anything around them",
        "SWING LEFT=13x\nSWING LEFT= 13\nSWING LEFT=+13\nSWING LEFT=013\nSWING LEFT=$d\nSWING LEFT=\n", defaults},
       {"a number too big for 32 bits", "SWING LEFT=4294967309\n", defaults},
-      {"unknown names and lines without =", "SWING=13\nswing left=13\nSWING LEFT 13\n=13\nSWING LEFT =13\n",
-       defaults},
+      {"unknown names and lines without =", "SWING=13\nswing left=13\nSWING LEFT 13\n=13\nSWING LEFT =13\n", defaults},
       {"a zero byte ends a line", std::string("PAUSE=9\0SWING LEFT=13\n", 22), bound({13, 7, 26, 22, 9})},
       {"a line far too long", std::string(200000, 'A') + "\nPAUSE=9\n", bound({4, 7, 26, 22, 9})},
       {"only the first 16 lines", std::string(16, '\n') + "PAUSE=9\n", defaults},
@@ -64,7 +63,8 @@ TEST_F(controls_file_test, BindingsAreWrittenOneActionALineAndReadBack) {
     ASSERT_TRUE(write_controls("controls.txt", b));
     EXPECT_EQ(read_controls("controls.txt"), b);
   }
-  EXPECT_EQ(read_file("controls.txt"), "SWING LEFT=7\r\nSWING RIGHT=4\r\nSHORTEN ROPE=22\r\nLENGTHEN ROPE=26\r\nPAUSE=9\r\n");
+  EXPECT_EQ(read_file("controls.txt"),
+            "SWING LEFT=7\r\nSWING RIGHT=4\r\nSHORTEN ROPE=22\r\nLENGTHEN ROPE=26\r\nPAUSE=9\r\n");
 }
 
 }  // namespace

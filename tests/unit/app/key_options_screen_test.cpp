@@ -64,8 +64,8 @@ std::vector<tkey_place> places(const tkey_bindings& b) {
 // LEFT swings from then on, is kept in controls.txt, and prefs.txt keeps its
 // four lines.
 TEST_F(key_options_screen_test, AKeyChosenFromOptionsSwingsAndIsKeptInItsOwnFile) {
-  const size_t first = run({press(tkey::up), press(tkey::enter),  // CONTROLS: its screen from frame 2
-                            press(tkey::enter),                   // SWING LEFT: press a key
+  const size_t first = run({press(tkey::up), press(tkey::enter),   // CONTROLS: its screen from frame 2
+                            press(tkey::enter),                    // SWING LEFT: press a key
                             press_place(j), press(tkey::escape)},  // back to OPTIONS on frame 5
                            [this] { app.show_options(); });
   ASSERT_EQ(hp.all_frames().size(), first + 6);

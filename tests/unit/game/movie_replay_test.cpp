@@ -1,6 +1,7 @@
 // Playing the movie back: each frame's scene set from its record, the
 // tutorial loop that shows every record but the last, what it draws and
 // what ends it, and the overlay of the recorded pointer and keys.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -395,18 +396,21 @@ TEST_F(input_overlay_test, key_icons_show_the_bound_keys) {
       EXPECT_DOUBLE_EQ(key->x, x) << c.what;
       EXPECT_DOUBLE_EQ(key->y, y) << c.what;
       EXPECT_DOUBLE_EQ(key->alpha, alpha) << c.what;
-      ASSERT_EQ(texts.size(), 1u) << c.what;
-      const tdraw_call& name = *texts[0];
-      EXPECT_EQ(name.text, c.shown) << c.what;
-      EXPECT_DOUBLE_EQ(name.alpha, alpha) << c.what;
-      EXPECT_EQ(std::vector<int>({name.r, name.g, name.b}), std::vector<int>({43, 48, 56})) << c.what;
-      // Centred across the key, on its face: within the 64 pixel picture at
-      // the icon's scale.
+      // One line a word, each centred across the key, all of them on its
+      // face: within the 64 pixel picture at the icon's scale.
       const double icon_scale = 0.7 * width / 800;
-      EXPECT_NEAR(name.x + name.w * name.scale_x / 2, x, 1e-9) << c.what;
-      EXPECT_LE(name.w * name.scale_x, 48 * icon_scale) << c.what;
-      EXPECT_GT(name.y, y - 32 * icon_scale) << c.what;
-      EXPECT_LT(name.y + name.h * name.scale_y, y + 32 * icon_scale) << c.what;
+      std::string words;
+      for (const tdraw_call* line : texts) {
+        words += (words.empty() ? "" : " ") + line->text;
+        EXPECT_DOUBLE_EQ(line->alpha, alpha) << c.what;
+        EXPECT_EQ(std::vector<int>({line->r, line->g, line->b}), std::vector<int>({43, 48, 56})) << c.what;
+        EXPECT_NEAR(line->x + line->w * line->scale_x / 2, x, 1e-9) << c.what;
+        EXPECT_LE(line->w * line->scale_x, 48 * icon_scale) << c.what;
+        EXPECT_GT(line->y, y - 32 * icon_scale) << c.what;
+        EXPECT_LT(line->y + line->h * line->scale_y, y + 32 * icon_scale) << c.what;
+      }
+      EXPECT_EQ(words, c.shown) << c.what;
+      EXPECT_EQ(texts.size(), 1 + std::count(c.shown.begin(), c.shown.end(), ' ')) << c.what;
       // The pictures after it are drawn white again.
       bool after_key = false;
       for (const tdraw_call& call : hp.current_frame().calls) {
