@@ -9,17 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xgame.sh"
 bench_need_display "${BASH_SOURCE[0]}" "$@"
-build=$(cd "${1:-$bench_root/build-bench}" && pwd)
+bench_begin "${1:-}"
 seconds=${2:-10}
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export SDL_AUDIODRIVER=dummy
 
 bench_copy "$build" "$work/game"
 bench_start "$work/game"

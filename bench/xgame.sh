@@ -14,6 +14,23 @@ bench_need_display() {
   fi
 }
 
+# bench_begin [BUILD_DIR]: sets build (the build folder, default
+# build-bench; the program must be built), work (a fresh folder, removed at
+# the end with any program still running as pid) and the dummy audio driver.
+bench_begin() {
+  build=$(cd "${1:-$bench_root/build-bench}" && pwd)
+  [ -x "$build/zimbozar" ] || { echo "no $build/zimbozar: build the game first" >&2; exit 1; }
+  work=$(mktemp -d)
+  pid=""
+  trap bench_cleanup EXIT
+  export SDL_AUDIODRIVER=dummy
+}
+
+bench_cleanup() {
+  if [ -n "${pid:-}" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
 # bench_copy BUILD DEST: the program and its media in DEST, with prefs.txt
 # for a 1024 x 768 window (no first-run question), volumes 6.
 bench_copy() {

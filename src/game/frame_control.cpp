@@ -1,5 +1,6 @@
 // The small operations both frame loops share: the end test, the pause, the
 // camera, the floating labels and the frame limiters.
+#include <cmath>
 #include <cstdint>
 
 #include "game/world.h"
@@ -20,9 +21,6 @@ constexpr double zoom_reference_width = f32(1024);
 // (tutorial, a third of the recording speed), as single-precision values.
 constexpr double play_frame_ms = f32(1000.0 / 63.0);
 constexpr double tutorial_frame_ms = f32(1000.0 / 21.0);
-// The limiters sleep until this close to the deadline (ms) and spin the rest,
-// so waiting costs next to nothing and still ends within a fraction of a ms.
-constexpr double spin_margin_ms = 2.0;
 // How long the pause sleeps between looks at the keyboard, ms.
 constexpr int pause_poll_ms = 5;
 
@@ -31,14 +29,13 @@ double ms_since(int then, int now) {
   return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then)));
 }
 
-// Waits until at least period ms have passed since frame_clock.
+// Waits until at least period ms have passed since frame_clock: the clock
+// counts whole ms, so until the first tick at or past it.
 void wait_for_period(int frame_clock, double period) {
   platform& p = plat();
-  for (;;) {
-    const double left = period - ms_since(frame_clock, p.millisecs());
-    if (left <= 0.0) return;
-    if (left > spin_margin_ms) p.sleep_ms(static_cast<int>(left - spin_margin_ms) + 1);
-  }
+  if (ms_since(frame_clock, p.millisecs()) >= period) return;
+  const auto whole_ms = static_cast<uint32_t>(std::ceil(period));
+  p.wait_until_ms(static_cast<int>(static_cast<uint32_t>(frame_clock) + whole_ms));
 }
 
 }  // namespace

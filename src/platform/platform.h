@@ -140,6 +140,9 @@ class platform {
   // Clock.
   virtual int millisecs() = 0;
   virtual void sleep_ms(int ms) = 0;
+  // Returns once millisecs() has reached target (a later value on the
+  // wrapping clock), soon after it does, having slept rather than spun.
+  virtual void wait_until_ms(int target) = 0;
 
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }

@@ -4,32 +4,13 @@
 # key in the game's window carries on.
 #   focus_pause.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-
-work=$(mktemp -d)
-game_pid=""
+zb_begin "$1"
 other_pid=""
-cleanup() {
-  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null || true
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  # ZB_E2E_KEEP=folder keeps the screenshots for a look.
-  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+zb_before_cleanup() { [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null || true; }
 export SDL_AUDIODRIVER=dummy
 
-shot() { import -window "$win" "$work/$1.png"; }
-# title_extent IMAGE: "WIDTH LEFT" of the lit pixels in the menu title's rows.
-title_extent() {
-  convert "$1" -crop 640x70+0+17 +repage -colorspace Gray -threshold 3% -trim -format '%w %X\n' info: | tr -d '+'
-}
-alive() { kill -0 "$game_pid" 2>/dev/null || { cat "$work/game/out.log" >&2 || true; zb_fail "the game ended: $1"; }; }
 # cpu_percent: the game's share of one core over two seconds.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 cpu_percent() {
@@ -43,39 +24,22 @@ cpu_percent() {
 # same IMAGE IMAGE: true when the two pictures are alike pixel for pixel.
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 
-mkdir "$work/game"
-zb_install_copy "$build" "$work/game"
-printf '1\r\n0\r\n3\r\n0\r\n' >"$work/game/prefs.txt"
-(cd "$work/game" && exec ./zimbozar >"$work/game/out.log" 2>&1) &
-game_pid=$!
-win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
-# The menu, once the splash is gone: its title spans the top rows (the
-# splash has only the tips of leaves there, less wide).
-menu_seen=""
-for ((i = 0; i < 100; i++)); do
-  shot menu
-  read -r w x < <(title_extent "$work/menu.png")
-  if [ "$w" -gt 200 ] && [ "$w" -lt 400 ]; then
-    menu_seen=yes
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$menu_seen" ] || zb_fail "the main menu never showed"
+zb_start_small_game
+zb_wait_small_menu
 
 echo "== PLAY, EASY"
 zb_key "$win" Return
 sleep 1.5
 zb_key "$win" Return
 sleep 2
-shot play0
+zb_shot play0
 # The banana bar, full at the start, lies across the top of a game.
 zb_brighter "$(zb_mean "$work/play0.png" "250x6+195+15")" 0.5 || zb_fail "no game started"
-alive "after EASY"
+zb_alive "after EASY"
 play_cpu=$(cpu_percent)
-shot play1
+zb_shot play1
 sleep 0.5
-shot play2
+zb_shot play2
 same "$work/play1.png" "$work/play2.png" && zb_fail "the game does not move before the pause"
 
 echo "== P pause"
@@ -92,10 +56,10 @@ other=$(zb_wait 10 xdotool search --class xmessage) || zb_fail "no other window"
 other=$(echo "$other" | head -1)
 xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
 sleep 0.5
-alive "after the focus went"
-shot lost1
+zb_alive "after the focus went"
+zb_shot lost1
 focus_cpu=$(cpu_percent)
-shot lost2
+zb_shot lost2
 same "$work/lost1.png" "$work/lost2.png" || zb_fail "the game went on without the focus"
 echo "CPU: playing $play_cpu%, P pause $p_cpu%, focus pause $focus_cpu%"
 [ $((focus_cpu * 2)) -lt "$play_cpu" ] || zb_fail "CPU did not drop in the focus pause"
@@ -104,9 +68,9 @@ echo "CPU: playing $play_cpu%, P pause $p_cpu%, focus pause $focus_cpu%"
 echo "== a key in the game's window carries on"
 zb_key "$win" x
 sleep 1
-shot back1
+zb_shot back1
 sleep 0.5
-shot back2
+zb_shot back2
 same "$work/back1.png" "$work/back2.png" && zb_fail "the game did not carry on after a key"
-alive "after carrying on"
+zb_alive "after carrying on"
 echo "PASS: losing the focus pauses the game as P does"

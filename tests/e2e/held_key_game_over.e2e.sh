@@ -35,19 +35,12 @@ blue() {
 # is_blue IMAGE: the game-over screen, not the play screen under water: the
 # water is as blue, but the banana bar stays on top of it.
 is_blue() { blue "$1" "$blank_band" && blue "$1" "$banana_bar"; }
-shot() { import -window "$win" "$work/$1.png"; }
-alive() { kill -0 "$game_pid" 2>/dev/null || { cat "$work/game/out.log" >&2 || true; zb_fail "the game ended: $1"; }; }
 
-mkdir "$work/game"
-zb_install_copy "$build" "$work/game"
-printf '1\r\n0\r\n3\r\n0\r\n' >"$work/game/prefs.txt"
-(cd "$work/game" && exec ./zimbozar >"$work/game/out.log" 2>&1) &
-game_pid=$!
-win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+zb_start_small_game
 
 menu_seen=""
 for ((i = 0; i < 100; i++)); do
-  shot menu
+  zb_shot menu
   if zb_brighter "$(zb_mean "$work/menu.png" "$title_band")" 0.03; then
     menu_seen=yes
     break
@@ -60,7 +53,7 @@ echo "== PLAY, EASY, then Return held while the idle monkey drowns"
 # The play menu has four items, the main menu seven: its lower rows go dark.
 menu_rows_lit() { zb_brighter "$(zb_mean "$1" "$lower_rows")" 0.02; }
 play_menu_shown() {
-  shot menu
+  zb_shot menu
   menu_rows_lit "$work/menu.png" || echo yes
 }
 # A key that comes while a screen opens can be thrown away with the keys of
@@ -72,11 +65,11 @@ done
 play_menu_shown >/dev/null || zb_fail "PLAY did not open the play menu"
 game_started=""
 for ((try = 0; try < 5; try++)); do
-  alive "in the play menu"
+  zb_alive "in the play menu"
   zb_key "$win" Return
   for ((i = 0; i < 12; i++)); do
     sleep 0.25
-    shot start
+    zb_shot start
     if zb_brighter "$(zb_mean "$work/start.png" "$banana_bar")" 0.3; then
       game_started=yes
       break
@@ -90,8 +83,8 @@ xdotool keydown Return
 
 blue_seen=""
 for ((i = 0; i < 150; i++)); do
-  alive "during the game"
-  shot play
+  zb_alive "during the game"
+  zb_shot play
   if is_blue "$work/play.png"; then
     blue_seen=yes
     break
@@ -108,8 +101,8 @@ echo "game over after about $((i / 2)) s"
 echo "== Return still held: the screen stays"
 for t in 1 2 3 4; do
   sleep 1
-  alive "with Return held"
-  shot "held$t"
+  zb_alive "with Return held"
+  zb_shot "held$t"
   is_blue "$work/held$t.png" || zb_fail "the game-over screen closed while Return was held (after $t s)"
 done
 # The height line shows after 40 frames: the screen did run on.
@@ -121,7 +114,7 @@ zb_brighter "$height" "$(awk -v b="$blank" 'BEGIN { print b + 0.02 }')" ||
 echo "== released: the screen still stays; a new press of Return ends it"
 xdotool keyup Return
 sleep 1
-shot released
+zb_shot released
 is_blue "$work/released.png" || zb_fail "releasing Return closed the game-over screen"
 # The screen looks at the held state once a frame: hold the key for a few.
 xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -131,7 +124,7 @@ xdotool keyup Return
 closed=""
 for ((i = 0; i < 20; i++)); do
   sleep 0.25
-  shot after
+  zb_shot after
   if ! is_blue "$work/after.png"; then
     closed=yes
     break

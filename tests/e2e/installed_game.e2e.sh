@@ -7,23 +7,13 @@
 # portable copy keeps its files beside the program as before.
 #   installed_game.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 source "$here/lib.sh"
 source "$here/faults_lib.sh"
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+zb_begin "$1"
+# Read-only folders made by the test must be writable again to go.
+zb_before_cleanup() { chmod -R u+w "$work" 2>/dev/null || true; }
 export SDL_AUDIODRIVER=dummy
 id=org.example.Zimbozar
 dest="$work/dest"

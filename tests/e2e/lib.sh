@@ -111,3 +111,42 @@ zb_install_copy() {
   cp "$build/zimbozar" "$dest/"
   cp -r "$build/media" "$dest/media"
 }
+
+# zb_start_small_game: the program copied into $work/game with prefs.txt for
+# a 640 x 480 window (no first-run question, music 3, sounds 0) and started;
+# sets game_pid and win (its window).
+zb_start_small_game() {
+  mkdir "$work/game"
+  zb_install_copy "$build" "$work/game"
+  printf '1\r\n0\r\n3\r\n0\r\n' >"$work/game/prefs.txt"
+  (cd "$work/game" && exec ./zimbozar >"$work/game/out.log" 2>&1) &
+  game_pid=$!
+  win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+}
+
+# zb_shot NAME: the game's window as $work/NAME.png.
+zb_shot() { import -window "$win" "$work/$1.png"; }
+
+# zb_alive WHAT: fails, with the game's output, when the game has ended.
+zb_alive() { kill -0 "$game_pid" 2>/dev/null || { cat "$work/game/out.log" >&2 || true; zb_fail "the game ended: $1"; }; }
+
+# zb_title_extent IMAGE: "WIDTH LEFT" of the lit pixels in the rows of the
+# main menu's title.
+zb_title_extent() {
+  convert "$1" -crop "$(identify -format '%w' "$1")x70+0+17" +repage -colorspace Gray -threshold 3% -trim \
+    -format '%w %X\n' info: | tr -d '+'
+}
+
+# zb_wait_small_menu: waits for the main menu of a 640 x 480 canvas, once the
+# splash is gone: its title spans the top rows (the splash has only the tips
+# of leaves there, less wide). Leaves its picture in $work/menu.png.
+zb_wait_small_menu() {
+  local i w x
+  for ((i = 0; i < 100; i++)); do
+    zb_shot menu
+    read -r w x < <(zb_title_extent "$work/menu.png")
+    if [ "$w" -gt 200 ] && [ "$w" -lt 400 ]; then return 0; fi
+    sleep 0.2
+  done
+  zb_fail "the main menu never showed"
+}

@@ -4,12 +4,9 @@
 # asking nothing and writing nothing.
 #   no_display.e2e.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+zb_begin "$1"
 mkdir -p "$work/game" "$work/runtime" "$work/xdg" "$work/home"
 zb_install_copy "$build" "$work/game"
 (cd "$work/game" && ls -A | sort) >"$work/before"

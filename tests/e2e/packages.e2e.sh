@@ -4,13 +4,10 @@
 # same relocatable tree.
 #   packages.e2e.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 source "$here/lib.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+zb_begin "$1"
 id=org.example.Zimbozar
 version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$source_dir/desktop/$id.metainfo.xml" | head -n 1)
 [ -n "$version" ] || zb_fail "no release version in the metainfo"

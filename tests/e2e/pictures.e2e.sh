@@ -10,13 +10,10 @@
 #   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/SCENE.png)
 #   pictures.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
+zb_begin "$1"
 [ -x "$build/frame_snapshot" ] || zb_fail "no $build/frame_snapshot: build it first"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
 fuzz="3%"             # a channel off by up to 7 of 255 is rounding

@@ -3,54 +3,19 @@
 # black bars, and F12 saves a PNG of the window's size into screenshots/.
 #   resize_and_screenshot.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    pkill -9 -P "$game_pid" 2>/dev/null || true
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  # ZB_E2E_KEEP=folder keeps the screenshots for a look.
-  if [ -n "${ZB_E2E_KEEP:-}" ]; then
-    cp "$work"/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true
-    cp "$work"/game/screenshots/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true
-  fi
-  rm -rf "$work"
+zb_begin "$1"
+# ZB_E2E_KEEP keeps the saved screenshots too.
+zb_before_cleanup() {
+  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/game/screenshots/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
 }
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
-shot() { import -window "$win" "$work/$1.png"; }
 size_of() { identify -format '%wx%h' "$1"; }
-# title_extent IMAGE: "WIDTH LEFT" of the lit pixels in the menu title's rows.
-title_extent() {
-  convert "$1" -crop "$(size_of "$1" | cut -dx -f1)x70+0+17" +repage -colorspace Gray -threshold 3% -trim \
-    -format '%w %X\n' info: | tr -d '+'
-}
 
-mkdir "$work/game"
-zb_install_copy "$build" "$work/game"
-printf '1\r\n0\r\n3\r\n0\r\n' >"$work/game/prefs.txt"  # a 640 x 480 window
-(cd "$work/game" && exec ./zimbozar >"$work/game/out.log" 2>&1) &
-game_pid=$!
-win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
-# The menu, once the splash is gone: its title is the only thing in the top
-# rows (the splash has only the tips of leaves there, less wide).
-menu_seen=""
-for ((i = 0; i < 100; i++)); do
-  shot menu
-  read -r w x < <(title_extent "$work/menu.png")
-  if [ "$w" -gt 200 ] && [ "$w" -lt 400 ]; then
-    menu_seen=yes
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$menu_seen" ] || zb_fail "the main menu never showed"
+zb_start_small_game
+zb_wait_small_menu
 
 echo "== the window made 1000 x 480: the 640 x 480 menu sits between two bars of 180"
 # At the screen's left edge, so the whole window stays on the 1280 wide screen.
@@ -58,12 +23,12 @@ xdotool windowmove --sync "$win" 0 0 2>/dev/null || xdotool windowmove "$win" 0 
 xdotool windowsize --sync "$win" 1000 480 2>/dev/null || xdotool windowsize "$win" 1000 480
 for ((i = 0; i < 50; i++)); do
   sleep 0.2
-  shot wide
+  zb_shot wide
   [ "$(size_of "$work/wide.png")" = "1000x480" ] && break
 done
 [ "$(size_of "$work/wide.png")" = "1000x480" ] || zb_fail "the window was not resized ($(size_of "$work/wide.png"))"
 sleep 0.5
-shot wide
+zb_shot wide
 left=$(zb_mean "$work/wide.png" "170x480+0+0")
 right=$(zb_mean "$work/wide.png" "170x480+830+0")
 title=$(zb_mean "$work/wide.png" "390x70+305+17")
@@ -72,8 +37,8 @@ zb_brighter "$left" 0.005 && zb_fail "the left bar is not black ($left)"
 zb_brighter "$right" 0.005 && zb_fail "the right bar is not black ($right)"
 zb_brighter "$title" 0.03 || zb_fail "no menu title in the middle ($title)"
 # Not stretched: the title is as wide as in the 640 window, 180 further right.
-read -r narrow_w narrow_x < <(title_extent "$work/menu.png")
-read -r wide_w wide_x < <(title_extent "$work/wide.png")
+read -r narrow_w narrow_x < <(zb_title_extent "$work/menu.png")
+read -r wide_w wide_x < <(zb_title_extent "$work/wide.png")
 echo "title: $narrow_w wide at $narrow_x in 640, $wide_w wide at $wide_x in 1000"
 [ $((wide_w - narrow_w)) -le 2 ] && [ $((narrow_w - wide_w)) -le 2 ] || zb_fail "the picture was stretched"
 [ $((wide_x - narrow_x - 180)) -le 2 ] && [ $((narrow_x + 180 - wide_x)) -le 2 ] || zb_fail "the picture is not centred"
@@ -84,6 +49,6 @@ picture=$(zb_wait 10 bash -c "ls '$work/game/screenshots/'*.png 2>/dev/null | he
 [ "$(size_of "$picture")" = "1000x480" ] || zb_fail "the screenshot is $(size_of "$picture"), not the window's 1000x480"
 ls "$work/game/screenshots/" | grep -q '\.part$' && zb_fail "a part-written screenshot was left"
 sleep 0.3
-shot label  # the label that says so, for a look
+zb_shot label  # the label that says so, for a look
 kill -0 "$game_pid" 2>/dev/null || zb_fail "the game ended"
 echo "PASS: a resized window stays letterboxed and F12 saves a PNG of its size"

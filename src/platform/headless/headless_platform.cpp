@@ -472,6 +472,13 @@ void theadless_platform::sleep_ms(int ms) {
   if (ms > 0) advance_us(int64_t{ms} * 1000);
 }
 
+void theadless_platform::wait_until_ms(int target) {
+  ++sleep_calls_;
+  const auto now_ms = static_cast<uint32_t>(static_cast<uint64_t>(now_us_ / 1000));
+  const auto left = static_cast<int32_t>(static_cast<uint32_t>(target) - now_ms);
+  if (left > 0) advance_us(int64_t{left} * 1000 - now_us_ % 1000);
+}
+
 void theadless_platform::advance_us(int64_t us) {
   if (us > 0) now_us_ += us;
   check_time_limit();

@@ -130,6 +130,7 @@ class theadless_platform : public platform {
 
   int millisecs() override;
   void sleep_ms(int ms) override;
+  void wait_until_ms(int target) override;
 
   // ---- application ----
   const std::string& title() const { return title_; }

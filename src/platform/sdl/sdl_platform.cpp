@@ -4,9 +4,11 @@
 
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/end_actions.h"
 
@@ -16,6 +18,9 @@ namespace {
 // the clock neither floods the X connection nor lets the queue fill. Events
 // change the live input; the game reads the frame's copy, polled once a frame.
 constexpr uint64_t pump_interval_us = 1000;
+
+// How long a wait for the clock's next tick naps between looks at it, us.
+constexpr int tick_nap_us = 100;
 
 // The keys with a meaning of their own, by SDL key code (the key's meaning:
 // Enter is Enter and T is T on any layout). They come before the player's
@@ -233,6 +238,21 @@ int tsdl_platform::millisecs() {
 
 void tsdl_platform::sleep_ms(int ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  pump_events();
+}
+
+void tsdl_platform::wait_until_ms(int target) {
+  // Whole milliseconds asleep while more than one is left, then short naps
+  // until the tick: the wait ends a fraction of a ms after it without
+  // keeping a core busy.
+  for (;;) {
+    const auto left = static_cast<int32_t>(static_cast<uint32_t>(target) - SDL_GetTicks());
+    if (left <= 0) break;
+    if (left > 1)
+      SDL_Delay(static_cast<Uint32>(left - 1));
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(tick_nap_us));
+  }
   pump_events();
 }
 

@@ -61,6 +61,7 @@ class tsdl_platform : public platform {
 
   int millisecs() override;
   void sleep_ms(int ms) override;
+  void wait_until_ms(int target) override;
 
   // For tools and tests of the real backend.
   bool audio_open() const { return audio_open_; }
