@@ -10,6 +10,11 @@ void tframe_input::move_pointer(int x, int y) {
 }
 
 void tframe_input::set_button(bool down) {
+  if (down && !live_.button) clicked_live_ = true;
+  hold_button(down);
+}
+
+void tframe_input::hold_button(bool down) {
   if (down && !live_.button) note_press();
   live_.button = down;
 }
@@ -27,6 +32,11 @@ void tframe_input::place_released(tkey_place place) {
 void tframe_input::poll() {
   keys.poll();
   frame_ = live_;
+  // A click that began and ended since the last poll (a quick tap) holds the
+  // button down for this one frame, so that it is not lost; the next frame
+  // sees it released.
+  if (clicked_live_) frame_.button = true;
+  clicked_live_ = false;
   frame_presses_ = live_presses_;
   live_presses_ = 0;
   frame_bindable_ = live_bindable_;
@@ -41,6 +51,7 @@ void tframe_input::discard() {
   frame_presses_ = 0;
   live_bindable_ = key_place::none;
   frame_bindable_ = key_place::none;
+  clicked_live_ = false;
   typed_live_.clear();
   typed_frame_.clear();
 }

@@ -19,6 +19,8 @@ class tframe_input {
   void type_char(int c);  // 0 is no character
   void move_pointer(int x, int y);
   void set_button(bool down);
+  // Down or up as a state, without the hold a click gets (scripted input).
+  void hold_button(bool down);
   // Any key or button went down, the game's keys or others.
   void note_press() { ++live_presses_; }
   // A keyboard key by its place, for the keys without a fixed meaning: a
@@ -30,7 +32,7 @@ class tframe_input {
   // The live input becomes the frame's; typed characters queue up for it.
   void poll();
   // Presses, held keys and typed characters are forgotten; the pointer and
-  // the button stay as they are.
+  // the button stay as they are (a click not polled yet is forgotten too).
   void discard();
 
   int next_char();  // 0 when none
@@ -48,6 +50,7 @@ class tframe_input {
   };
   tpointer live_;
   tpointer frame_;
+  bool clicked_live_ = false;  // the button went down since the last poll
   int live_presses_ = 0;
   int frame_presses_ = 0;
   tkey_place live_bindable_ = key_place::none;

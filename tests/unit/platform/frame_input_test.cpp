@@ -100,6 +100,24 @@ TEST(frame_input, PointerButtonAndTypingChangeOnlyAtAPoll) {
   EXPECT_EQ(input.next_char(), 'B');
 }
 
+TEST(frame_input, AClickWithinOneFrameHoldsTheButtonForThatFrameOnly) {
+  tframe_input input;
+  // Down and up again between two polls, as a quick tap on a touchpad.
+  input.set_button(true);
+  input.set_button(false);
+  input.poll();
+  EXPECT_TRUE(input.button());
+  EXPECT_EQ(input.presses(), 1);
+  input.poll();
+  EXPECT_FALSE(input.button());
+  // A discarded tap is gone.
+  input.set_button(true);
+  input.set_button(false);
+  input.discard();
+  input.poll();
+  EXPECT_FALSE(input.button());
+}
+
 TEST(frame_input, DiscardForgetsKeysAndTypingButKeepsThePointer) {
   tframe_input input;
   input.move_pointer(10, 20);
