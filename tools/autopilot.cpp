@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...]
+//             [--assist all|NAME,...] [--replay FILE]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -22,6 +22,9 @@
 // ahead. With any of them the time the monkey survived is printed as well,
 // as survived_s=T on a second line.
 //
+// --replay FILE keeps the game as a replay file (the name written in it is
+// the one typed at the game-over screen, or none when the game ended on Esc).
+//
 // --assist plays with ASSIST options: speed (GAME SPEED 50 %), speed75
 // (75 %), guide (AIM GUIDE: a shot is fired only once the guide lights a
 // grab ball), magnet (HOOK MAGNET), or all (speed, guide and magnet).
@@ -31,6 +34,7 @@
 
 #include "app/app.h"
 #include "autopilot_session.h"
+#include "game/replay_file.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -39,7 +43,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
-               "                 [--assist all|speed,speed75,guide,magnet]\n");
+               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE]\n");
   std::exit(2);
 }
 
@@ -90,6 +94,7 @@ tassists assists_named(const std::string& list) {
 int main(int argc, char** argv) {
   tautopilot_game game;
   long long frames = 20000;
+  std::string replay_path;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--difficulty")
@@ -112,7 +117,10 @@ int main(int argc, char** argv) {
       game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
     else if (a == "--anticipate")
       game.options.limits.anticipate = true;
-    else if (a == "--assist") {
+    else if (a == "--replay") {
+      if (i + 1 >= argc) usage();
+      replay_path = argv[++i];
+    } else if (a == "--assist") {
       if (i + 1 >= argc) usage();
       game.assists = assists_named(argv[++i]);
     } else
@@ -130,7 +138,14 @@ int main(int argc, char** argv) {
   install_platform(&hp);
   tapp app;
   app.open_display(0, 3, false);  // a 1024 x 768 window
+  treplay replay;
+  if (!replay_path.empty()) game.replay = &replay;
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
+  if (!replay_path.empty() && !write_replay_file(replay_path, replay)) {
+    std::fprintf(stderr, "autopilot: the replay could not be written to %s\n", replay_path.c_str());
+    install_platform(nullptr);
+    return 1;
+  }
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
   if (limits.any() || game.assists.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);

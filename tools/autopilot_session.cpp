@@ -1,6 +1,7 @@
 #include "autopilot_session.h"
 
 #include "app/app.h"
+#include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/headless/headless_platform.h"
 
@@ -11,6 +12,7 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
     tworld world;
     app.setup_world(world, game.difficulty);
     world.assists = game.assists;
+    if (game.replay) world.replay_recording = std::make_unique<treplay>();
     tautopilot_brain brain(world, hp, game.options);
     int64_t first_frame_us = -1, last_play_us = 0;
     hp.on_frame = [&](theadless_platform& p, int64_t) {
@@ -26,6 +28,7 @@ tautopilot_outcome play_autopilot_game(theadless_platform& hp, tapp& app, const 
     out.play_us = first_frame_us < 0 ? 0 : last_play_us - first_frame_us;
     hp.on_frame = nullptr;
     if (game.at_end) game.at_end(world);
+    if (game.replay) *game.replay = *world.replay_recording;
     out.best_height = world.best_height;
     out.start_height = brain.start_height();
     out.frames = world.frame;

@@ -16,12 +16,14 @@ class tapp;
 class theadless_platform;
 class tworld;
 struct tscore;
+struct treplay;
 
 struct tautopilot_game {
-  int difficulty = 1;   // 0 PRACTICE .. 3 HARD
-  int32_t seed = 1;     // seeds the platform's generator
-  bool record = false;  // as if T were held: write media/moviefile.zbm
-  tassists assists;     // the ASSIST options the game is played with
+  int difficulty = 1;         // 0 PRACTICE .. 3 HARD
+  int32_t seed = 1;           // seeds the platform's generator
+  bool record = false;        // as if T were held: write media/moviefile.zbm
+  treplay* replay = nullptr;  // when set, the game is kept here as a replay
+  tassists assists;           // the ASSIST options the game is played with
   tautopilot_options options;
   // Called after every presented frame: watch before the brain acts, then
   // after_brain. at_end sees the world as play left it. Each may be empty.

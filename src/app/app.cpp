@@ -8,7 +8,9 @@
 #include "app/assist_file.h"
 #include "app/controls_file.h"
 #include "app/menu_frame.h"
+#include "app/score_replays.h"
 #include "app/scores.h"
+#include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -83,15 +85,22 @@ void tapp::play_sequence() {
       // The world holds the large movie arrays, so it lives on the heap.
       auto world = std::make_unique<tworld>();
       setup_world(*world, level - 1);
+      // A game that can enter a score table is kept as a replay.
+      const int table = level - 2;
+      if (table >= 0 && table < score_table_count && !assists.any())
+        world->replay_recording = std::make_unique<treplay>();
       // T held while the difficulty is confirmed records the game as the
       // tutorial movie.
       const bool record = plat().key_down(tkey::t);
       if (const char* log = std::getenv("ZIMBOZAR_STEP_LOG")) world->step_log.open(log, std::ios::app);
       ref<tscore> result = world->play(record);
-      const int table = level - 2;
       if (result && table >= 0 && table < score_table_count) {
-        insert_score(result->name, static_cast<int32_t>(result->score), score_tables[table]);
+        const int place = insert_score(result->name, static_cast<int32_t>(result->score), score_tables[table]);
+        // scores.txt first: a crash before the replay is written leaves an
+        // entry without one, never a replay without its entry.
         save_scores();
+        if (place >= 0 && world->replay_recording) keep_entry_replay(*world->replay_recording);
+        tidy_entry_replays(score_tables);
       }
     }
     if (level < 0) return;

@@ -4,6 +4,7 @@
 // run() is the start-up order and the main loop of the program.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "app/colours.h"
 #include "game/media.h"
@@ -19,6 +20,10 @@ constexpr int easy_table = 0;
 constexpr int medium_table = 1;
 constexpr int hard_table = 2;
 constexpr int score_table_count = 3;
+using score_table_array = std::array<tlist<tscore>, score_table_count>;
+
+// The resolution index (1..3) of a screen size; 0 when it is none of them.
+int resolution_of(int width, int height);
 
 class tapp {
  public:
@@ -34,7 +39,7 @@ class tapp {
   tassists assists;
 
   // EASY, MEDIUM, HARD; filled with ten entries each by run().
-  std::array<tlist<tscore>, score_table_count> score_tables;
+  score_table_array score_tables;
 
   int32_t color_rows = 4;
   int32_t screen_width = 1024;  // pixels; every screen layout scales by it
@@ -58,6 +63,10 @@ class tapp {
   virtual void save_settings();
   virtual void show_credits();
   virtual void show_scores(int table);
+  // Plays the replay file of a score entry, at the screen size it was
+  // recorded on; one made by another version is checked first and, when it
+  // no longer plays to its recorded end, only a message says so.
+  virtual void watch_replay(const std::string& path);
   virtual int main_menu(int selected);
   virtual int choose_score_table(int selected);
   virtual int play_menu(int selected);

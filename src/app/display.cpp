@@ -37,6 +37,12 @@ struct tmode {
 constexpr tmode modes[] = {{640, 480}, {800, 600}, {1024, 768}};
 }  // namespace
 
+int resolution_of(int width, int height) {
+  for (int k = 1; k <= 3; ++k)
+    if (modes[k - 1].width == width && modes[k - 1].height == height) return k;
+  return 0;
+}
+
 void tapp::open_display(int full, int res, bool reopen) {
   platform& p = plat();
   if (reopen) p.close_display();

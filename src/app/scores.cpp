@@ -2,12 +2,14 @@
 // and the table screen.
 #include "app/scores.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
+#include "app/score_replays.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -31,6 +33,10 @@ constexpr double entry_gap = 45;      // layout units
 constexpr double entry_margin = 270;  // layout units from either side
 constexpr double entry_scale = 0.25;  // factor of W / 1024
 constexpr int frames_per_entry = 5;   // entry i shows after frame 5 x i
+// The line that tells of the replays, under the entries.
+const char* const replay_hint = "UP-DOWN: CHOOSE A REPLAY  ENTER: WATCH IT";
+constexpr double replay_hint_y = 700;      // layout units
+constexpr double replay_hint_scale = 0.2;  // factor of W / 1024
 }  // namespace
 
 void fill_default_scores(tlist<tscore>& table) {
@@ -42,13 +48,15 @@ void fill_default_scores(tlist<tscore>& table) {
   }
 }
 
-void insert_score(const std::string& name, int32_t score, tlist<tscore>& table) {
+int insert_score(const std::string& name, int32_t score, tlist<tscore>& table) {
   auto entry = std::make_shared<tscore>();
   entry->name = name;
   entry->score = score;
   table.insert(table.begin(), entry);
   sort_descending(table);
   table.pop_back();
+  const auto place = std::find(table.begin(), table.end(), entry);
+  return place == table.end() ? -1 : static_cast<int>(place - table.begin());
 }
 
 // The whole file is replaced at once, so a crash or a full disk leaves the old
@@ -91,11 +99,23 @@ int tapp::choose_score_table(int selected) {
   return run_menu_frame(*this, menu, selected);
 }
 
+// The entry after from (or before, step -1) that has a replay, wrapping
+// around; from -1 starts before the first. -1 when none has one.
+int next_with_replay(const std::array<std::string, table_entries>& replays, int from, int step) {
+  for (int k = 1; k <= table_entries; ++k) {
+    const int i = ((from < 0 && step < 0 ? 0 : from) + step * k + 2 * table_entries) % table_entries;
+    if (!replays[i].empty()) return i;
+  }
+  return -1;
+}
+
 void tapp::show_scores(int table) {
   if (table < 0 || table >= score_table_count) return;
   platform& p = plat();
   p.flush_keys();
   const double unit = layout_unit(*this);
+  tentry_replays replays = find_entry_replays(score_tables);
+  int chosen = -1;  // the highlighted entry (0 for the first), none at first
   int frame = 0;
   for (;;) {
     p.clear_screen();
@@ -106,13 +126,14 @@ void tapp::show_scores(int table) {
     draw_centred(*this, "HIGH SCORES", title_y * unit, menu_title_scale);
 
     // The entries appear one by one, one every five frames.
-    set_row_colour(*this, body_row);
     const double s = entry_scale * unit;
-    p.set_scale(s, s);
     double y = entries_top * unit;
     int i = 1;
     for (const ref<tscore>& entry : score_tables[table]) {
       if (frame > frames_per_entry * i && entry) {
+        // The highlighted entry stands out in the title's colour.
+        set_row_colour(*this, i - 1 == chosen ? title_row : body_row);
+        p.set_scale(s, s);
         y += entry_gap * unit;
         const std::string rank = to_text(i) + (i <= 9 ? " " : "") + ": " + entry->name;
         p.draw_text(rank, entry_margin * unit, y);
@@ -122,9 +143,24 @@ void tapp::show_scores(int table) {
       }
       ++i;
     }
+    const bool any_replay = next_with_replay(replays[table], -1, 1) >= 0;
+    if (any_replay) {
+      set_row_colour(*this, body_row);
+      draw_centred(*this, replay_hint, replay_hint_y * unit, replay_hint_scale);
+    }
 
     p.present_paced();
     poll_quit();
-    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::escape) > 0 || p.key_hits(tkey::space) > 0) return;
+    if (p.key_hits(tkey::up) > 0) chosen = next_with_replay(replays[table], chosen, -1);
+    if (p.key_hits(tkey::down) > 0) chosen = next_with_replay(replays[table], chosen, 1);
+    if (p.key_hits(tkey::enter) > 0) {
+      if (chosen < 0) return;
+      watch_replay(replays[table][chosen]);
+      p.flush_keys();
+      replays = find_entry_replays(score_tables);
+      if (replays[table][chosen].empty()) chosen = -1;
+      continue;
+    }
+    if (p.key_hits(tkey::escape) > 0 || p.key_hits(tkey::space) > 0) return;
   }
 }

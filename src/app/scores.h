@@ -16,4 +16,6 @@ void fill_default_scores(tlist<tscore>& table);
 
 // Enters a result: it goes in front, the table is sorted best first and the
 // lowest entry drops out, so a result below all ten leaves no trace.
-void insert_score(const std::string& name, int32_t score, tlist<tscore>& table);
+// Returns the place the result took (0 for the best), or -1 when it dropped
+// out again.
+int insert_score(const std::string& name, int32_t score, tlist<tscore>& table);

@@ -78,24 +78,31 @@ void draw_named_key(const image_ref& key, const std::string& name, double x, dou
 }  // namespace
 
 void tworld::draw_input_overlay() {
+  const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
+  const ref<txyr> pointer =
+      recorded && frame < static_cast<int>(movie->pointer.size()) ? movie->pointer[frame] : nullptr;
+  // The pointer values were whole pixels of a 1024 pixel wide screen.
+  const int w = screen_width;
+  const double px = pointer ? static_cast<int>(pointer->x) : 0;
+  const double py = pointer ? static_cast<int>(pointer->y) : 0;
+  draw_input_icons(recorded ? movie->keys[frame] : 0, pointer != nullptr, px * w / pointer_layout_width,
+                   py * w / pointer_layout_width);
+}
+
+void tworld::draw_input_icons(int keys, bool pointer_shown, double pointer_x, double pointer_y) {
   platform& p = plat();
   const int w = screen_width;
-  const bool recorded = movie && frame >= 0 && frame < static_cast<int>(movie->keys.size());
 
   p.set_colour(255, 0, 0);
   const double small = pointer_scale * w / overlay_layout_width;
   p.set_scale(small, small);
-  if (recorded && frame < static_cast<int>(movie->pointer.size()) && movie->pointer[frame]) {
-    // The pointer values were whole pixels when written.
-    const int px = static_cast<int>(movie->pointer[frame]->x);
-    const int py = static_cast<int>(movie->pointer[frame]->y);
-    p.draw_image(media.img_mouse, double(px) * w / pointer_layout_width, double(py) * w / pointer_layout_width);
+  if (pointer_shown) {
+    p.draw_image(media.img_mouse, pointer_x, pointer_y);
   }
 
   const double large = icon_scale * w / overlay_layout_width;
   p.set_scale(large, large);
   p.set_colour(255, 255, 255);
-  int keys = recorded ? movie->keys[frame] : 0;
   for (const ticon& icon : icons) {
     const bool down = keys >= icon.bit;
     if (down) keys -= icon.bit;

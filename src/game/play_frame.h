@@ -7,3 +7,9 @@ class tworld;
 
 // With recording, the frame is appended to the open movie file.
 void play_frame(tworld& w, bool recording);
+
+// Set-up of a game, in the game's order: music, the monkey, the rope, the
+// level and the settle steps. False when the monkey cannot be played, after
+// the message; the game then ends at once. With recording, the frames go to
+// the tutorial movie.
+bool set_up_play(tworld& w, bool recording);

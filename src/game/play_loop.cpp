@@ -6,6 +6,7 @@
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
 #include "game/play_frame.h"
+#include "game/replay_record.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body.h"
@@ -74,8 +75,8 @@ bool monkey_usable(const tworld& w) {
   return false;
 }
 
-// Set-up of a game, in the game's order. False when the monkey cannot be
-// played, after the message; the game then ends at once.
+}  // namespace
+
 bool set_up_play(tworld& w, bool recording) {
   if (recording) start_recording(w);
   start_game_music(w);
@@ -100,6 +101,8 @@ bool set_up_play(tworld& w, bool recording) {
   for (int i = 0; i < settle_steps; ++i) w.settle_step();
   return true;
 }
+
+namespace {
 
 void count_down_block_sound(tworld& w) {
   if (w.block_sound_cooldown >= 0) w.block_sound_cooldown -= 1;
@@ -169,7 +172,9 @@ void play_frame(tworld& w, bool recording) {
   w.refresh_nearby();
   choose_active_bodies(w);
   note_button_release(w);
+  const bool button_before_pause = plat().mouse_down();
   w.pause();
+  record_replay_frame(w, button_before_pause);
   plat().clear_screen();
   w.update_camera();
   w.monkey->swing();
@@ -204,6 +209,7 @@ void play_frame(tworld& w, bool recording) {
 }
 
 ref<tscore> tworld::play(bool recording) {
+  begin_replay_recording(*this);
   if (set_up_play(*this, recording)) {
     do {
       play_frame(*this, recording);
@@ -213,5 +219,6 @@ ref<tscore> tworld::play(bool recording) {
   }
   if (music_volume > 0) stop_music(music_channel);
   finish_movie();
+  end_replay_recording(*this);
   return result;
 }

@@ -36,6 +36,7 @@ class tmonkey;
 class trope;
 class tgrip;
 class tlabel;
+struct treplay;
 
 // The tutorial movie, written by a game started with T held.
 inline constexpr const char movie_file_path[] = "media/moviefile.zbm";  // in the data folder
@@ -162,4 +163,13 @@ class tworld {
   std::string movie_target_path;
   // Flushes, closes and puts the recording in place of the tutorial movie.
   void finish_movie();
+
+  // The input icons of the tutorial: the pointer (when shown, at a point of
+  // the screen) in red and W, A, S, D and the button, lit by the movie's
+  // input bits in keys.
+  void draw_input_icons(int keys, bool pointer_shown, double pointer_x, double pointer_y);
+
+  // When set, play keeps the game as a replay here: its start, every
+  // frame's input and how it ended (game/replay_record.h).
+  std::unique_ptr<treplay> replay_recording;
 };

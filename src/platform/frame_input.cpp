@@ -56,6 +56,12 @@ void tframe_input::discard() {
   typed_frame_.clear();
 }
 
+void tframe_input::set_frame_pointer(int x, int y, bool button) {
+  frame_.x = x;
+  frame_.y = y;
+  frame_.button = button;
+}
+
 int tframe_input::next_char() {
   if (typed_frame_.empty()) return 0;
   const int c = typed_frame_.front();

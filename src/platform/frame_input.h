@@ -35,6 +35,10 @@ class tframe_input {
   // the button stay as they are (a click not polled yet is forgotten too).
   void discard();
 
+  // The frame's pointer and button in place of the player's (a replay); the
+  // live ones are left alone.
+  void set_frame_pointer(int x, int y, bool button);
+
   int next_char();  // 0 when none
   int presses() const { return frame_presses_; }
   // The last key pressed in the frame that could be bound, or key_place::none.

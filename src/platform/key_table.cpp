@@ -45,6 +45,11 @@ int tkey_table::hits(tkey key) {
   return f.hits;
 }
 
+void tkey_table::set_frame_key(tkey key, bool down) {
+  if (!valid_key(key)) return;
+  frame_[key_index(key)] = tframe_key{0, down, false};
+}
+
 bool tkey_table::down(tkey key) const { return valid_key(key) && frame_[key_index(key)].down; }
 
 int tkey_table::pending_hits(tkey key) const {

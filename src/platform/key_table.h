@@ -29,6 +29,10 @@ class tkey_table {
   // one frame only, but every read within the frame sees the same count.
   int hits(tkey key);
   bool down(tkey key) const;
+  // Sets the frame's state of a key in place of the player's (a replay plays
+  // a recorded frame this way): held or not, and no presses. The live state
+  // is left alone.
+  void set_frame_key(tkey key, bool down);
   // Presses that no read has taken yet, the frame's and those still to come.
   int pending_hits(tkey key) const;
 

@@ -97,6 +97,12 @@ tkey_place platform::bindable_press() {
   return input_.bindable_press();
 }
 
+void platform::replace_frame_input(const tkey_set& held, int x, int y, bool button) {
+  poll_if_new_frame();
+  for (size_t i = 0; i < held.size(); ++i) input_.keys.set_frame_key(static_cast<tkey>(i), held[i]);
+  input_.set_frame_pointer(x, y, button);
+}
+
 bool platform::any_press() {
   poll_if_new_frame();
   return input_.presses() > 0;

@@ -3,6 +3,7 @@
 // text, input, audio, dialogs, clock and random numbers. Game code reaches
 // them through plat(); two backends implement them: SDL2 + OpenGL for the
 // real game and a recording, scripted headless one for tests and tools.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 #include "platform/key_bindings.h"
 #include "platform/keys.h"
 #include "platform/park_miller.h"
+
+// A set of the game's keys, one bit per key.
+using tkey_set = std::bitset<static_cast<size_t>(tkey::count)>;
 
 // A loaded picture. Its handle is the point placed at the drawing position and
 // around which it scales and rotates: the top-left corner until centred.
@@ -99,6 +103,11 @@ class platform {
   int mouse_y();
   // Takes a new frame's input now, for a wait that presents nothing (the pause).
   void poll_input();
+  // Gives the rest of this frame an input of the game's own instead of the
+  // player's: the keys in held are down and the others up, none pressed;
+  // the pointer and the button as given. A replay plays its recorded frames
+  // this way; the player's live input waits for the next poll.
+  void replace_frame_input(const tkey_set& held, int x, int y, bool button);
   // Whether any key or mouse button at all went down in this frame, the
   // game's keys or others.
   bool any_press();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/world.h"
+#include "game/world_hash.h"
 #include "physics/ball.h"
 #include "physics/body.h"
 #include "physics/grip.h"
@@ -204,34 +205,3 @@ class game_folder_test : public world_test {
 
   std::unique_ptr<tscoped_temp_dir> dir;
 };
-
-// The positions of every ball of the monkey and the rope, the hook and the
-// water folded into one number, to compare runs frame by frame.
-inline uint64_t hash_world(const tworld& w) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](double v) {
-    uint64_t bits;
-    static_assert(sizeof bits == sizeof v);
-    std::memcpy(&bits, &v, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  };
-  if (w.monkey)
-    for (const auto& b : w.monkey->balls) {
-      mix(b->x);
-      mix(b->y);
-    }
-  if (w.rope)
-    for (const auto& b : w.rope->balls) {
-      mix(b->x);
-      mix(b->y);
-    }
-  if (w.hook) {
-    mix(w.hook->x);
-    mix(w.hook->y);
-    mix(w.hook->state);
-  }
-  mix(w.water_y);
-  mix(w.monkey ? w.monkey->energy : 0.0);
-  mix(w.best_height);
-  return h;
-}

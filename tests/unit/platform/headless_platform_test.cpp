@@ -495,3 +495,34 @@ TEST_F(hp_folder_test, TextIsMeasuredWithTheFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay's input replaces the player's for the rest of the frame only:
+// its keys held and none pressed, its pointer and button; the next frame
+// reads the player's live input again, which the replaced frame kept.
+TEST_F(hp_test, AReplacedFrameInputLastsUntilTheNextFrame) {
+  hp.set_mouse(10, 20);
+  hp.press(tkey::p);
+  hp.hold(tkey::a, true);
+  tkey_set held;
+  held.set(static_cast<size_t>(tkey::d));
+  held.set(static_cast<size_t>(tkey::escape));
+  hp.replace_frame_input(held, 300, 400, true);
+  EXPECT_TRUE(hp.key_down(tkey::d));
+  EXPECT_TRUE(hp.key_down(tkey::escape));
+  EXPECT_FALSE(hp.key_down(tkey::a));
+  EXPECT_EQ(hp.key_hits(tkey::p), 0);
+  EXPECT_EQ(hp.mouse_x(), 300);
+  EXPECT_EQ(hp.mouse_y(), 400);
+  EXPECT_TRUE(hp.mouse_down());
+
+  hp.flip(false);
+  EXPECT_TRUE(hp.key_down(tkey::a));
+  EXPECT_FALSE(hp.key_down(tkey::d));
+  EXPECT_EQ(hp.mouse_x(), 10);
+  EXPECT_EQ(hp.mouse_y(), 20);
+  EXPECT_FALSE(hp.mouse_down());
+}
+
+}  // namespace

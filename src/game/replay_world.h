@@ -1,0 +1,53 @@
+#pragma once
+// Playing a replay: the game's own set-up and play frames, run on the
+// recorded input instead of the player's, from the recorded generator state.
+// Nothing is stored of the game but its input, so the replay is the game
+// itself played again; at its end the state hash is compared with the one
+// the game ended with.
+#include <cstdint>
+
+#include "game/replay_file.h"
+#include "game/world.h"
+
+struct treplay_outcome {
+  uint32_t frames = 0;  // play frames run
+  int height = 0;       // feet
+  uint64_t hash = 0;    // hash_world at the end
+  bool left = false;    // Esc, Space or Enter ended the showing early
+  // Ran every recorded frame and ended where the recorded game ended, in the
+  // same state.
+  bool match = false;
+};
+
+// How a replay is run.
+enum class treplay_view {
+  shown,    // at the game's pace, with the recorded input's icons on top
+  checked,  // as fast as it goes; each frame shows only a line of text
+};
+
+// A world that plays a replay. Make it, fill it with setup_world (the
+// replay's difficulty), then run it once.
+class treplay_world : public tworld {
+ public:
+  treplay_world(const treplay& replay, treplay_view view);
+
+  treplay_outcome run();
+
+  // In a replay the pause point gives the frame the recorded input it had
+  // after its pause; nothing waits.
+  void pause() override;
+  // The end test, then (as in the tutorial) the input icons, or in a check
+  // the screen's one line of text.
+  void check_game_over() override;
+  // A replay ends where its game ended: no name is asked.
+  void game_over_screen() override;
+  void wait_frame() override;
+
+ private:
+  const treplay& replay_;
+  treplay_view view_;
+  treplay_input input_;
+};
+
+// The line a check shows while it runs.
+inline constexpr const char replay_checking_text[] = "CHECKING THE REPLAY";
