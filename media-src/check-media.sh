@@ -18,7 +18,7 @@ bad() {
 
 # name, expected width x height
 images="pancia:60x120 mainball+0:300x300 ball:300x300 rect:280x280 logo:205x275 banana:100x100
-star:300x300 click:64x64 mouse:150x240 w:64x64 a:64x64 s:64x64 d:64x64 face:137x137"
+star:300x300 click:64x64 mouse:150x240 w:64x64 a:64x64 s:64x64 d:64x64 key:64x64 face:137x137"
 
 echo "Images"
 for entry in $images; do

@@ -27,7 +27,7 @@ tint "$media/star.png" 255 140 30 "$tmp/star-orange.png"
 tint "$media/mouse.png" 255 0 0 "$tmp/mouse-red.png"
 
 set -- ball.png mainball+0.png rect.png pancia.png star.png face.png banana.png logo.png mouse.png \
-       click.png w.png a.png s.png d.png
+       click.png w.png a.png s.png d.png key.png
 files=""
 for f in "$@"; do files="$files $media/$f"; done
 tinted="$tmp/ball-monkey.png $tmp/ball-rope.png $tmp/ball-belly.png $tmp/mainball-orange.png $tmp/rect-monkey.png \

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/assist_file.h"
+#include "app/controls_file.h"
 #include "app/menu_frame.h"
 #include "app/score_replays.h"
 #include "app/scores.h"
@@ -42,6 +43,7 @@ void tapp::run() {
   default_settings();
   load_settings();
   assists = read_assists(plat().folders().user_file(assist_file_path));
+  p.set_key_bindings(read_controls(p.folders().user_file(controls_file_path)));
   open_display(fullscreen, resolution, false);
   show_splash();
   for (auto& table : score_tables) {

@@ -57,6 +57,7 @@ class tapp {
   virtual void show_controls();
   virtual void show_options();
   virtual void show_assists();
+  virtual void show_key_options();
   virtual void load_settings();
   virtual void default_settings();
   virtual void save_settings();

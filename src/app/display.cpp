@@ -69,12 +69,13 @@ void tapp::open_display(int full, int res, bool reopen) {
     media.img_a = p.load_image(data_file("media/a.png"));
     media.img_s = p.load_image(data_file("media/s.png"));
     media.img_d = p.load_image(data_file("media/d.png"));
+    media.img_key = p.load_image(data_file("media/key.png"));
     media.img_face = p.load_image(data_file("media/face.png"));
   }
   // The logo and the recorded pointer keep their top-left handle.
   for (const image_ref* img :
        {&media.img_pancia, &media.img_mainball, &media.img_ball, &media.img_rect, &media.img_banana, &media.img_star,
-        &media.img_click, &media.img_w, &media.img_a, &media.img_s, &media.img_d, &media.img_face})
+        &media.img_click, &media.img_w, &media.img_a, &media.img_s, &media.img_d, &media.img_key, &media.img_face})
     if (*img) p.centre_handle(*img);
 
   // The font belongs to the display, so it is loaded again with each one.

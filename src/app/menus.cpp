@@ -1,10 +1,12 @@
 // The main menu, the difficulty menu, and the controls and credits screens.
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_text.h"
+#include "game/key_label.h"
 #include "platform/maker.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -26,30 +28,35 @@ const char* const main_items[] = {"PLAY", "TUTORIAL", "CONTROLS", "OPTIONS", "CR
 const char* const play_items[] = {"PRACTICE", "EASY", "MEDIUM", "HARD"};
 
 struct tline {
-  const char* text;
+  std::string text;
   double scale;  // factor of W / 1024
   double y;      // layout units
 };
 
-// The controls screen: keys, the goal, and the tips.
+// The controls screen: keys, the goal, and the tips, naming the keys the
+// player has bound.
 constexpr double key_lines_y = 170;
 constexpr double key_line_gap = 40;
 constexpr double goal_centre_y = 530;
-const tline control_lines[] = {
-    {"A-D: SWING LEFT-RIGHT", 0.2, key_lines_y + key_line_gap * 0},
-    {"W-S: SHORTEN-EXTEND ROPE", 0.2, key_lines_y + key_line_gap * 1},
-    {"MOUSE CLICK: SHOOT (TOWARDS MOUSE POINTER)-RELEASE ROPE", 0.2, key_lines_y + key_line_gap * 2},
-    {"P: PAUSE", 0.2, key_lines_y + key_line_gap * 3},
-    {"ESC: PREVIOUS MENU / QUIT", 0.2, key_lines_y + key_line_gap * 4},
-    {"THE GOAL OF THE GAME IS TO CLIMB AS HIGH AS POSSIBLE", 0.25, goal_centre_y - key_line_gap * 3},
-    {"KEEP GETTING BANANAS TO REFILL YOUR BANANA BAR", 0.25, goal_centre_y - key_line_gap * 1.5},
-    {"TIP: SWINGING WHILE SHORTENING THE ROPE (W KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15,
-     goal_centre_y + key_line_gap * 1},
-    {"TIP: THE ABOVE TECHNIQUE DOES NOT WORK IF THE ROPE IS TOO SHORT", 0.15, goal_centre_y + key_line_gap * 2},
-    {"TIP: TRY TO USE THE ROPE AS RUBBER BAND (GOING UP AND DOWN)", 0.15, goal_centre_y + key_line_gap * 3},
-    {"TIP: YOU CAN STILL SURVIVE IF YOU GO IN WATER IF YOU RECOVER FAST ENOUGH", 0.15,
-     goal_centre_y + key_line_gap * 4},
-};
+std::vector<tline> control_lines() {
+  const std::string left = key_label(taction::swing_left), right = key_label(taction::swing_right);
+  const std::string shorten = key_label(taction::shorten), lengthen = key_label(taction::lengthen);
+  return {
+      {left + "-" + right + ": SWING LEFT-RIGHT", 0.2, key_lines_y + key_line_gap * 0},
+      {shorten + "-" + lengthen + ": SHORTEN-EXTEND ROPE", 0.2, key_lines_y + key_line_gap * 1},
+      {"MOUSE CLICK: SHOOT (TOWARDS MOUSE POINTER)-RELEASE ROPE", 0.2, key_lines_y + key_line_gap * 2},
+      {key_label(taction::pause) + ": PAUSE", 0.2, key_lines_y + key_line_gap * 3},
+      {"ESC: PREVIOUS MENU / QUIT", 0.2, key_lines_y + key_line_gap * 4},
+      {"THE GOAL OF THE GAME IS TO CLIMB AS HIGH AS POSSIBLE", 0.25, goal_centre_y - key_line_gap * 3},
+      {"KEEP GETTING BANANAS TO REFILL YOUR BANANA BAR", 0.25, goal_centre_y - key_line_gap * 1.5},
+      {"TIP: SWINGING WHILE SHORTENING THE ROPE (" + shorten + " KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15,
+       goal_centre_y + key_line_gap * 1},
+      {"TIP: THE ABOVE TECHNIQUE DOES NOT WORK IF THE ROPE IS TOO SHORT", 0.15, goal_centre_y + key_line_gap * 2},
+      {"TIP: TRY TO USE THE ROPE AS RUBBER BAND (GOING UP AND DOWN)", 0.15, goal_centre_y + key_line_gap * 3},
+      {"TIP: YOU CAN STILL SURVIVE IF YOU GO IN WATER IF YOU RECOVER FAST ENOUGH", 0.15,
+       goal_centre_y + key_line_gap * 4},
+  };
+}
 }  // namespace
 
 int tapp::main_menu(int selected) {
@@ -73,6 +80,7 @@ int tapp::play_menu(int selected) {
 void tapp::show_controls() {
   platform& p = plat();
   p.flush_keys();
+  const std::vector<tline> lines = control_lines();
   for (;;) {
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
@@ -80,7 +88,8 @@ void tapp::show_controls() {
     set_row_colour(*this, title_row);
     draw_centred(*this, "CONTROLS", title_y * unit, 0.7);
     set_row_colour(*this, body_row);
-    for (const tline& line : control_lines) draw_centred(*this, line.text, line.y * unit, line.scale);
+    // A long key name shrinks its line rather than running off the screen.
+    for (const tline& line : lines) draw_centred_fitted(*this, line.text, line.y * unit, line.scale);
     p.present_paced();
     poll_quit();
     if (screen_left()) return;

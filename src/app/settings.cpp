@@ -1,6 +1,7 @@
 // The four settings, prefs.txt that keeps them between runs, the first-run
 // question and the OPTIONS screen (whose ASSIST entry opens the ASSIST
-// screen, kept in assist.txt).
+// screen, kept in assist.txt, and whose CONTROLS entry opens the screen of
+// the player's own keys, kept in controls.txt).
 #include <string>
 
 #include "app/app.h"
@@ -27,8 +28,8 @@ constexpr double title_y = 30;         // layout units
 constexpr double options_top = 200;    // layout units
 constexpr double options_gap = 60;     // layout units
 constexpr double options_scale = 0.3;  // factor of W / 1024
-constexpr int option_count = 5;
-enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4, item_assist = 5 };
+constexpr int option_count = 6;
+enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4, item_assist = 5, item_controls = 6 };
 
 int clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -97,6 +98,7 @@ void tapp::show_options() {
         "MUSIC VOLUME= " + to_text(music_volume),
         "SOUNDS VOLUME= " + to_text(sound_volume),
         std::string("ASSIST= ") + (assists.any() ? "ON" : "OFF"),
+        std::string("CONTROLS= ") + (p.key_bindings() == tkey_bindings{} ? "DEFAULT KEYS" : "YOUR OWN KEYS"),
     };
     for (int k = 1; k <= option_count; ++k) {
       if (k == selected)
@@ -129,10 +131,14 @@ void tapp::show_options() {
     if (p.key_hits(tkey::down) > 0) selected = selected == option_count ? 1 : selected + 1;
     if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? option_count : selected - 1;
 
-    // ASSIST opens its own screen with Right or Enter.
+    // ASSIST and CONTROLS open their own screens with Right or Enter.
     const bool enter = p.key_hits(tkey::enter) > 0;
     if (selected == item_assist && (enter || change > 0)) {
       show_assists();
+      continue;
+    }
+    if (selected == item_controls && (enter || change > 0)) {
+      show_key_options();
       continue;
     }
     if (enter || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0) break;

@@ -20,6 +20,7 @@ struct tmedia {
   image_ref img_a;
   image_ref img_s;
   image_ref img_d;
+  image_ref img_key;  // a blank key, for keys the pictures do not show
   image_ref img_face;
 
   // Sounds, loaded while the splash shows.

@@ -206,7 +206,9 @@ void play_frame(tworld& w, bool recording) {
   end_on_escape(w);
   w.wait_frame();
   plat().flip(w.flip_sync != 0);
-  if (w.step_log.is_open()) w.step_log << "step " << w.frame << " ms " << plat().millisecs() << std::endl;
+  if (w.step_log.is_open())
+    w.step_log << "step " << w.frame << " ms " << plat().millisecs() << " x " << (w.monkey ? w.monkey->centre_x : 0.0)
+               << std::endl;
 }
 
 ref<tscore> tworld::play(bool recording) {

@@ -119,9 +119,9 @@ class tworld {
   bool aim_cross_shown = false;
   int aim_cross_x = 0;
   int aim_cross_y = 0;
-  // When open, every play frame appends a line "step F ms T": the frame's
-  // number and the clock when it was presented (a debugging aid: set by the
-  // application from ZIMBOZAR_STEP_LOG).
+  // When open, every play frame appends a line "step F ms T x X": the
+  // frame's number, the clock when it was presented and the monkey's centre
+  // across (a debugging aid: set by the application from ZIMBOZAR_STEP_LOG).
   std::ofstream step_log;
 
   // The operations, in their slot order.

@@ -35,6 +35,16 @@ void tframe_input::place_pointer(int x, int y) {
   frame_.y = y;
 }
 
+void tframe_input::place_pressed(tkey_place place, bool repeat) {
+  if (fixed_place(place)) return;
+  keys.key_pressed(bindings.game_key(place), repeat);
+  if (!repeat) live_bindable_ = place;
+}
+
+void tframe_input::place_released(tkey_place place) {
+  if (!fixed_place(place)) keys.key_released(bindings.game_key(place));
+}
+
 void tframe_input::poll() {
   keys.poll();
   frame_ = live_;
@@ -45,6 +55,8 @@ void tframe_input::poll() {
   clicked_live_ = false;
   frame_presses_ = live_presses_;
   live_presses_ = 0;
+  frame_bindable_ = live_bindable_;
+  live_bindable_ = key_place::none;
   typed_frame_.insert(typed_frame_.end(), typed_live_.begin(), typed_live_.end());
   typed_live_.clear();
 }
@@ -55,6 +67,8 @@ void tframe_input::discard() {
   frame_.pad_button = false;
   live_presses_ = 0;
   frame_presses_ = 0;
+  live_bindable_ = key_place::none;
+  frame_bindable_ = key_place::none;
   clicked_live_ = false;
   typed_live_.clear();
   typed_frame_.clear();

@@ -5,11 +5,15 @@
 // never acts on two states of the input.
 #include <deque>
 
+#include "platform/key_bindings.h"
 #include "platform/key_table.h"
 
 class tframe_input {
  public:
   tkey_table keys;
+  // Which keyboard keys drive the swing, rope and pause keys. Changing them
+  // while a key is held would leave its game key held: discard() after.
+  tkey_bindings bindings;
 
   // Events.
   void type_char(int c);  // 0 is no character
@@ -27,6 +31,11 @@ class tframe_input {
   void move_aim_stick(double x, double y);
   // The controller aims from now until the mouse moves or clicks.
   void give_aim_to_controller() { live_.controller_aims = true; }
+  // A keyboard key by its place, for the keys without a fixed meaning: a
+  // bound place drives its game key, and a new press of a place that could
+  // be bound is noted for the frame (for choosing a key).
+  void place_pressed(tkey_place place, bool repeat);
+  void place_released(tkey_place place);
 
   // The live input becomes the frame's; typed characters queue up for it.
   void poll();
@@ -44,6 +53,8 @@ class tframe_input {
 
   int next_char();  // 0 when none
   int presses() const { return frame_presses_; }
+  // The last key pressed in the frame that could be bound, or key_place::none.
+  tkey_place bindable_press() const { return frame_bindable_; }
   bool button() const { return frame_.button || frame_.pad_button; }
   int pointer_x() const { return frame_.x; }
   int pointer_y() const { return frame_.y; }
@@ -64,6 +75,8 @@ class tframe_input {
   bool clicked_live_ = false;  // the button went down since the last poll
   int live_presses_ = 0;
   int frame_presses_ = 0;
+  tkey_place live_bindable_ = key_place::none;
+  tkey_place frame_bindable_ = key_place::none;
   std::deque<int> typed_live_;
   std::deque<int> typed_frame_;
 };

@@ -86,6 +86,17 @@ void platform::flush_keys() {
   input_polled_ = true;
 }
 
+void platform::set_key_bindings(const tkey_bindings& bindings) {
+  if (bindings == input_.bindings) return;
+  input_.bindings = bindings;
+  flush_keys();
+}
+
+tkey_place platform::bindable_press() {
+  poll_if_new_frame();
+  return input_.bindable_press();
+}
+
 void platform::replace_frame_input(const tkey_set& held, int x, int y, bool button) {
   poll_if_new_frame();
   for (size_t i = 0; i < held.size(); ++i) input_.keys.set_frame_key(static_cast<tkey>(i), held[i]);

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/draw_state.h"
 #include "platform/frame_input.h"
+#include "platform/key_bindings.h"
 #include "platform/keys.h"
 #include "platform/park_miller.h"
 
@@ -122,6 +123,19 @@ class platform {
   // True once after the window lost the focus or was minimised; the held
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;
+
+  // The player's own keys (key_bindings.h). Bindings that differ from the
+  // ones in use let go of every key, as flush_keys does, so that no game key
+  // stays held by a key that no longer drives it.
+  const tkey_bindings& key_bindings() const { return input_.bindings; }
+  void set_key_bindings(const tkey_bindings& bindings);
+  // The last key pressed in this frame that could be bound, or
+  // key_place::none: the menu keys, T and F12 never are.
+  tkey_place bindable_press();
+  // A key's name as the player's keyboard layout calls it ("A", "Left
+  // Shift", "Q" for the place of QWERTY's A on an AZERTY keyboard); never
+  // empty.
+  virtual std::string key_name(tkey_place place) = 0;
 
   // Audio. Every call accepts a null sound or no_channel and then does nothing.
   virtual sound_ref load_sound(const std::string& path) = 0;

@@ -383,6 +383,52 @@ TEST_F(sdl_test, MovementKeysGoByTheirPlaceOnTheKeyboard) {
   EXPECT_FALSE(p->key_down(tkey::a));
 }
 
+// The player's own keys on the real backend: a rebound key drives its game
+// key by its place, the key it replaced drives nothing, a key whose meaning
+// is fixed keeps it even at a bound place, and keys are named as the
+// keyboard's layout calls them.
+TEST_F(sdl_test, ReboundKeysGoByPlaceAndTheMenuKeysKeepTheirMeaning) {
+  p->open_display(640, 480, false);
+  tkey_bindings b;
+  ASSERT_TRUE(b.bind(taction::swing_left, SDL_SCANCODE_J));
+  ASSERT_TRUE(b.bind(taction::pause, SDL_SCANCODE_K));
+  p->set_key_bindings(b);
+  auto push = [](SDL_EventType type, SDL_Scancode place, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = place;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  };
+  push(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j);
+  p->flip(false);
+  EXPECT_TRUE(p->key_down(tkey::a));
+  EXPECT_EQ(p->key_hits(tkey::a), 1);
+  EXPECT_EQ(p->bindable_press(), SDL_SCANCODE_J);
+  push(SDL_KEYUP, SDL_SCANCODE_J, SDLK_j);
+  push(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+  p->flip(false);
+  EXPECT_FALSE(p->key_down(tkey::a)) << "the A key swings no more";
+  EXPECT_EQ(p->bindable_press(), SDL_SCANCODE_A) << "it can still be chosen";
+  // A layout with T where QWERTY has K: that key records, it does not pause.
+  push(SDL_KEYDOWN, SDL_SCANCODE_K, SDLK_t);
+  p->flip(false);
+  EXPECT_TRUE(p->key_down(tkey::t));
+  EXPECT_FALSE(p->key_down(tkey::p));
+  EXPECT_EQ(p->bindable_press(), 0);
+  for (SDL_Keycode menu_key : {SDLK_ESCAPE, SDLK_UP, SDLK_RETURN, SDLK_SPACE, SDLK_F12}) {
+    push_key(SDL_KEYDOWN, menu_key);
+    p->flip(false);
+    EXPECT_EQ(p->bindable_press(), 0) << SDL_GetKeyName(menu_key);
+    push_key(SDL_KEYUP, menu_key);
+  }
+  // Xvfb's keyboard is a US one.
+  EXPECT_EQ(p->key_name(SDL_SCANCODE_J), "J");
+  EXPECT_EQ(p->key_name(SDL_SCANCODE_LSHIFT), "Left Shift");
+  EXPECT_EQ(p->key_name(0), "KEY 0");
+}
+
 TEST_F(sdl_test, ImagesStayValidWhenTheDisplayReopens) {
   p->open_display(640, 480, false);
   write_png("white.png", 8, 8, {255, 255, 255, 255});

@@ -65,6 +65,7 @@ inline void give_test_media(tworld& w, int difficulty = difficulty_easy, int wid
   w.media.img_a = test_image("a");
   w.media.img_s = test_image("s");
   w.media.img_d = test_image("d");
+  w.media.img_key = test_image("key");
   w.media.img_rect = test_image("rect");
 }
 

@@ -210,6 +210,54 @@ void theadless_platform::press(tkey key) {
 
 void theadless_platform::press_other_key() { input().note_press(); }
 
+void theadless_platform::press_place(tkey_place place) {
+  input().place_pressed(place, false);
+  input().note_press();
+}
+
+void theadless_platform::release_place(tkey_place place) { input().place_released(place); }
+
+void theadless_platform::set_key_name(tkey_place place, const std::string& name) {
+  if (name.empty())
+    key_names_.erase(place);
+  else
+    key_names_[place] = name;
+}
+
+std::string theadless_platform::key_name(tkey_place place) {
+  if (auto named = key_names_.find(place); named != key_names_.end()) return named->second;
+  // A US keyboard's letters and digits, and a few keys more.
+  constexpr tkey_place first_letter = 4, last_letter = 29, first_digit = 30, zero = 39;
+  if (place >= first_letter && place <= last_letter)
+    return std::string(1, static_cast<char>('A' + place - first_letter));
+  if (place >= first_digit && place < zero) return std::string(1, static_cast<char>('1' + place - first_digit));
+  if (place == zero) return "0";
+  struct tnamed {
+    tkey_place place;
+    const char* name;
+  };
+  static const tnamed names[] = {
+      {key_place::enter, "Return"},
+      {key_place::escape, "Escape"},
+      {key_place::backspace, "Backspace"},
+      {43, "Tab"},
+      {key_place::space, "Space"},
+      {key_place::right, "Right"},
+      {key_place::left, "Left"},
+      {key_place::down, "Down"},
+      {key_place::up, "Up"},
+      {224, "Left Ctrl"},
+      {225, "Left Shift"},
+      {226, "Left Alt"},
+      {228, "Right Ctrl"},
+      {229, "Right Shift"},
+      {230, "Right Alt"},
+  };
+  for (const tnamed& n : names)
+    if (n.place == place) return n.name;
+  return numbered_key_name(place);
+}
+
 void theadless_platform::lose_focus() {
   focus_lost_ = true;
   input().discard();

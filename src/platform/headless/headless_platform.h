@@ -120,6 +120,7 @@ class theadless_platform : public platform {
   void resume_channel(channel_id channel) override;
   void pause_channel(channel_id channel) override;
   bool take_focus_lost() override;
+  std::string key_name(tkey_place place) override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 
@@ -202,6 +203,14 @@ class theadless_platform : public platform {
   // The connected game controllers' state now, heard as the real backend
   // hears a controller (gamepad.h).
   void set_pad(const tpad_state& pad) { gamepad_.update(pad, input()); }
+  // A keyboard key by its place, as the real backend gives every key without
+  // a fixed meaning: a bound place drives its game key.
+  void press_place(tkey_place place);
+  void release_place(tkey_place place);
+  // Key names are a US keyboard's ("A", "Left Shift", "KEY 100" for the
+  // rarer keys) unless a test names a key otherwise (another layout); an
+  // empty name gives the key its US name back.
+  void set_key_name(tkey_place place, const std::string& name);
   int pending_hits(tkey key) const;  // peek without clearing
 
   // ---- audio ----
@@ -255,6 +264,7 @@ class theadless_platform : public platform {
 
   bool focus_lost_ = false;
   tgamepad_input gamepad_;
+  std::map<tkey_place, std::string> key_names_;
   void gather_input() override {}  // scripted input is already there
   void record(tdraw_call call);
   tdraw_call state_call(tdraw_kind kind) const;

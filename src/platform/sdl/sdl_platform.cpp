@@ -22,25 +22,12 @@ constexpr uint64_t pump_interval_us = 1000;
 // How long a wait for the clock's next tick naps between looks at it, us.
 constexpr int tick_nap_us = 100;
 
-// The game's movement and pause keys by their place on the keyboard, so
-// that they keep their shape on any layout: on AZERTY the swing and rope keys
-// are Q, D, Z and S.
-bool placed_key_for(SDL_Scancode code, tkey& key) {
-  switch (code) {
-    case SDL_SCANCODE_A: key = tkey::a; return true;
-    case SDL_SCANCODE_D: key = tkey::d; return true;
-    case SDL_SCANCODE_W: key = tkey::w; return true;
-    case SDL_SCANCODE_S: key = tkey::s; return true;
-    case SDL_SCANCODE_P: key = tkey::p; return true;
-    default: return false;
-  }
-}
-
-// The other keys by SDL key code (the key's meaning: Enter is Enter and T is
-// T on any layout).
-bool key_for(const SDL_Keysym& sym, tkey& key) {
-  if (placed_key_for(sym.scancode, key)) return true;
-  switch (sym.sym) {
+// The keys with a meaning of their own, by SDL key code (the key's meaning:
+// Enter is Enter and T is T on any layout). They come before the player's
+// bindings, so that no binding can take them; every other key goes by its
+// place on the keyboard (key_bindings.h), whose numbers are SDL's scancodes.
+bool fixed_key_for(SDL_Keycode sym, tkey& key) {
+  switch (sym) {
     case SDLK_UP: key = tkey::up; return true;
     case SDLK_DOWN: key = tkey::down; return true;
     case SDLK_LEFT: key = tkey::left; return true;
@@ -53,6 +40,15 @@ bool key_for(const SDL_Keysym& sym, tkey& key) {
     default: return false;
   }
 }
+static_assert(SDL_SCANCODE_A == key_place::a && SDL_SCANCODE_D == key_place::d && SDL_SCANCODE_W == key_place::w &&
+                  SDL_SCANCODE_S == key_place::s && SDL_SCANCODE_P == key_place::p && SDL_SCANCODE_T == key_place::t &&
+                  SDL_SCANCODE_RETURN == key_place::enter && SDL_SCANCODE_ESCAPE == key_place::escape &&
+                  SDL_SCANCODE_BACKSPACE == key_place::backspace && SDL_SCANCODE_SPACE == key_place::space &&
+                  SDL_SCANCODE_F12 == key_place::f12 && SDL_SCANCODE_DELETE == key_place::delete_key &&
+                  SDL_SCANCODE_RIGHT == key_place::right && SDL_SCANCODE_LEFT == key_place::left &&
+                  SDL_SCANCODE_DOWN == key_place::down && SDL_SCANCODE_UP == key_place::up &&
+                  SDL_SCANCODE_KP_ENTER == key_place::keypad_enter && SDL_NUM_SCANCODES == key_place::end,
+              "key places are SDL's scancodes");
 
 // Typed text arrives as UTF-8; the game's characters are Latin-1 bytes, so
 // code points above 255 are dropped.
@@ -167,7 +163,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
     case SDL_KEYDOWN:
       // The system's repeats of a held key are no new press (the key table
       // ignores them, so a discarded key stays up while held).
-      if (key_for(e.key.keysym, key)) input().keys.key_pressed(key, e.key.repeat != 0);
+      if (fixed_key_for(e.key.keysym.sym, key))
+        input().keys.key_pressed(key, e.key.repeat != 0);
+      else
+        input().place_pressed(e.key.keysym.scancode, e.key.repeat != 0);
       if (e.key.repeat == 0) input().note_press();
       if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) screenshot_asked_ = true;
       // Editing keys are typed characters too (held, they repeat).
@@ -175,7 +174,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_DELETE) input().type_char(127);
       break;
     case SDL_KEYUP:
-      if (key_for(e.key.keysym, key)) input().keys.key_released(key);
+      if (fixed_key_for(e.key.keysym.sym, key))
+        input().keys.key_released(key);
+      else
+        input().place_released(e.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT: for_each_latin1(e.text.text, [this](int c) { input().type_char(c); }); break;
     case SDL_MOUSEBUTTONDOWN:
@@ -214,6 +216,14 @@ bool tsdl_platform::take_focus_lost() {
   const bool lost = focus_lost_;
   focus_lost_ = false;
   return lost;
+}
+
+std::string tsdl_platform::key_name(tkey_place place) {
+  const bool known = place > key_place::none && place < key_place::end;
+  const char* name = known ? SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(place))) : "";
+  std::string latin1;
+  for_each_latin1(name, [&latin1](int c) { latin1 += static_cast<char>(c); });
+  return latin1.empty() ? numbered_key_name(place) : latin1;
 }
 
 // ---- clock ----

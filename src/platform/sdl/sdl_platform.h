@@ -51,6 +51,7 @@ class tsdl_platform : public platform {
   void resume_channel(channel_id channel) override;
   void pause_channel(channel_id channel) override;
   bool take_focus_lost() override;
+  std::string key_name(tkey_place place) override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
 

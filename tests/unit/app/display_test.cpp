@@ -36,7 +36,7 @@ TEST_F(display_test, OpeningSetsBlendFontPointerAndLoadsImagesOnce) {
   EXPECT_TRUE(hp.alpha_blend());
   EXPECT_TRUE(hp.font_loaded());
   EXPECT_EQ(hp.font_path(), "media/zekton__.ttf");
-  EXPECT_EQ(hp.image_load_count(), 14);
+  EXPECT_EQ(hp.image_load_count(), 15);
   // Every image but the logo and the pointer is drawn around its centre.
   struct tcase {
     const image_ref* field;
@@ -50,7 +50,8 @@ TEST_F(display_test, OpeningSetsBlendFontPointerAndLoadsImagesOnce) {
       {&app.media.img_star, "media/star.png", true},     {&app.media.img_click, "media/click.png", true},
       {&app.media.img_mouse, "media/mouse.png", false},  {&app.media.img_w, "media/w.png", true},
       {&app.media.img_a, "media/a.png", true},           {&app.media.img_s, "media/s.png", true},
-      {&app.media.img_d, "media/d.png", true},           {&app.media.img_face, "media/face.png", true},
+      {&app.media.img_d, "media/d.png", true},           {&app.media.img_key, "media/key.png", true},
+      {&app.media.img_face, "media/face.png", true},
   };
   for (const tcase& c : cases) {
     if (!fs::exists(c.path)) continue;  // a picture the media are still missing
@@ -60,7 +61,7 @@ TEST_F(display_test, OpeningSetsBlendFontPointerAndLoadsImagesOnce) {
   }
   const timage* logo = app.media.img_logo.get();
   app.open_display(1, 1, true);
-  EXPECT_EQ(hp.image_load_count(), 14);
+  EXPECT_EQ(hp.image_load_count(), 15);
   EXPECT_EQ(app.media.img_logo.get(), logo);
   EXPECT_EQ(hp.display_close_count(), 1);
   EXPECT_EQ(hp.font_load_count(), 2);

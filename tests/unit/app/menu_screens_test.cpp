@@ -230,6 +230,53 @@ TEST_F(menu_screens_test, TheControlsScreenListsKeysGoalAndTips) {
   EXPECT_EQ(f.of_kind(tdraw_kind::text).size(), 12u);
 }
 
+// The key lines and the tip name the keys the player bound, as the keyboard
+// layout calls them; a long name shrinks its line to fit the screen.
+TEST_F(menu_screens_test, TheControlsScreenNamesTheBoundKeys) {
+  constexpr tkey_place i = 12, j = 13, k = 14, l = 15, o = 18, left_shift = 225;
+  struct tcase {
+    const char* what;
+    std::vector<tkey_place> places;  // swing left, swing right, shorten, lengthen, pause
+    std::map<tkey_place, std::string> layout_names;
+    std::vector<std::string> lines;
+  };
+  const tcase cases[] = {
+      {"J, L, I, K and O",
+       {j, l, i, k, o},
+       {},
+       {"J-L: SWING LEFT-RIGHT", "I-K: SHORTEN-EXTEND ROPE", "O: PAUSE",
+        "TIP: SWINGING WHILE SHORTENING THE ROPE (I KEY) IS A GOOD WAY TO MAKE HIGH JUMPS"}},
+      {"the default places on an AZERTY keyboard",
+       {key_place::a, key_place::d, key_place::w, key_place::s, key_place::p},
+       {{key_place::a, "Q"}, {key_place::w, "Z"}},
+       {"Q-D: SWING LEFT-RIGHT", "Z-S: SHORTEN-EXTEND ROPE", "P: PAUSE"}},
+      {"names in small letters and accents",
+       {key_place::a, key_place::d, key_place::w, key_place::s, 31},
+       {{31, "\xe9"}},
+       {"\xc9: PAUSE"}},
+      {"a long name",
+       {left_shift, key_place::d, key_place::w, key_place::s, key_place::p},
+       {{left_shift, "Left Shift With A Name Far Too Long For Any Key Cap Or Line Of Text"}},
+       {"LEFT SHIFT WITH A NAME FAR TOO LONG FOR ANY KEY CAP OR LINE OF TEXT-D: SWING LEFT-RIGHT"}},
+  };
+  for (const tcase& c : cases) {
+    tkey_bindings b;
+    for (size_t n = 0; n < c.places.size(); ++n) b.bind(static_cast<taction>(n), c.places[n]);
+    hp.set_key_bindings(b);
+    for (const auto& [place, name] : c.layout_names) hp.set_key_name(place, name);
+    script({{0, {tkey::escape}}});
+    app.show_controls();
+    const tframe& f = hp.all_frames().back();
+    for (const std::string& line : c.lines) {
+      const tdraw_call* t = f.find_text(line);
+      ASSERT_NE(t, nullptr) << c.what << ": " << line;
+      EXPECT_LE(t->w * t->scale_x, 0.9 * 1024 + 1e-9) << c.what << ": " << line;
+      EXPECT_NEAR(t->x, (1024 - t->w * t->scale_x) / 2, 1e-9) << c.what << ": " << line;
+    }
+    for (const auto& named : c.layout_names) hp.set_key_name(named.first, "");
+  }
+}
+
 TEST_F(menu_screens_test, TheCreditsShowTheAddressInCapitalsOnWholePixels) {
   app.open_display(0, 1, true);  // 640: 150 x 640 / 1024 = 93.75
   script({{0, {tkey::space, tkey::up}}});

@@ -1,8 +1,10 @@
 // Playing the movie back: each frame's scene set from its record, the
 // tutorial loop that shows every record but the last, what it draws and
 // what ends it, and the overlay of the recorded pointer and keys.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "game/movie_file.h"
 #include "support/game_world_fixture.h"
@@ -343,6 +345,84 @@ TEST_F(input_overlay_test, pointer_and_icons_are_placed_by_the_screen_width) {
     EXPECT_EQ(hp.scale_x(), 1.0);
     EXPECT_EQ(hp.scale_y(), 1.0);
   }
+}
+
+// A key icon shows the key bound to its action: its picture while the
+// layout calls that key by the picture's letter, else the blank key with the
+// key's name on its face, dark, lit or not as the picture would be.
+TEST_F(input_overlay_test, key_icons_show_the_bound_keys) {
+  ASSERT_TRUE(hp.load_font((find_media_parent() / "media" / "zekton__.ttf").string(), 128));
+  constexpr tkey_place i = 12, right_shift = 229;
+  struct tcase {
+    const char* what;
+    taction action;
+    tkey_place place;
+    std::string layout_name;  // of the place, when not the US one
+    const char* picture;      // the picture the action has by default
+    int x, y;                 // where it stands on the 800 unit layout
+    std::string shown;        // the name on the blank key, empty for the picture
+  };
+  const tcase cases[] = {
+      {"the default key", taction::shorten, key_place::w, "", "w", 250, 450, ""},
+      {"another letter", taction::shorten, i, "", "w", 250, 450, "I"},
+      {"AZERTY: the default place is Z", taction::shorten, key_place::w, "Z", "w", 250, 450, "Z"},
+      {"AZERTY: the default place is Q", taction::swing_left, key_place::a, "q", "a", 200, 500, "Q"},
+      {"a long name", taction::swing_right, right_shift, "", "d", 300, 500, "RIGHT SHIFT"},
+  };
+  for (int width : {1024, 640}) {
+    world->screen_width = width;
+    for (const tcase& c : cases) {
+      tkey_bindings b;
+      b.bind(c.action, c.place);
+      hp.set_key_bindings(b);
+      hp.set_key_name(c.place, c.layout_name);
+      world->frame = 0;
+      world->movie->keys[0] = movie_key_w | movie_key_a;  // W and A lit, S and D not
+      overlay();
+      hp.set_key_name(c.place, "");
+      const double x = double(c.x) * width / 800, y = double(c.y) * width / 800;
+      const double alpha = (c.action == taction::shorten || c.action == taction::swing_left) ? 1.0 : 0.3;
+      const tdraw_call* picture = drawn(c.picture);
+      const tdraw_call* key = drawn("key");
+      const auto texts = hp.current_frame().of_kind(tdraw_kind::text);
+      if (c.shown.empty()) {
+        EXPECT_TRUE(picture) << c.what;
+        EXPECT_FALSE(key) << c.what;
+        EXPECT_TRUE(texts.empty()) << c.what;
+        continue;
+      }
+      EXPECT_FALSE(picture) << c.what;
+      ASSERT_TRUE(key) << c.what;
+      EXPECT_DOUBLE_EQ(key->x, x) << c.what;
+      EXPECT_DOUBLE_EQ(key->y, y) << c.what;
+      EXPECT_DOUBLE_EQ(key->alpha, alpha) << c.what;
+      // One line a word, each centred across the key, all of them on its
+      // face: within the 64 pixel picture at the icon's scale.
+      const double icon_scale = 0.7 * width / 800;
+      std::string words;
+      for (const tdraw_call* line : texts) {
+        words += (words.empty() ? "" : " ") + line->text;
+        EXPECT_DOUBLE_EQ(line->alpha, alpha) << c.what;
+        EXPECT_EQ(std::vector<int>({line->r, line->g, line->b}), std::vector<int>({43, 48, 56})) << c.what;
+        EXPECT_NEAR(line->x + line->w * line->scale_x / 2, x, 1e-9) << c.what;
+        EXPECT_LE(line->w * line->scale_x, 48 * icon_scale) << c.what;
+        EXPECT_GT(line->y, y - 32 * icon_scale) << c.what;
+        EXPECT_LT(line->y + line->h * line->scale_y, y + 32 * icon_scale) << c.what;
+      }
+      EXPECT_EQ(words, c.shown) << c.what;
+      EXPECT_EQ(texts.size(), 1 + std::count(c.shown.begin(), c.shown.end(), ' ')) << c.what;
+      // The pictures after it are drawn white again.
+      bool after_key = false;
+      for (const tdraw_call& call : hp.current_frame().calls) {
+        after_key = after_key || &call == key;
+        if (after_key && call.kind == tdraw_kind::image && &call != key) {
+          EXPECT_EQ(std::vector<int>({call.r, call.g, call.b}), std::vector<int>({255, 255, 255})) << c.what;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(hp.alpha(), 1.0);
+  EXPECT_EQ(hp.scale_x(), 1.0);
 }
 
 TEST_F(input_overlay_test, without_a_movie_no_pointer_shows_and_every_icon_is_unlit) {
