@@ -38,7 +38,7 @@ mkdir "$work/a"
 zb_install_copy "$build" "$work/a"
 printf '3\r\n1\r\n6\r\n6\r\n' >"$work/a/prefs.txt"
 fault_start "$work/a" LD_PRELOAD="$work/no_fullscreen.so"
-win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+win=$(zb_wait 40 zb_main_window) || { cat "$work/a/out.log" >&2; zb_fail "no game window"; }
 [ "$(size_of "$win")" = 1024x768 ] || zb_fail "the window is $(size_of "$win"), not 1024x768"
 zb_wait 20 fault_shows "$win" menu >/dev/null || zb_fail "the menu never showed in the window"
 grep -q "full screen not available" "$work/a/out.log" || zb_fail "the full-screen window was not refused"
@@ -50,7 +50,9 @@ mkdir "$work/b"
 zb_install_copy "$build" "$work/b"
 printf '2\r\n0\r\n6\r\n6\r\n' >"$work/b/prefs.txt"
 fault_start "$work/b" LD_PRELOAD="$work/no_fullscreen.so"
-win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+# A loaded machine can take a while to show the second game's window; its
+# output says why when it never does.
+win=$(zb_wait 40 zb_main_window) || { cat "$work/b/out.log" >&2; zb_fail "no game window"; }
 [ "$(size_of "$win")" = 800x600 ] || zb_fail "the window is $(size_of "$win"), not 800x600"
 sleep 4
 for key in Down Down Down Return; do
@@ -62,7 +64,7 @@ sleep 0.5
 zb_key "$win" Return
 # The display opens again: the new window cannot be full screen either.
 sleep 2
-win=$(zb_wait 20 zb_main_window) || zb_fail "no window after leaving the options"
+win=$(zb_wait 40 zb_main_window) || { cat "$work/b/out.log" >&2; zb_fail "no window after leaving the options"; }
 [ "$(size_of "$win")" = 800x600 ] || zb_fail "the window is $(size_of "$win"), not 800x600"
 fault_alive "after the display was opened again"
 cmp -s "$work/b/prefs.txt" <(printf '2\r\n1\r\n6\r\n6\r\n') || zb_fail "prefs.txt does not keep full screen 1"
