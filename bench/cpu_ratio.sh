@@ -61,7 +61,13 @@ easy_all=$(awk -v t="$play_ticks" -v hz="$hz" -v s="$play_seconds" 'BEGIN { prin
 easy_main=$(awk -v t="$play_main_ticks" -v hz="$hz" -v s="$play_seconds" 'BEGIN { printf "%.2f", t / hz * 10 / s }')
 
 echo "== tutorial"
-zb_key "$win" Escape  # back to the main menu, PLAY highlighted
+# A fresh start: after a drowned part of play the game may stand on any of
+# its end-of-game screens, and keys meant for the menu would land elsewhere.
+kill "$pid" 2>/dev/null || true
+for ((i = 0; i < 50; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+bench_start "$work/game"
+win=$(zb_wait 20 zb_main_window) || { echo "no game window" >&2; exit 1; }
+bench_wait_menu "$win" || { echo "the menu never showed" >&2; exit 1; }
 sleep 1
 zb_key "$win" Down
 sleep 0.3

@@ -1,7 +1,7 @@
 // frame_snapshot: one frame of the game drawn by the real SDL + OpenGL
 // backend, saved as a PNG, for the picture tests and the draw-call figures.
 //
-//   frame_snapshot SCENE FRAME [--png OUT.png] [--repeat SECONDS]
+//   frame_snapshot SCENE FRAME [--png OUT.png] [--steady-png OUT.png] [--repeat SECONDS]
 //
 // SCENE is menu (the main menu), options, play (the autopilot's game of
 // EASY on seed 1) or tutorial. The scene runs on the headless backend, with
@@ -10,9 +10,12 @@
 // same drawing state, through the SDL backend in a 1024 x 768 window with
 // the game's own media. So the picture depends only on the drawer, never on
 // the speed of the machine. Prints how many drawing calls the game made
-// in the frame and how many OpenGL draw calls they took. --repeat draws the same frame again, presented
-// at 60 frames per second like a menu, for that many seconds (to measure
-// what drawing it costs).
+// in the frame and how many OpenGL draw calls they took. --steady-png saves
+// the same frame drawn twice more, as it looks when it stays on the screen
+// (strings then come from the cache of kept text), and the draw calls are
+// those of that frame. --repeat draws the same frame again, presented at 60
+// frames per second like a menu, for that many seconds (to measure what
+// drawing it costs).
 // Run from the folder that holds media/ (the build folder).
 #include <cstdio>
 #include <cstdlib>
@@ -119,12 +122,14 @@ int main(int argc, char** argv) {
   char* end = nullptr;
   const long long frame = std::strtoll(argv[2], &end, 10);
   if (!end || *end != '\0' || frame < 0) usage();
-  std::string png;
+  std::string png, steady_png;
   double repeat_s = 0;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--png" && i + 1 < argc)
       png = argv[++i];
+    else if (a == "--steady-png" && i + 1 < argc)
+      steady_png = argv[++i];
     else if (a == "--repeat" && i + 1 < argc)
       repeat_s = std::atof(argv[++i]);
     else
@@ -140,8 +145,16 @@ int main(int argc, char** argv) {
   replay(sp, app, calls);
   if (!png.empty() && !sp.save_canvas_png(png)) return 1;
   sp.flip(false);
-  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d\n", scene.c_str(), frame, calls.size(),
-              sp.draw_calls_last_frame());
+  if (!steady_png.empty()) {
+    constexpr int steady_after = 2;  // frames drawn again: the second copies kept strings
+    for (int i = 1; i <= steady_after; ++i) {
+      replay(sp, app, calls);
+      if (i == steady_after && !sp.save_canvas_png(steady_png)) return 1;
+      sp.flip(false);
+    }
+  }
+  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d kept_text=%d\n", scene.c_str(), frame, calls.size(),
+              sp.draw_calls_last_frame(), sp.kept_text_last_frame());
   const int start = sp.millisecs();
   while (sp.millisecs() - start < repeat_s * 1000) {
     replay(sp, app, calls);

@@ -5,7 +5,10 @@
 # (frame_snapshot) and compared with the picture committed in pictures/.
 # Pixels may differ by rounding where edges are filtered, nothing more: a
 # pixel counts as different when a channel is off by more than the fuzz, and
-# only a few such pixels are allowed in a frame.
+# only a few such pixels are allowed in a frame. Each frame is compared twice:
+# drawn once (every string glyph by glyph) and drawn twice more, as it looks
+# when it stays on the screen (strings then copied from the cache of kept
+# text; on the menus every string must be).
 # After a deliberate change of the pictures, make them again with
 #   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/SCENE.png)
 #   pictures.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
@@ -26,22 +29,38 @@ scenes=(
   "play 900"
   "tutorial 600"
 )
+# compare_picture SCENE PNG: counts the pixels that differ from the reference.
+compare_picture() {
+  local scene=$1 png=$2 size differ
+  size=$(identify -format '%wx%h' "$png")
+  [ "$size" = "1024x768" ] || zb_fail "$scene: the picture is $size"
+  # compare prints the count on stderr and exits 1 when the pictures differ.
+  differ=$(compare -metric AE -fuzz "$fuzz" "$here/pictures/$scene.png" "$png" "${png%.png}-diff.png" 2>&1 >/dev/null || true)
+  differ=${differ%% *}
+  [[ "$differ" =~ ^[0-9.e+]+$ ]] || zb_fail "$scene: compare said '$differ'"
+  echo "$(basename "$png" .png) frame $frame: $differ pixels differ by more than $fuzz"
+  if awk -v d="$differ" -v a="$allowed_pixels" 'BEGIN { exit !(d > a) }'; then
+    echo "FAIL: $(basename "$png") differs from pictures/$scene.png in $differ pixels (at most $allowed_pixels)" >&2
+    failed=1
+  fi
+}
+
 failed=0
 for entry in "${scenes[@]}"; do
   read -r scene frame <<<"$entry"
-  (cd "$build" && ./frame_snapshot "$scene" "$frame" --png "$work/$scene.png" >/dev/null) ||
-    zb_fail "$scene: frame_snapshot failed"
-  size=$(identify -format '%wx%h' "$work/$scene.png")
-  [ "$size" = "1024x768" ] || zb_fail "$scene: the picture is $size"
-  # compare prints the count on stderr and exits 1 when the pictures differ.
-  differ=$(compare -metric AE -fuzz "$fuzz" "$here/pictures/$scene.png" "$work/$scene.png" "$work/$scene-diff.png" 2>&1 >/dev/null || true)
-  differ=${differ%% *}
-  [[ "$differ" =~ ^[0-9.e+]+$ ]] || zb_fail "$scene: compare said '$differ'"
-  echo "$scene frame $frame: $differ pixels differ by more than $fuzz"
-  if awk -v d="$differ" -v a="$allowed_pixels" 'BEGIN { exit !(d > a) }'; then
-    echo "FAIL: $scene differs from pictures/$scene.png in $differ pixels (at most $allowed_pixels)" >&2
-    failed=1
-  fi
+  line=$(cd "$build" && ./frame_snapshot "$scene" "$frame" --png "$work/$scene.png" \
+    --steady-png "$work/$scene-steady.png") || zb_fail "$scene: frame_snapshot failed"
+  compare_picture "$scene" "$work/$scene.png"
+  compare_picture "$scene" "$work/$scene-steady.png"
+  kept=$(sed -n 's/.* kept_text=\([0-9]*\).*/\1/p' <<<"$line")
+  case "$scene" in
+    menu | options)
+      [ "${kept:-0}" -gt 0 ] || {
+        echo "FAIL: $scene: no string came from the cache of kept text ($line)" >&2
+        failed=1
+      }
+      ;;
+  esac
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "PASS: pictures"

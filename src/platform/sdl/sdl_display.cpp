@@ -127,6 +127,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
     return false;
   }
   set_window_icon(window_, folders().data_file("media/icon.png"));
+  const bool new_context = !gl_;
   if (!gl_) {
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
@@ -165,6 +166,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   bound_texture_ = ~0u;
   gl_texturing_ = -1;
   gl_blending_ = -1;
+  if (new_context) set_up_text_cache();
   // Whether the driver can wait for the vertical blank in this window at
   // all (Xvfb cannot).
   vsync_ok_ = SDL_GL_SetSwapInterval(1) == 0;
@@ -190,6 +192,10 @@ void tsdl_platform::update_viewport() {
   view_h_ = std::max(1, static_cast<int>(std::lround(canvas_h_ * s)));
   view_x_ = (drawable_w_ - view_w_) / 2;
   view_y_ = (drawable_h_ - view_h_) / 2;
+  draw_on_canvas();
+}
+
+void tsdl_platform::draw_on_canvas() {
   glViewport(view_x_, view_y_, view_w_, view_h_);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -241,6 +247,9 @@ void tsdl_platform::swap_buffers(bool vsync) {
   flush_quads();
   draw_calls_last_frame_ = draw_calls_;
   draw_calls_ = 0;
+  kept_text_last_frame_ = kept_text_;
+  kept_text_ = 0;
+  text_cache_.end_frame(++frame_);
   if (window_) {
     set_swap_interval(vsync ? 1 : 0);
     screenshot_before_swap();
@@ -286,7 +295,11 @@ void tsdl_platform::bind_texture(unsigned texture) {
 }
 
 void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area) {
-  const tdraw_state& state = draw_state();
+  queue_quad(texture, t, area, draw_state());
+}
+
+void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area,
+                               const tdraw_state& state) {
   // Blended at alpha 0 or wholly off the canvas, a quad changes no pixel.
   if (state.alpha_blend && state.alpha_byte() == 0) return;
   if (!quad_reaches_canvas(t, area, canvas_w_, canvas_h_)) return;
@@ -412,13 +425,7 @@ void tsdl_platform::draw_rect(double x, double y, double w, double h) {
   queue_quad(0, tquad_transform(draw_state(), x, y), {0, 0, w, h, 0, 0, 0, 0});
 }
 
-// ---- text ----
-
-bool tsdl_platform::load_font(const std::string& path, int pixel_size) {
-  font_ = shared_font_atlas(path, pixel_size, true);
-  if (font_ && gl_alive) upload_font_texture();
-  return font_ != nullptr;
-}
+// ---- the font's texture ----
 
 void tsdl_platform::upload_font_texture() {
   if (!font_ || font_ == font_in_texture_ || !gl_alive) return;
@@ -433,29 +440,5 @@ void tsdl_platform::upload_font_texture() {
   upload_texture(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), 1);
   font_mipmapped_ = false;
   font_in_texture_ = font_;
+  forget_kept_text();
 }
-
-void tsdl_platform::draw_text(const std::string& text, double x, double y) {
-  if (!font_ || !display_open_) return;
-  upload_font_texture();
-  if (font_ != font_in_texture_) return;
-  const tquad_transform t(draw_state(), x, y);
-  if (minified(t)) ensure_mipmaps(font_texture_, font_mipmapped_, font_->atlas_width(), font_->atlas_height(), 1);
-  const double aw = font_->atlas_width(), ah = font_->atlas_height();
-  double pen = 0;
-  for (unsigned char c : text) {
-    if (c < tfont_atlas::first_char) continue;
-    const tglyph& g = font_->glyph(c);
-    if (g.w > 0 && g.h > 0) {
-      const double x0 = pen + g.left, y0 = g.top;
-      queue_quad(
-          font_texture_, t,
-          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
-    }
-    pen += g.advance;
-  }
-}
-
-double tsdl_platform::text_width(const std::string& text) { return font_ ? font_->text_width(text) : 0; }
-
-double tsdl_platform::text_height(const std::string& text) { return font_ ? font_->text_height(text) : 0; }

@@ -15,10 +15,16 @@
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
+#include "platform/text_cache.h"
 #include "platform/sdl/sdl_gamepad.h"
 
 class tsdl_platform : public platform {
  public:
+  // The cache texture of kept strings, and the largest string it keeps.
+  static constexpr int text_cache_width = 2048;
+  static constexpr int text_cache_height = 1024;
+  static constexpr int kept_text_max_height = 256;
+
   tsdl_platform();
   ~tsdl_platform() override;
   tsdl_platform(const tsdl_platform&) = delete;
@@ -77,6 +83,8 @@ class tsdl_platform : public platform {
   void flush_quads();
   // OpenGL draw calls of the last presented frame (one per run of quads).
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
+  // Strings of the last presented frame copied from the cache of kept text.
+  int kept_text_last_frame() const { return kept_text_last_frame_; }
   // Where F12 saves its pictures (made when the first is saved), and the
   // last one saved, empty when none.
   void set_screenshot_folder(const std::string& folder);
@@ -109,10 +117,21 @@ class tsdl_platform : public platform {
   void swap_buffers(bool vsync);
   void set_swap_interval(int interval);
   void bind_texture(unsigned texture);
+  void draw_on_canvas();
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
+  void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area, const tdraw_state& state);
   bool minified(const tquad_transform& t) const;
   void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels);
   void upload_font_texture();
+
+  // Text (sdl_text.cpp): strings drawn glyph by glyph, or copied from the
+  // cache of strings that stay on the screen.
+  void queue_glyphs(const std::string& text, const tquad_transform& t);
+  void set_up_text_cache();
+  void forget_kept_text();
+  bool draw_kept_text(const std::string& text, double x, double y);
+  bool render_kept_text(const ttext_key& key, ttext_entry& entry);
+  void queue_kept_text(const ttext_entry& entry, double pixel_x, double pixel_y);
 
   // Screenshots (sdl_screenshot.cpp): saves the frame when F12 asked for it
   // and draws the label that says so.
@@ -161,6 +180,18 @@ class tsdl_platform : public platform {
   std::shared_ptr<const tfont_atlas> font_in_texture_;
   unsigned font_texture_ = 0;
   bool font_mipmapped_ = false;
+  uint64_t font_generation_ = 0;  // a new one for each font put in the texture
+
+  // The cache of strings kept as pixels; off when the OpenGL in use cannot
+  // render into a texture.
+  ttext_cache text_cache_{text_cache_width, text_cache_height};
+  bool text_cache_on_ = false;
+  unsigned text_cache_texture_ = 0;    // coverage as alpha, drawn 1:1
+  unsigned text_scratch_texture_ = 0;  // where a string is rendered first
+  unsigned text_framebuffer_ = 0;
+  int64_t frame_ = 0;  // frames presented
+  int kept_text_ = 0;  // strings copied from the cache in the frame being drawn
+  int kept_text_last_frame_ = 0;
 
   uint64_t last_pump_us_ = 0;
 
