@@ -1,6 +1,8 @@
 // Opening the display with the media that belong to it, and the splash screen
 // that shows while the sounds load.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/maker.h"
@@ -50,27 +52,29 @@ void tapp::open_display(int full, int res, bool reopen) {
     screen_width = modes[res - 1].width;
     screen_height = modes[res - 1].height;
   }
+  // Every picture the game draws, by the file it comes from.
+  const std::pair<image_ref*, const char*> pictures[] = {
+      {&media.img_pancia, "media/pancia.png"}, {&media.img_mainball, "media/mainball+0.png"},
+      {&media.img_ball, "media/ball.png"},     {&media.img_rect, "media/rect.png"},
+      {&media.img_logo, "media/logo.png"},     {&media.img_banana, "media/banana.png"},
+      {&media.img_star, "media/star.png"},     {&media.img_click, "media/click.png"},
+      {&media.img_mouse, "media/mouse.png"},   {&media.img_w, "media/w.png"},
+      {&media.img_a, "media/a.png"},           {&media.img_s, "media/s.png"},
+      {&media.img_d, "media/d.png"},           {&media.img_key, "media/key.png"},
+      {&media.img_face, "media/face.png"}};
+  if (!reopen) {
+    // Read while the window opens.
+    std::vector<std::string> files;
+    for (const auto& [img, file] : pictures) files.push_back(data_file(file));
+    p.preload_media(files, data_file(font_path), font_pixel_size);
+  }
   p.open_display(screen_width, screen_height, full != 0);
   if (full == 0) p.show_pointer(true);
   p.set_alpha_blend();
 
   // Images outlive the display: a reopened display draws the ones already loaded.
   if (!reopen) {
-    media.img_pancia = p.load_image(data_file("media/pancia.png"));
-    media.img_mainball = p.load_image(data_file("media/mainball+0.png"));
-    media.img_ball = p.load_image(data_file("media/ball.png"));
-    media.img_rect = p.load_image(data_file("media/rect.png"));
-    media.img_logo = p.load_image(data_file("media/logo.png"));
-    media.img_banana = p.load_image(data_file("media/banana.png"));
-    media.img_star = p.load_image(data_file("media/star.png"));
-    media.img_click = p.load_image(data_file("media/click.png"));
-    media.img_mouse = p.load_image(data_file("media/mouse.png"));
-    media.img_w = p.load_image(data_file("media/w.png"));
-    media.img_a = p.load_image(data_file("media/a.png"));
-    media.img_s = p.load_image(data_file("media/s.png"));
-    media.img_d = p.load_image(data_file("media/d.png"));
-    media.img_key = p.load_image(data_file("media/key.png"));
-    media.img_face = p.load_image(data_file("media/face.png"));
+    for (const auto& [img, file] : pictures) *img = p.load_image(data_file(file));
   }
   // The logo and the recorded pointer keep their top-left handle.
   for (const image_ref* img :

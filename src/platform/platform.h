@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/draw_state.h"
@@ -76,6 +77,10 @@ class platform {
 
   // Primitives.
   virtual void clear_screen() = 0;
+  // A hint, before the display opens, of the pictures and the font about to
+  // be loaded: a backend may read them meanwhile. Loading stays as without it.
+  virtual void preload_media(const std::vector<std::string>& /*pictures*/, const std::string& /*font_path*/,
+                             int /*font_pixel_size*/) {}
   // Images: null when the file is missing or cannot be decoded; drawing a
   // null image draws nothing.
   virtual image_ref load_image(const std::string& path) = 0;

@@ -6,7 +6,6 @@
 // runs: one draw call for each run of quads with the same texture and
 // blending, so that a menu frame takes a few calls and a play frame a few
 // dozen.
-#include <SDL_image.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -53,18 +52,11 @@ void upload_texture(const uint8_t* pixels, int width, int height, int channels) 
 }
 
 // Adds the mipmap chain (made on the CPU: OpenGL 2.1's automatic generation
-// is deprecated and slow in software renderers) to the bound texture, read
-// back from its picture, and blends between mipmap levels when minified.
-// Done the first time the picture is drawn smaller than its own size, so
-// pictures only ever drawn at full size (the logo, the key caps) never pay
-// for it, at start-up or per pixel.
-void add_mipmaps(int width, int height, int channels) {
+// is deprecated and slow in software renderers) to the bound texture, and
+// blends between mipmap levels when minified.
+void upload_mipmaps(const std::vector<tmip_level>& levels, int channels) {
   GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
   GLint internal = channels == 4 ? GL_RGBA8 : GL_ALPHA8;
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
-  std::vector<tmip_level> levels = make_mipmaps(pixels.data(), width, height, channels);
   for (size_t i = 0; i < levels.size(); ++i) {
     const tmip_level& l = levels[i];
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE,
@@ -72,6 +64,15 @@ void add_mipmaps(int width, int height, int channels) {
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+}
+
+// The mipmap chain of the bound texture's picture, read back from it.
+std::vector<tmip_level> mipmaps_of_texture(int width, int height, int channels) {
+  GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+  return make_mipmaps(pixels.data(), width, height, channels);
 }
 
 int max_texture_size() {
@@ -342,12 +343,17 @@ bool tsdl_platform::minified(const tquad_transform& t) const {
   return !(t.smallest_scale() * view_scale >= 1.0);
 }
 
-void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels) {
+// Done the first time a picture is drawn smaller than its own size, so
+// pictures only ever drawn at full size (the logo, the key caps) never pay
+// for mipmaps, at start-up or per pixel. Levels made ahead are used when
+// given.
+void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels,
+                                   const std::vector<tmip_level>* made) {
   if (mipmapped) return;
   // The texture changes: the quads queued with it are drawn first.
   flush_quads();
   bind_texture(texture);
-  add_mipmaps(width, height, channels);
+  upload_mipmaps(made ? *made : mipmaps_of_texture(width, height, channels), channels);
   mipmapped = true;
 }
 
@@ -371,43 +377,29 @@ void tsdl_platform::clear_screen() {
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
 
+void tsdl_platform::preload_media(const std::vector<std::string>& pictures, const std::string& font_path,
+                                  int font_pixel_size) {
+  preload_.start(pictures, font_path, font_pixel_size);
+}
+
 image_ref tsdl_platform::load_image(const std::string& path) {
   if (!gl_alive) return nullptr;  // pictures live in the display's context
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  // A picture without an alpha channel is masked: its black is transparent.
-  bool has_alpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
-  SDL_FreeSurface(loaded);
-  if (!rgba) return nullptr;
-  int limit = max_texture_size();
-  if (rgba->w > limit || rgba->h > limit) {
-    std::fprintf(stderr, "%s: %dx%d is larger than the largest texture (%d)\n", path.c_str(), rgba->w, rgba->h, limit);
-    SDL_FreeSurface(rgba);
+  tdecoded_picture picture;
+  if (!preload_.take_picture(path, picture) && !decode_picture(path, picture)) return nullptr;
+  const int limit = max_texture_size();
+  if (picture.width > limit || picture.height > limit) {
+    std::fprintf(stderr, "%s: %dx%d is larger than the largest texture (%d)\n", path.c_str(), picture.width,
+                 picture.height, limit);
     return nullptr;
-  }
-  // Tightly packed rows, for the mipmaps and the upload.
-  std::vector<uint8_t> bytes(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    std::copy(row, row + rgba->w * 4, bytes.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  if (!has_alpha) {
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-      if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 0) bytes[i + 3] = 0;
-    }
   }
   auto img = std::make_shared<tsdl_image>();
   img->path = path;
-  img->width = rgba->w;
-  img->height = rgba->h;
-  SDL_FreeSurface(rgba);
+  img->width = picture.width;
+  img->height = picture.height;
   flush_quads();
   glGenTextures(1, &img->texture);
   bind_texture(img->texture);
-  upload_texture(bytes.data(), img->width, img->height, 4);
+  upload_texture(picture.rgba.data(), img->width, img->height, 4);
   return img;
 }
 

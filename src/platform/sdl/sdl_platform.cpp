@@ -129,6 +129,7 @@ bool tsdl_platform::take_quit_request() {
 }
 
 void tsdl_platform::end_process(int status) {
+  preload_.wait();
   run_end_actions();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -17,6 +17,7 @@
 #include "platform/quad_batch.h"
 #include "platform/text_cache.h"
 #include "platform/sdl/sdl_gamepad.h"
+#include "platform/sdl/sdl_preload.h"
 
 class tsdl_platform : public platform {
  public:
@@ -41,6 +42,8 @@ class tsdl_platform : public platform {
   void flip(bool sync) override;
 
   void clear_screen() override;
+  void preload_media(const std::vector<std::string>& pictures, const std::string& font_path,
+                     int font_pixel_size) override;
   image_ref load_image(const std::string& path) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
@@ -121,7 +124,8 @@ class tsdl_platform : public platform {
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area, const tdraw_state& state);
   bool minified(const tquad_transform& t) const;
-  void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels);
+  void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels,
+                      const std::vector<tmip_level>* made = nullptr);
   void upload_font_texture();
 
   // Text (sdl_text.cpp): strings drawn glyph by glyph, or copied from the
@@ -192,6 +196,8 @@ class tsdl_platform : public platform {
   int64_t frame_ = 0;  // frames presented
   int kept_text_ = 0;  // strings copied from the cache in the frame being drawn
   int kept_text_last_frame_ = 0;
+
+  tmedia_preload preload_;
 
   uint64_t last_pump_us_ = 0;
 

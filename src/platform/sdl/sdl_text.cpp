@@ -60,6 +60,7 @@ void make_texture(GLint internal, GLenum format, int width, int height) {
 // ---- glyph by glyph ----
 
 bool tsdl_platform::load_font(const std::string& path, int pixel_size) {
+  preload_.wait();  // the font it rasterised is then in the atlas cache
   font_ = shared_font_atlas(path, pixel_size, true);
   if (font_) upload_font_texture();  // once the display has a context
   return font_ != nullptr;
@@ -70,7 +71,10 @@ void tsdl_platform::draw_text(const std::string& text, double x, double y) {
   upload_font_texture();
   if (font_ != font_in_texture_) return;
   const tquad_transform t(draw_state(), x, y);
-  if (minified(t)) ensure_mipmaps(font_texture_, font_mipmapped_, font_->atlas_width(), font_->atlas_height(), 1);
+  if (minified(t)) {
+    ensure_mipmaps(font_texture_, font_mipmapped_, font_->atlas_width(), font_->atlas_height(), 1,
+                   preload_.font_mipmaps(font_.get()));
+  }
   if (!draw_kept_text(text, x, y)) queue_glyphs(text, t);
 }
 
@@ -167,8 +171,9 @@ bool tsdl_platform::render_kept_text(const ttext_key& key, ttext_entry& entry) {
                          key.frac_x + (x0 + g.w) * key.scale_x, key.frac_y + (y0 + g.h) * key.scale_y};
       boxes.push_back(b);
       const double u0 = g.atlas_x / aw, v0 = g.atlas_y / ah, u1 = (g.atlas_x + g.w) / aw, v1 = (g.atlas_y + g.h) / ah;
-      for (const auto& [x, y, u, v] : {std::array<double, 4>{b.x0, b.y0, u0, v0}, std::array<double, 4>{b.x1, b.y0, u1, v0},
-                                        std::array<double, 4>{b.x1, b.y1, u1, v1}, std::array<double, 4>{b.x0, b.y1, u0, v1}}) {
+      for (const auto& [x, y, u, v] :
+           {std::array<double, 4>{b.x0, b.y0, u0, v0}, std::array<double, 4>{b.x1, b.y0, u1, v0},
+            std::array<double, 4>{b.x1, b.y1, u1, v1}, std::array<double, 4>{b.x0, b.y1, u0, v1}}) {
         tquad_vertex corner;
         corner.x = static_cast<float>(x);
         corner.y = static_cast<float>(y);
