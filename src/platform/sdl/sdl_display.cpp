@@ -33,6 +33,9 @@ bool gl_alive = false;
 struct tsdl_image : timage {
   GLuint texture = 0;
   bool mipmapped = false;
+  // The picture until it is first drawn: textures are made when needed, so
+  // start-up uploads only what its first frame shows.
+  std::vector<uint8_t> pending;
   ~tsdl_image() override {
     if (texture && gl_alive) glDeleteTextures(1, &texture);
   }
@@ -167,7 +170,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   bound_texture_ = ~0u;
   gl_texturing_ = -1;
   gl_blending_ = -1;
-  if (new_context) set_up_text_cache();
+  if (new_context) text_cache_ready_ = -1;  // set up when the first string is kept
   // Whether the driver can wait for the vertical blank in this window at
   // all (Xvfb cannot).
   vsync_ok_ = SDL_GL_SetSwapInterval(1) == 0;
@@ -396,16 +399,21 @@ image_ref tsdl_platform::load_image(const std::string& path) {
   img->path = path;
   img->width = picture.width;
   img->height = picture.height;
-  flush_quads();
-  glGenTextures(1, &img->texture);
-  bind_texture(img->texture);
-  upload_texture(picture.rgba.data(), img->width, img->height, 4);
+  img->pending = std::move(picture.rgba);
   return img;
 }
 
 void tsdl_platform::draw_image(const image_ref& image, double x, double y) {
   auto* img = dynamic_cast<tsdl_image*>(image.get());
-  if (!img || !img->texture || !display_open_) return;
+  if (!img || !display_open_) return;
+  if (!img->texture) {
+    if (img->pending.empty()) return;
+    flush_quads();
+    glGenTextures(1, &img->texture);
+    bind_texture(img->texture);
+    upload_texture(img->pending.data(), img->width, img->height, 4);
+    img->pending = {};
+  }
   const tquad_transform t(draw_state(), x, y);
   if (minified(t)) ensure_mipmaps(img->texture, img->mipmapped, img->width, img->height, 4);
   const timage_handle h = image_handle(*img);

@@ -189,7 +189,7 @@ class tsdl_platform : public platform {
   // The cache of strings kept as pixels; off when the OpenGL in use cannot
   // render into a texture.
   ttext_cache text_cache_{text_cache_width, text_cache_height};
-  bool text_cache_on_ = false;
+  int text_cache_ready_ = -1;          // -1: not set up yet, 0: off, 1: on
   unsigned text_cache_texture_ = 0;    // coverage as alpha, drawn 1:1
   unsigned text_scratch_texture_ = 0;  // where a string is rendered first
   unsigned text_framebuffer_ = 0;

@@ -100,8 +100,9 @@ double tsdl_platform::text_height(const std::string& text) { return font_ ? font
 
 // ---- strings kept as pixels ----
 
+// Made when the first string is kept, so that start-up does not wait for it.
 void tsdl_platform::set_up_text_cache() {
-  text_cache_on_ = false;
+  text_cache_ready_ = 0;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (largest < text_cache_width || largest < text_cache_height || !load_framebuffer_calls()) return;
@@ -116,9 +117,8 @@ void tsdl_platform::set_up_text_cache() {
   framebuffer.gen(1, &text_framebuffer_);
   framebuffer.bind(GL_FRAMEBUFFER, text_framebuffer_);
   framebuffer.attach_texture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, text_scratch_texture_, 0);
-  text_cache_on_ = framebuffer.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  text_cache_ready_ = framebuffer.status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? 1 : 0;
   framebuffer.bind(GL_FRAMEBUFFER, 0);
-  text_cache_.clear();
 }
 
 void tsdl_platform::forget_kept_text() {
@@ -131,7 +131,7 @@ void tsdl_platform::forget_kept_text() {
 // window pixel.
 bool tsdl_platform::draw_kept_text(const std::string& text, double x, double y) {
   const tdraw_state& s = draw_state();
-  if (!text_cache_on_ || !s.alpha_blend || s.alpha_byte() == 0 || s.rotation != 0 || !(s.scale_x > 0) ||
+  if (text_cache_ready_ == 0 || !s.alpha_blend || s.alpha_byte() == 0 || s.rotation != 0 || !(s.scale_x > 0) ||
       !(s.scale_y > 0))
     return false;
   const double sx = static_cast<double>(view_w_) / canvas_w_, sy = static_cast<double>(view_h_) / canvas_h_;
@@ -200,9 +200,10 @@ bool tsdl_platform::render_kept_text(const ttext_key& key, ttext_entry& entry) {
     entry.keepable = false;
     return false;
   }
-  if (!text_cache_.place(entry, frame_)) return false;
-
   flush_quads();
+  if (text_cache_ready_ < 0) set_up_text_cache();
+  if (text_cache_ready_ == 0 || !text_cache_.place(entry, frame_)) return false;
+
   framebuffer.bind(GL_FRAMEBUFFER, text_framebuffer_);
   glViewport(0, 0, b.width(), b.height());
   glMatrixMode(GL_PROJECTION);
