@@ -108,10 +108,21 @@ xdotool keyup --window "$win" t
 zb_wait 10 fault_shows "$win" game >/dev/null || zb_fail "the recorded game did not start"
 zb_wait 5 file_ready "$user_dir/moviefile.zbm.part" >/dev/null ||
   zb_fail "the recording is not being written into $user_dir"
-fault_click_for "$win" 2
+# No clicks: a click lets go of the starting rope, and a monkey that drowns
+# ends on the GAME OVER screen, which leaves a close request for later.
+# Hanging on its rope it stays in the game well past the close request.
+sleep 1
 # Closing the window during the recording: the quit question, then the end.
 kill -TERM "$game_pid"
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"
+box=$(zb_wait 15 zb_dialog) || {
+  # What the game said and which windows stood, for a failure that does not repeat.
+  cat "$work/installed.log" >&2
+  xwininfo -root -children >&2 2>/dev/null || true
+  import -window root /tmp/fb/installed-fail.png 2>/dev/null || true
+  ps -o pid,stat,wchan:20,cmd -p "$game_pid" >&2 || true
+  grep -E "^Sig(Blk|Ign|Cgt)" "/proc/$game_pid/status" >&2 || true
+  zb_fail "no quit question after the close request"
+}
 zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0

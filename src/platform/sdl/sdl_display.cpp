@@ -20,6 +20,7 @@
 #include "platform/quad_batch.h"
 #include "platform/window_fit.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_texture.h"
 
 namespace {
 
@@ -41,18 +42,20 @@ struct tsdl_image : timage {
   }
 };
 
-// Uploads a picture into the bound texture, filtered linearly, without
-// mipmaps: a picture drawn at its own size or larger never needs them.
-void upload_texture(const uint8_t* pixels, int width, int height, int channels) {
+}  // namespace
+
+void upload_texture(const uint8_t* pixels, int width, int height, int channels, int filter) {
   GLenum format = channels == 4 ? GL_RGBA : GL_ALPHA;
   GLint internal = channels == 4 ? GL_RGBA8 : GL_ALPHA8;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
 }
+
+namespace {
 
 // Adds the mipmap chain (made on the CPU: OpenGL 2.1's automatic generation
 // is deprecated and slow in software renderers) to the bound texture, and
@@ -328,14 +331,18 @@ void tsdl_platform::flush_quads() {
       glDisable(GL_BLEND);
     gl_blending_ = blending;
   }
-  const std::vector<tquad_vertex>& v = batch_.vertices();
+  draw_quads(batch_.vertices());
+  batch_.clear();
+}
+
+void tsdl_platform::draw_quads(const std::vector<tquad_vertex>& v) {
+  if (v.empty()) return;
   constexpr GLsizei stride = sizeof(tquad_vertex);
   glVertexPointer(2, GL_FLOAT, stride, &v[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &v[0].u);
   glColorPointer(4, GL_UNSIGNED_BYTE, stride, &v[0].r);
   glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(v.size()));
   ++draw_calls_;
-  batch_.clear();
 }
 
 // Whether quads drawn with the transform show their texture minified on

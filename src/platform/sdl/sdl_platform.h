@@ -121,6 +121,8 @@ class tsdl_platform : public platform {
   void set_swap_interval(int interval);
   void bind_texture(unsigned texture);
   void draw_on_canvas();
+  // Draws the quads' vertices with the texture and blending already set.
+  void draw_quads(const std::vector<tquad_vertex>& vertices);
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area, const tdraw_state& state);
   bool minified(const tquad_transform& t) const;

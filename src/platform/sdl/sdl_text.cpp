@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_texture.h"
 
 namespace {
 
@@ -45,14 +46,23 @@ bool load_framebuffer_calls() {
          load_call(framebuffer.blend_func_separate, "glBlendFuncSeparate");
 }
 
-// An empty texture of the size, sampled texel for texel.
-void make_texture(GLint internal, GLenum format, int width, int height) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+// Each drawn glyph of the text as a quad in font pixels from the string's
+// origin, with the part of the atlas it shows.
+std::vector<tquad_area> glyph_areas(const tfont_atlas& font, const std::string& text) {
+  const double aw = font.atlas_width(), ah = font.atlas_height();
+  std::vector<tquad_area> areas;
+  double pen = 0;
+  for (unsigned char c : text) {
+    if (c < tfont_atlas::first_char) continue;
+    const tglyph& g = font.glyph(c);
+    if (g.w > 0 && g.h > 0) {
+      const double x0 = pen + g.left, y0 = g.top;
+      areas.push_back(
+          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
+    }
+    pen += g.advance;
+  }
+  return areas;
 }
 
 }  // namespace
@@ -79,19 +89,7 @@ void tsdl_platform::draw_text(const std::string& text, double x, double y) {
 }
 
 void tsdl_platform::queue_glyphs(const std::string& text, const tquad_transform& t) {
-  const double aw = font_->atlas_width(), ah = font_->atlas_height();
-  double pen = 0;
-  for (unsigned char c : text) {
-    if (c < tfont_atlas::first_char) continue;
-    const tglyph& g = font_->glyph(c);
-    if (g.w > 0 && g.h > 0) {
-      const double x0 = pen + g.left, y0 = g.top;
-      queue_quad(
-          font_texture_, t,
-          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
-    }
-    pen += g.advance;
-  }
+  for (const tquad_area& area : glyph_areas(*font_, text)) queue_quad(font_texture_, t, area);
 }
 
 double tsdl_platform::text_width(const std::string& text) { return font_ ? font_->text_width(text) : 0; }
@@ -108,12 +106,12 @@ void tsdl_platform::set_up_text_cache() {
   if (largest < text_cache_width || largest < text_cache_height || !load_framebuffer_calls()) return;
   glGenTextures(1, &text_cache_texture_);
   bind_texture(text_cache_texture_);
-  make_texture(GL_ALPHA8, GL_ALPHA, text_cache_width, text_cache_height);
+  upload_texture(nullptr, text_cache_width, text_cache_height, 1, GL_NEAREST);
   // Rendered with the alpha the screen's blending would give, then copied
   // into the cache as its coverage.
   glGenTextures(1, &text_scratch_texture_);
   bind_texture(text_scratch_texture_);
-  make_texture(GL_RGBA8, GL_RGBA, text_cache_width, kept_text_max_height);
+  upload_texture(nullptr, text_cache_width, kept_text_max_height, 4, GL_NEAREST);
   framebuffer.gen(1, &text_framebuffer_);
   framebuffer.bind(GL_FRAMEBUFFER, text_framebuffer_);
   framebuffer.attach_texture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, text_scratch_texture_, 0);
@@ -158,31 +156,22 @@ bool tsdl_platform::draw_kept_text(const std::string& text, double x, double y) 
 // blend them (so overlapping glyphs add up as they would there), and copies
 // the coverage into the cache.
 bool tsdl_platform::render_kept_text(const ttext_key& key, ttext_entry& entry) {
-  const double aw = font_->atlas_width(), ah = font_->atlas_height();
   std::vector<tpixel_box> boxes;
   std::vector<tquad_vertex> corners;
-  double pen = 0;
-  for (unsigned char c : key.text) {
-    if (c < tfont_atlas::first_char) continue;
-    const tglyph& g = font_->glyph(c);
-    if (g.w > 0 && g.h > 0) {
-      const double x0 = pen + g.left, y0 = g.top;
-      const tpixel_box b{key.frac_x + x0 * key.scale_x, key.frac_y + y0 * key.scale_y,
-                         key.frac_x + (x0 + g.w) * key.scale_x, key.frac_y + (y0 + g.h) * key.scale_y};
-      boxes.push_back(b);
-      const double u0 = g.atlas_x / aw, v0 = g.atlas_y / ah, u1 = (g.atlas_x + g.w) / aw, v1 = (g.atlas_y + g.h) / ah;
-      for (const auto& [x, y, u, v] :
-           {std::array<double, 4>{b.x0, b.y0, u0, v0}, std::array<double, 4>{b.x1, b.y0, u1, v0},
-            std::array<double, 4>{b.x1, b.y1, u1, v1}, std::array<double, 4>{b.x0, b.y1, u0, v1}}) {
-        tquad_vertex corner;
-        corner.x = static_cast<float>(x);
-        corner.y = static_cast<float>(y);
-        corner.u = static_cast<float>(u);
-        corner.v = static_cast<float>(v);
-        corners.push_back(corner);
-      }
+  for (const tquad_area& a : glyph_areas(*font_, key.text)) {
+    const tpixel_box b{key.frac_x + a.x0 * key.scale_x, key.frac_y + a.y0 * key.scale_y,
+                       key.frac_x + a.x1 * key.scale_x, key.frac_y + a.y1 * key.scale_y};
+    boxes.push_back(b);
+    for (const auto& [x, y, u, v] :
+         {std::array<double, 4>{b.x0, b.y0, a.u0, a.v0}, std::array<double, 4>{b.x1, b.y0, a.u1, a.v0},
+          std::array<double, 4>{b.x1, b.y1, a.u1, a.v1}, std::array<double, 4>{b.x0, b.y1, a.u0, a.v1}}) {
+      tquad_vertex corner;
+      corner.x = static_cast<float>(x);
+      corner.y = static_cast<float>(y);
+      corner.u = static_cast<float>(u);
+      corner.v = static_cast<float>(v);
+      corners.push_back(corner);
     }
-    pen += g.advance;
   }
   entry.columns = covered_columns(boxes);
   if (entry.columns.empty()) {
@@ -219,12 +208,7 @@ bool tsdl_platform::render_kept_text(const ttext_key& key, ttext_entry& entry) {
   glEnable(GL_BLEND);
   gl_blending_ = 1;
   framebuffer.blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  constexpr GLsizei stride = sizeof(tquad_vertex);
-  glVertexPointer(2, GL_FLOAT, stride, &corners[0].x);
-  glTexCoordPointer(2, GL_FLOAT, stride, &corners[0].u);
-  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &corners[0].r);
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size()));
-  ++draw_calls_;
+  draw_quads(corners);
   bind_texture(text_cache_texture_);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, entry.texture_x, entry.texture_y, 0, 0, b.width(), b.height());
   framebuffer.bind(GL_FRAMEBUFFER, 0);
