@@ -446,6 +446,12 @@ void tsdl_platform::upload_font_texture() {
   // Coverage as alpha: with GL_MODULATE the glyph takes the current colour.
   upload_texture(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), 1);
   font_mipmapped_ = false;
+  // Mipmaps made ahead go in at once: the texture then takes its final
+  // shape in one go, before the first frame draws with it.
+  if (const std::vector<tmip_level>* made = preload_.font_mipmaps(font_.get())) {
+    upload_mipmaps(*made, 1);
+    font_mipmapped_ = true;
+  }
   font_in_texture_ = font_;
   forget_kept_text();
 }
