@@ -3,13 +3,7 @@
 #   cd build && cpack            # both
 #   cd build && cpack -G DEB     # one of them
 
-# The version is the newest release named in the metainfo, its one owner.
-file(STRINGS ${CMAKE_SOURCE_DIR}/desktop/${ZB_APP_ID}.metainfo.xml zb_release_line REGEX "<release version=" LIMIT_COUNT 1)
-if(NOT zb_release_line MATCHES "version=\"([0-9][^\"]*)\"")
-  message(FATAL_ERROR "desktop/${ZB_APP_ID}.metainfo.xml names no release version")
-endif()
-set(ZB_VERSION ${CMAKE_MATCH_1})
-
+# ZB_VERSION is the newest release of CHANGELOG.md (cmake/changelog.cmake).
 set(CPACK_PACKAGE_NAME zimbozar)
 set(CPACK_PACKAGE_VERSION ${ZB_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zimbozar developers")
@@ -28,9 +22,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Beyond the linked libraries: libGL, which SDL opens itself when it makes
-# the OpenGL context, a GL driver, and what the question boxes need (the core
-# X fonts for SDL's own X11 box; zenity under Wayland, recommended).
-set(zb_runtime_extras "libgl1, libgl1-mesa-dri, xfonts-base")
+# the OpenGL context, and a GL driver. What the question boxes need (the core
+# X fonts for SDL's own X11 box, zenity under Wayland) is recommended: the
+# game runs without them, asking on the terminal, and Debian's policy keeps
+# font packages out of Depends.
+set(zb_runtime_extras "libgl1, libgl1-mesa-dri")
 find_program(ZB_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZB_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -41,6 +37,25 @@ else()
       "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libfreetype6, libopengl0, "
       "${zb_runtime_extras}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, zenity")
+
+# Two packages made from the same commit are the same bytes: cpack dates every
+# file in them SOURCE_DATE_EPOCH, from the environment, else the last commit's
+# time, else the newest release's date (sources outside git).
+find_program(ZB_GIT git)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(zb_epoch "")
+  if(EXISTS "@ZB_GIT@")
+    execute_process(COMMAND "@ZB_GIT@" -C "@CMAKE_SOURCE_DIR@" log -1 --format=%ct OUTPUT_VARIABLE zb_epoch
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT zb_epoch MATCHES "^[0-9]+$")
+    set(zb_epoch @ZB_RELEASE_EPOCH@)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${zb_epoch})
+endif()
+]] @ONLY)
 
 include(CPack)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the game's icons from media-src/icon/zimbozar.svg:
-#   desktop/icons/hicolor/NxN/apps/org.example.Zimbozar.png   (16 to 512 pixels)
-#   desktop/icons/hicolor/scalable/apps/org.example.Zimbozar.svg
+#   desktop/icons/hicolor/NxN/apps/org.example.zimbozar.png   (16 to 512 pixels)
+#   desktop/icons/hicolor/scalable/apps/org.example.zimbozar.svg
 #   media/icon.png                                            (the window's icon, 64 pixels)
 # The generated files are kept in the repository; this is only needed after
 # changing the source. Debian package it needs: librsvg2-bin.
@@ -9,7 +9,7 @@ set -eu
 
 src=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$src/.." && pwd)
-id=org.example.Zimbozar
+id=org.example.zimbozar
 svg="$src/icon/zimbozar.svg"
 command -v rsvg-convert >/dev/null 2>&1 || { echo "build-icons: 'rsvg-convert' not found (apt-get install librsvg2-bin)" >&2; exit 1; }
 

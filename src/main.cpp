@@ -1,16 +1,20 @@
 // Program entry: the game runs on the SDL backend. The media are found beside
 // the program, or in ../share/zimbozar for an installed game, or where
 // ZIMBOZAR_DATA_DIR says; the player's files stay beside a portable copy and
-// go to the per-user data folder otherwise.
+// go to the per-user data folder otherwise. --help and --version answer
+// before anything else, so they need no display and write nothing.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "platform/folders.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -39,7 +43,19 @@ std::filesystem::path per_user_folder() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const auto env = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+  };
+  const tcommand_line_answer answer =
+      answer_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                          per_user_folder_name(env("XDG_DATA_HOME"), env("HOME")));
+  if (!answer.play) {
+    std::fputs(answer.out.c_str(), stdout);
+    std::fputs(answer.err.c_str(), stderr);
+    return answer.status;
+  }
   if (!real_display()) {
     std::fprintf(stderr,
                  "zimbozar: no display is available (no X server and no Wayland compositor could be reached); "

@@ -102,6 +102,7 @@ void tapp::play_sequence() {
         if (place >= 0 && world->replay_recording) keep_entry_replay(*world->replay_recording);
         tidy_entry_replays(score_tables);
       }
+      if (world->quit_after_game) quit_game();
     }
     if (level < 0) return;
   }
@@ -120,4 +121,5 @@ void tapp::play_tutorial() {
   auto world = std::make_unique<tworld>();
   setup_world(*world, tutorial_difficulty);
   world->play_tutorial();
+  if (world->quit_after_game) quit_game();
 }

@@ -16,8 +16,6 @@
 #include "platform/streams.h"
 #include "platform/text.h"
 
-const char* const default_score_name = "NOBODY";
-
 namespace {
 const char* const scores_path = "scores.txt";
 

@@ -9,7 +9,6 @@
 #include "world/score.h"
 
 constexpr int table_entries = 10;
-extern const char* const default_score_name;  // "NOBODY"
 
 // Appends the ten default entries (NOBODY, 0) to the table.
 void fill_default_scores(tlist<tscore>& table);

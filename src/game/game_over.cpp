@@ -118,13 +118,20 @@ void tworld::game_over_screen() {
     p.present_paced();
     p.set_scale(1, 1);
 
+    // The window's close button leaves too; the score is kept below and the
+    // program ends once it has been entered.
+    if (p.take_quit_request()) {
+      quit_after_game = true;
+      break;
+    }
     if (p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
     if (p.key_down(tkey::space) && !ask_name) break;
   }
   p.set_clear_colour(0, 0, 0);
-  if (!player_name.empty() && ask_name) {
+  // Closing the window keeps the score even before a name was typed.
+  if (ask_name && (!player_name.empty() || quit_after_game)) {
     result = std::make_shared<tscore>();
     result->score = final_height;
-    result->name = player_name;
+    result->name = player_name.empty() ? std::string(default_score_name) : player_name;
   }
 }

@@ -1,5 +1,5 @@
-// The game's version, named once in the build (the newest release of the
-// desktop metainfo).
+// The game's version, named once in the build (the newest release of
+// CHANGELOG.md).
 #include "game/replay_file.h"
 
 #ifndef ZB_GAME_VERSION

@@ -78,6 +78,9 @@ class tworld {
   int state = state_playing;
   std::vector<std::string> name_letters;
   std::string player_name;
+  // The window was closed on the game-over screen: the game's score is kept
+  // and then the program ends, as a close request does elsewhere.
+  bool quit_after_game = false;
   int name_cursor = 1;
   float spark_colour[3] = {0.0f, 0.0f, 0.0f};
   float spark_colour_step[3] = {0.0f, 0.0f, 0.0f};

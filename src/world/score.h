@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+// The name of the entries a fresh table is filled with, and of a score kept
+// when the window is closed before a name was typed.
+inline constexpr const char default_score_name[] = "NOBODY";
+
 struct tscore {
   int64_t score = 0;
   std::string name;

@@ -4,7 +4,7 @@
 # four-line prefs.txt, and an EASY game that then steps about 30 times a
 # second (counted from outside through the step log the game writes when
 # ZIMBOZAR_STEP_LOG names a file). A screenshot of the falling monkey with
-# the aim guide is kept as assist_aim_guide.png in the build folder.
+# the aim guide is kept as assist_aim_guide.png (with ZB_E2E_KEEP, lib.sh).
 #   assist_options.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -75,7 +75,7 @@ sleep 0.15
 xdotool mouseup 1 2>/dev/null || true
 for n in 1 2 3 4; do
   sleep 0.15
-  import -window "$win" "$build/assist_aim_guide_$n.png"
+  import -window "$win" "$work/assist_aim_guide_$n.png"
 done
 
 echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"

@@ -105,11 +105,21 @@ for t in 1 2 3 4; do
   zb_shot "held$t"
   is_blue "$work/held$t.png" || zb_fail "the game-over screen closed while Return was held (after $t s)"
 done
-# The height line shows after 40 frames: the screen did run on.
-height=$(zb_mean "$work/held4.png" "$height_band")
-blank=$(zb_mean "$work/held4.png" "$blank_band")
-zb_brighter "$height" "$(awk -v b="$blank" 'BEGIN { print b + 0.02 }')" ||
-  zb_fail "no height line (height band $height, blank band $blank)"
+# The height line shows after 40 frames: the screen did run on. Its colour
+# drifts and can come near the blue for a moment, so it is looked for, lighter
+# or darker than the blue, over several frames.
+height_line=""
+for ((i = 0; i < 10; i++)); do
+  zb_shot line
+  height=$(zb_mean "$work/line.png" "$height_band")
+  blank=$(zb_mean "$work/line.png" "$blank_band")
+  if awk -v h="$height" -v b="$blank" 'BEGIN { d = h - b; if (d < 0) d = -d; exit !(d > 0.02) }'; then
+    height_line=yes
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$height_line" ] || zb_fail "no height line (height band $height, blank band $blank)"
 
 echo "== released: the screen still stays; a new press of Return ends it"
 xdotool keyup Return

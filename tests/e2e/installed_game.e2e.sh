@@ -15,7 +15,7 @@ zb_begin "$1"
 # Read-only folders made by the test must be writable again to go.
 zb_before_cleanup() { chmod -R u+w "$work" 2>/dev/null || true; }
 export SDL_AUDIODRIVER=dummy
-id=org.example.Zimbozar
+id=org.example.zimbozar
 dest="$work/dest"
 prefix="$dest/usr"
 
@@ -24,18 +24,22 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" || z
 
 echo "== the installed tree"
 expected=(
-  "usr/bin/zimbozar"
+  "usr/games/zimbozar"
   "usr/share/applications/$id.desktop"
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   "usr/share/doc/zimbozar/README.md"
+  "usr/share/doc/zimbozar/LICENSE"
+  "usr/share/doc/zimbozar/copyright"
+  "usr/share/doc/zimbozar/changelog.gz"
+  "usr/share/man/man6/zimbozar.6.gz"
 )
 for size in 16 24 32 48 64 128 256 512; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for f in "$source_dir"/media/*; do expected+=("usr/share/zimbozar/media/$(basename "$f")"); done
 (cd "$dest" && find . -type f | sed 's|^\./||' | sort) >"$work/tree"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected_tree"
 diff "$work/expected_tree" "$work/tree" || zb_fail "the installed tree differs from the expected one (- expected, + installed)"
-[ -x "$prefix/bin/zimbozar" ] || zb_fail "the program is not executable"
+[ -x "$prefix/games/zimbozar" ] || zb_fail "the program is not executable"
 for f in "$source_dir"/media/*; do
   cmp -s "$f" "$prefix/share/zimbozar/media/$(basename "$f")" || zb_fail "media/$(basename "$f") is not the shipped file"
 done
@@ -46,7 +50,7 @@ done
 
 echo "== desktop entry and metainfo validate"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || zb_fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || zb_fail "appstreamcli validate"
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml" || zb_fail "appstreamcli validate --pedantic"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || zb_fail "the desktop entry names another icon"
 grep -qx "Exec=zimbozar" "$prefix/share/applications/$id.desktop" || zb_fail "the desktop entry starts another program"
 
@@ -74,7 +78,7 @@ file_ready() {
 # start_installed: the installed program from an empty working folder.
 start_installed() {
   (cd "$work/elsewhere" && exec env HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
-    "${readonly_run[@]}" "$prefix/bin/zimbozar" >>"$work/installed.log" 2>&1) &
+    "${readonly_run[@]}" "$prefix/games/zimbozar" >>"$work/installed.log" 2>&1) &
   game_pid=$!
 }
 

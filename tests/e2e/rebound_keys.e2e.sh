@@ -4,9 +4,11 @@
 # beside a four-line prefs.txt), then in a PRACTICE game (no water, no
 # energy drain) J swings the hanging monkey left and L right, while A, the
 # old key, moves nothing. The monkey's place is read from the step log the
-# game writes when ZIMBOZAR_STEP_LOG names a file; before each key the swing
-# of the start is left to die down. A screenshot of the CONTROLS screen is kept as controls_options.png
-# in the build folder.
+# game writes when ZIMBOZAR_STEP_LOG names a file. Before each key the test
+# waits until the log shows the swing of the start has died down, and each
+# key is held for a count of the game's steps, not of seconds, so a slow
+# machine sees the same swing. A screenshot of the CONTROLS screen is kept as
+# controls_options.png (with ZB_E2E_KEEP, lib.sh).
 #   rebound_keys.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,7 +52,7 @@ keys Up Return             # CONTROLS, the last item
 keys Return j              # SWING LEFT
 keys Down Return l         # SWING RIGHT
 keys Down                  # the highlight off the keys, for the picture
-import -window "$win" "$build/controls_options.png"
+import -window "$win" "$work/controls_options.png"
 keys Escape Escape # OPTIONS, then the main menu
 alive "after the CONTROLS screen"
 grep -q '^SWING LEFT=13' "$work/controls.txt" || zb_fail "controls.txt: $(cat "$work/controls.txt" 2>/dev/null)"
@@ -63,30 +65,46 @@ keys Up Up Up Return # PLAY
 keys Up Return       # PRACTICE
 zb_wait 10 test -s "$work/steps.log" >/dev/null || [ -s "$work/steps.log" ] || zb_fail "no step log"
 
-# settle: the monkey's swing dies down on the hanging rope (its speed falls
-# to a twentieth in ten seconds).
-settle() { sleep 10; }
-# hold KEY SECONDS: the key held down in the game's window; prints how far
-# the monkey went left and right of where it was as the key went down, as
-# "LEFT RIGHT" in whole units (from the step log's "step F ms T x X" lines).
+# The monkey's x in the step log's "step F ms T x X" lines, one a step.
+steps() { wc -l <"$work/steps.log"; }
+# settle: waits until the monkey hangs still: over the last 120 steps (two
+# seconds of game) its x stays within 20 units. Its swing dies down to a
+# twentieth in about ten seconds.
+settle() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    alive "while the monkey settles"
+    if tail -n 120 "$work/steps.log" | awk 'NF >= 6 { if (!n++ || $6 < lo) lo = $6; if ($6 > hi || n == 1) hi = $6 }
+        END { exit !(n >= 120 && hi - lo < 20) }'; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  zb_fail "the monkey did not settle in 60 s: $(tail -n 120 "$work/steps.log" | awk '{print $6}' | sort -n | sed -n '1p;$p' | tr '\n' ' ')"
+}
+# hold KEY STEPS: the key held down in the game's window for that many of the
+# game's steps; prints how far the monkey went left and right of where it was
+# as the key went down, as "LEFT RIGHT" in whole units.
 hold() {
-  local from
+  local from i
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  from=$(wc -l <"$work/steps.log")
+  from=$(steps)
   xdotool keydown "$1"
-  sleep "$2"
+  for ((i = 0; i < 300 && $(steps) < from + $2; i++)); do sleep 0.05; done
   xdotool keyup "$1"
-  awk -v from="$from" 'NR == from { x0 = $6; lo = 0; hi = 0 }
-    NR > from { d = $6 - x0; if (d < lo) lo = d; if (d > hi) hi = d }
+  [ "$(steps)" -ge $((from + $2)) ] || zb_fail "the game made no $2 steps in 15 s with $1 held"
+  awk -v from="$from" -v to="$((from + $2))" 'NR == from { x0 = $6; lo = 0; hi = 0 }
+    NR > from && NR <= to { d = $6 - x0; if (d < lo) lo = d; if (d > hi) hi = d }
     END { printf "%d %d\n", -lo, hi }' "$work/steps.log"
 }
 
 settle
-read -r a_left a_right < <(hold a 1)
+# A second of the game's steps each.
+read -r a_left a_right < <(hold a 63)
 settle
-read -r j_left j_right < <(hold j 1)
+read -r j_left j_right < <(hold j 63)
 settle
-read -r l_left l_right < <(hold l 1)
+read -r l_left l_right < <(hold l 63)
 alive "during the game"
 echo "moved left-right while held: A $a_left-$a_right, J $j_left-$j_right, L $l_left-$l_right"
 [ "$a_left" -lt 40 ] && [ "$a_right" -lt 40 ] || zb_fail "A, no longer bound, moved the monkey"

@@ -21,6 +21,18 @@ banana_bar="160x12+320+22"
 
 # lit NAME REGION THRESHOLD: the region of screenshot NAME is brighter.
 lit() { zb_brighter "$(zb_mean "$work/$1.png" "$2")" "$3"; }
+# hint_shown: the table's replay line shows in one of the screenshots taken
+# over three seconds. Its colour drifts, from black as the table opens and
+# near black now and then, so one look can miss it.
+hint_shown() {
+  local i
+  for ((i = 0; i < 15; i++)); do
+    zb_shot hint
+    lit hint "$hint_band" 0.02 && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 mkdir "$work/game"
 zb_install_copy "$build" "$work/game"
@@ -57,15 +69,11 @@ hint=""
 for ((try = 0; try < 5; try++)); do
   zb_alive "in the menus"
   zb_key "$win" Return
-  for ((i = 0; i < 10; i++)); do
-    sleep 0.3
-    zb_shot table
-    if lit table "$hint_band" 0.02; then
-      hint=yes
-      break
-    fi
-  done
-  [ -n "$hint" ] && break
+  sleep 0.3
+  if hint_shown; then
+    hint=yes
+    break
+  fi
 done
 [ -n "$hint" ] || zb_fail "no HARD table with a replay line"
 
@@ -103,7 +111,7 @@ done
 took=$((SECONDS - started))
 echo "the replay took about $took s"
 [ "$took" -ge 8 ] || zb_fail "the replay ended after $took s: it did not play its 814 frames"
-lit after "$hint_band" 0.02 || zb_fail "not the table after the replay"
+hint_shown || zb_fail "not the table after the replay (no replay line)"
 [ -f "$work/game/replays/game.zbr" ] || zb_fail "watching removed the replay"
 
 kill -TERM "$game_pid"

@@ -231,3 +231,45 @@ TEST_F(game_over_test, enter_held_from_the_game_stays_thrown_away_through_its_re
 }
 
 }  // namespace
+
+// The window's close button: the score is kept with the name typed so far, or
+// the default name before any, and the world asks for the program to end.
+TEST_F(game_over_test, closing_the_window_keeps_the_score_and_asks_to_quit) {
+  struct tcase {
+    int difficulty, close_at;
+    std::string typed, name;  // name empty: no result
+  };
+  for (const tcase& c : {tcase{difficulty_easy, 90, "ab", "AB"}, tcase{difficulty_hard, 90, "", "NOBODY"},
+                         tcase{difficulty_medium, 5, "", "NOBODY"}, tcase{difficulty_practice, 90, "ab", ""}}) {
+    auto w = std::make_unique<tworld>();
+    give_test_media(*w);
+    w->final_height = 42;
+    w->difficulty = c.difficulty;
+    world = std::move(w);
+    const int64_t before = hp.frames_presented();
+    show([&](int pass) {
+      if (pass == 60) hp.type_text(c.typed);
+      if (pass == c.close_at) hp.request_quit();
+      if (pass == 300) hp.press(tkey::enter);  // only when closing failed
+    });
+    hp.release(tkey::enter);
+    EXPECT_EQ(hp.frames_presented() - before, c.close_at) << c.name;
+    EXPECT_TRUE(world->quit_after_game);
+    EXPECT_FALSE(hp.take_quit_request()) << "the request is the screen's to act on";
+    if (c.name.empty()) {
+      EXPECT_FALSE(world->result);
+    } else {
+      ASSERT_TRUE(world->result) << c.name;
+      EXPECT_EQ(world->result->name, c.name);
+      EXPECT_EQ(world->result->score, 42);
+    }
+  }
+  world->quit_after_game = false;
+  world->difficulty = difficulty_easy;
+  world->result = nullptr;
+  show([this](int pass) {
+    if (pass == 90) hp.press(tkey::enter);
+  });
+  hp.release(tkey::enter);
+  EXPECT_FALSE(world->quit_after_game) << "Enter leaves without quitting";
+}
