@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...] [--replay FILE]
+//             [--assist all|NAME,...] [--replay FILE] [--name NAME]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -24,6 +24,8 @@
 //
 // --replay FILE keeps the game as a replay file (the name written in it is
 // the one typed at the game-over screen, or none when the game ended on Esc).
+// --name NAME is the name typed at the game-over screen, and the name the
+// replay keeps however the game ended (so tests can play as many players).
 //
 // --assist plays with ASSIST options: speed (GAME SPEED 50 %), speed75
 // (75 %), guide (AIM GUIDE: a shot is fired only once the guide lights a
@@ -43,7 +45,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
-               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE]\n");
+               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE] [--name NAME]\n");
   std::exit(2);
 }
 
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   tautopilot_game game;
   long long frames = 20000;
   std::string replay_path;
+  std::string name;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--difficulty")
@@ -120,6 +123,11 @@ int main(int argc, char** argv) {
     else if (a == "--replay") {
       if (i + 1 >= argc) usage();
       replay_path = argv[++i];
+    } else if (a == "--name") {
+      if (i + 1 >= argc) usage();
+      name = argv[++i];
+      if (name.empty() || name.size() > replay_text_limit) usage();
+      game.options.name = name;
     } else if (a == "--assist") {
       if (i + 1 >= argc) usage();
       game.assists = assists_named(argv[++i]);
@@ -141,6 +149,7 @@ int main(int argc, char** argv) {
   treplay replay;
   if (!replay_path.empty()) game.replay = &replay;
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
+  if (!name.empty()) replay.name = name;
   if (!replay_path.empty() && !write_replay_file(replay_path, replay)) {
     std::fprintf(stderr, "autopilot: the replay could not be written to %s\n", replay_path.c_str());
     install_platform(nullptr);

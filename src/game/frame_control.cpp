@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/play_frame.h"
 #include "game/world.h"
 #include "physics/label.h"
 #include "physics/monkey.h"
@@ -17,9 +18,8 @@ constexpr double drowning_depth = 1000.0;
 constexpr double camera_lift = 200.0;
 // Screen width that shows the world at zoom 1, pixels.
 constexpr double zoom_reference_width = f32(1024);
-// Least time between two frames, ms: 1000 / 63 (play) and 1000 / 21
-// (tutorial, a third of the recording speed), as single-precision values.
-constexpr double play_frame_ms = f32(1000.0 / 63.0);
+// Least time between two tutorial frames, ms: 1000 / 21 (a third of the
+// recording speed), as a single-precision value.
 constexpr double tutorial_frame_ms = f32(1000.0 / 21.0);
 // How long the pause sleeps between looks at the keyboard, ms.
 constexpr int pause_poll_ms = 5;

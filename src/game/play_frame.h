@@ -3,7 +3,13 @@
 // drawn back to front, the end tests, the pace and the flip. tworld::play
 // runs it until the game is finished; the autopilot also runs it on a copy
 // of a world to see where a swing is going.
+#include "platform/numbers.h"
+
 class tworld;
+
+// Least time between two play frames, ms: 1000 / 63, as a single-precision
+// value. No game is played faster (the board holds runs to it).
+inline constexpr double play_frame_ms = f32(1000.0 / 63.0);
 
 // With recording, the frame is appended to the open movie file.
 void play_frame(tworld& w, bool recording);

@@ -11,8 +11,10 @@ struct tend_action {
   std::function<void()> action;
 };
 
+// Per thread, like the installed platform: a world registers and removes its
+// actions on the thread that plays it.
 std::vector<tend_action>& end_actions() {
-  static std::vector<tend_action> actions;
+  thread_local std::vector<tend_action> actions;
   return actions;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/platform.h"
 
 namespace {
-platform* installed = nullptr;
-}
+// Each thread has its own: the board server replays games on several worker
+// threads at once, each on a headless platform of its own.
+thread_local platform* installed = nullptr;
+}  // namespace
 
 platform& plat() { return *installed; }
 

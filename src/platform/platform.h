@@ -192,7 +192,8 @@ class platform {
   bool input_polled_ = false;
 };
 
-// The platform the game runs on; installed once by the program entry or by a test.
+// The platform the game runs on; installed by the program entry or by a test,
+// for the calling thread (the board server's workers each install their own).
 platform& plat();
 void install_platform(platform* p);
 

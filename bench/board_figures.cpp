@@ -1,0 +1,155 @@
+// The world board's figures, printed (run from the build folder):
+//
+//   bench/board_figures verify SEED     seconds of one core to verify a
+//                                       five-minute EASY run of the autopilot
+//   bench/board_figures reads           p50/p99 of GET /v1/boards/easy at 500
+//                                       requests/s from 16 connections while
+//                                       runs are being verified
+//   bench/board_figures accept WORKERS  accepted runs per second with every
+//                                       worker busy
+//
+// Each starts a real zimbozar-board on a free port of 127.0.0.1 (SQLite in a
+// temporary folder) where it needs one; every loop is bounded.
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_harness.h"
+#include "server/verifier.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int five_minutes_frames = 63 * 300;
+
+double thread_cpu_s() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+int verify(int32_t seed) {
+  const treplay run = decoded(autopilot_replay(1, seed, five_minutes_frames, "BENCH"));
+  if (run.frames != five_minutes_frames) std::printf("note: the game ended after %u frames (it drowned)\n", run.frames);
+  std::vector<double> seconds;
+  for (int k = 0; k < 5; ++k) {
+    const double start = thread_cpu_s();
+    const treplay_outcome out = replay_outcome(run, ".");
+    seconds.push_back(thread_cpu_s() - start);
+    if (!out.match) {
+      std::printf("the run did not replay\n");
+      return 1;
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf(
+      "verify: seed %d, %u frames (%.1f s of play), height %d ft: CPU s per verification min %.3f median %.3f\n", seed,
+      run.frames, run.frames / 63.0, run.height, seconds.front(), seconds[seconds.size() / 2]);
+  return 0;
+}
+
+// Runs of frames each, made by the autopilot on seeds from first.
+std::vector<std::string> runs_for(int count, int frames, int32_t first, const std::string& name) {
+  std::vector<std::string> runs(count);
+  for (int k = 0; k < count; ++k) runs[k] = autopilot_replay(1, first + k, frames, name);
+  return runs;
+}
+
+int reads() {
+  ttemp_folder folder;
+  tboard_process server(folder.path / "data", "", {"--workers", "1", "--runs-per-minute", "100000"});
+  if (!server.started()) return 1;
+  // A table of 200 players to read.
+  {
+    auto c = server.client();
+    for (int k = 0; k < 200; ++k) {
+      const tplayer p("reader-" + std::to_string(k));
+      post_signed(*c, "/v1/runs", autopilot_replay(1, 9000 + k, 100, "P" + std::to_string(k)), p);
+    }
+  }
+  // Verification goes on meanwhile: one sender keeps the worker busy.
+  std::atomic<bool> stop{false};
+  const std::vector<std::string> busy = runs_for(60, 2000, 12000, "BUSY");
+  std::thread sender([&] {
+    auto c = server.client();
+    const tplayer p("busy");
+    for (size_t k = 0; k < busy.size() && !stop; ++k) post_signed(*c, "/v1/runs", busy[k], p);
+  });
+  constexpr int connections = 16, rate = 500, seconds = 10;
+  std::vector<std::vector<double>> latency(connections);
+  std::vector<std::thread> readers;
+  const auto start = clock_type::now();
+  for (int k = 0; k < connections; ++k)
+    readers.emplace_back([&, k] {
+      httplib::Client c("127.0.0.1", server.port());
+      c.set_keep_alive(true);
+      const auto period = std::chrono::microseconds(1000000 * connections / rate);
+      auto due = start + std::chrono::microseconds(1000000 * k / rate);
+      for (int i = 0; i < rate * seconds / connections; ++i, due += period) {
+        std::this_thread::sleep_until(due);
+        const auto t0 = clock_type::now();
+        auto r = c.Get("/v1/boards/easy?limit=100");
+        if (!r || r->status != 200) continue;
+        latency[k].push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+      }
+    });
+  for (auto& t : readers) t.join();
+  const double took = std::chrono::duration<double>(clock_type::now() - start).count();
+  stop = true;
+  sender.join();
+  std::vector<double> all;
+  for (auto& l : latency) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  if (all.empty()) return 1;
+  std::printf(
+      "reads: %zu answered in %.1f s (%.0f/s), 16 connections, verifying meanwhile: p50 %.2f ms p99 %.2f ms max %.2f "
+      "ms\n",
+      all.size(), took, all.size() / took, all[all.size() / 2], all[all.size() * 99 / 100], all.back());
+  return 0;
+}
+
+int accept(int workers) {
+  constexpr int senders = 8, per_sender = 8, frames = 3000;
+  std::vector<std::vector<std::string>> runs;
+  for (int s = 0; s < senders; ++s)
+    runs.push_back(runs_for(per_sender, frames, 20000 + 100 * s, "A" + std::to_string(s)));
+  ttemp_folder folder;
+  tboard_process server(folder.path / "data", "",
+                        {"--workers", std::to_string(workers), "--queue", "64", "--runs-per-minute", "100000"});
+  if (!server.started()) return 1;
+  std::atomic<int> accepted{0};
+  const auto start = clock_type::now();
+  std::vector<std::thread> threads;
+  for (int s = 0; s < senders; ++s)
+    threads.emplace_back([&, s] {
+      auto c = server.client();
+      const tplayer p("accept-" + std::to_string(s));
+      for (const std::string& run : runs[s]) {
+        auto r = post_signed(*c, "/v1/runs", run, p);
+        if (r && r->status == 201) ++accepted;
+      }
+    });
+  for (auto& t : threads) t.join();
+  const double took = std::chrono::duration<double>(clock_type::now() - start).count();
+  std::printf("accept: --workers %d: %d runs of %d frames accepted in %.2f s: %.1f runs/s\n", workers, accepted.load(),
+              frames, took, accepted / took);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "verify" && argc == 3) return verify(std::atoi(argv[2]));
+  if (what == "reads") return reads();
+  if (what == "accept" && argc == 3) return accept(std::atoi(argv[2]));
+  std::fprintf(stderr, "usage: board_figures verify SEED | reads | accept WORKERS\n");
+  return 2;
+}

@@ -1,0 +1,348 @@
+#include "server/board_api.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "game/play_frame.h"
+#include "server/board_time.h"
+#include "server/schema.h"
+#include "server/signing.h"
+#include "world/difficulty.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Days before today whose daily seeds a run is compared with, so a run on
+// another day's seed is told so.
+constexpr int64_t daily_days_remembered = 7;
+
+tresponse answer(int status, const json& body) {
+  tresponse r;
+  r.status = status;
+  r.body = body.dump();
+  return r;
+}
+
+tresponse refuse(int status, const std::string& reason) { return answer(status, json{{"error", reason}}); }
+
+tresponse retry_later(int status, const std::string& reason, int seconds) {
+  tresponse r = refuse(status, reason);
+  r.headers.emplace_back("Retry-After", std::to_string(seconds));
+  return r;
+}
+
+const char* table_of_difficulty(int difficulty) {
+  switch (difficulty) {
+    case difficulty_easy: return "easy";
+    case difficulty_medium: return "medium";
+    default: return "hard";
+  }
+}
+
+// The signer of a write: the key, in its one base64 spelling, when the
+// signature is of exactly these bytes.
+std::optional<std::string> signer(const trequest& req) {
+  const std::string key = req.header("x-zimbozar-key");
+  if (!signature_valid(key, req.header("x-zimbozar-signature"), req.body)) return std::nullopt;
+  return base64_encode(*base64_decode(key));
+}
+
+std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
+  return v;
+}
+
+// A name the board shows: printable ASCII, not blank.
+bool showable_name(const std::string& name) {
+  if (name.find_first_not_of(' ') == std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+json day_json(int64_t day) {
+  return json{
+      {"day", day_text(day)}, {"opens", instant_text(day_opens(day))}, {"closes", instant_text(day_opens(day + 1))}};
+}
+
+json run_json(const tstored_run& r) {
+  json j{{"id", r.id},
+         {"name", r.name},
+         {"table", r.table},
+         {"difficulty", r.difficulty},
+         {"height", r.height},
+         {"frames", r.frames},
+         {"when", instant_text(r.received_ms)}};
+  if (!r.day.empty()) j["day"] = r.day;
+  j["replay"] = "/v1/runs/" + std::to_string(r.id) + "/replay";
+  return j;
+}
+
+tresponse get_daily(tboard& b) { return answer(200, day_json(b.clock() / ms_per_day)); }
+
+tresponse start_daily(const trequest& req, tboard& b) {
+  if (!req.body.empty()) return refuse(400, "the body must be empty");
+  const auto key = signer(req);
+  if (!key) return refuse(401, "bad or missing signature");
+  const int64_t now = b.clock();
+  const int64_t day = now / ms_per_day;
+  const int64_t started = b.store.start_daily(*key, day_text(day), now);
+  json j = day_json(day);
+  j["seed"] = daily_seed(b.settings.secret, day_text(day));
+  j["started"] = instant_text(started);
+  return answer(200, j);
+}
+
+// Which table a run goes on: a daily run is one on a daily seed of a day
+// still open (or just closed); table is empty and reason set when the seed
+// is another day's.
+struct ttable_choice {
+  std::string table, day, reason;
+};
+
+ttable_choice choose_table(const treplay& r, tboard& b, int64_t now) {
+  const int64_t today = now / ms_per_day;
+  for (int64_t d = today + 1; d >= today - daily_days_remembered; --d) {
+    if (daily_seed(b.settings.secret, day_text(d)) != r.seed) continue;
+    const bool open = d == today || (d == today - 1 && now < day_opens(today) + daily_grace_ms);
+    if (open) return {"daily", day_text(d), ""};
+    return {"", "", "the daily seed of another day (" + day_text(d) + ")"};
+  }
+  return {table_of_difficulty(r.difficulty), "", ""};
+}
+
+json accepted_json(const tadd_result& a, const tstored_run& run) {
+  json j{{"id", a.id}, {"table", run.table}, {"day", run.day.empty() ? json(nullptr) : json(run.day)}};
+  j["place"] = a.place;
+  j["best"] = a.best;
+  return j;
+}
+
+tresponse post_run(const trequest& req, tboard& b) {
+  if (req.body.size() > board_body_limit) return refuse(413, "a replay is at most 2 MB");
+  const auto key = signer(req);
+  if (!key) return refuse(401, "bad or missing signature");
+  auto replay = std::make_shared<treplay>();
+  const treplay_error e = decode_replay(req.body, *replay);
+  if (e != treplay_error::none) return refuse(422, replay_error_text(e));
+  if (replay->game_version != game_version()) return refuse(409, "another version");
+  if (replay->difficulty <= difficulty_practice || replay->difficulty > difficulty_hard || replay->assists.any())
+    return refuse(422, "practice and assisted games are not on the board");
+  if (!showable_name(replay->name)) return refuse(422, "the replay has no name the board can show");
+  if (replay->frames > board_frame_limit) return refuse(422, "longer than the board replays");
+
+  const std::string digest = content_digest(req.body);
+  if (const auto seen = b.store.run_by_digest(digest)) {
+    if (seen->key != *key) return refuse(409, "another player's run");
+    json j = run_json(*seen);
+    return answer(200, j);
+  }
+  if (const auto own = b.store.name_of_key(*key)) {
+    if (name_fold(*own) != name_fold(replay->name)) return refuse(409, "this key plays as " + *own);
+  } else if (b.store.name_held_by_other(replay->name, *key)) {
+    return refuse(409, "the name is taken");
+  }
+
+  if (b.queue_full()) return retry_later(503, "the board is busy", busy_retry_s);
+  if (const int wait_s = b.limits.take(*key, req.address, b.clock()))
+    return retry_later(429, "too many runs; wait a minute", wait_s);
+  const auto outcome = b.verify(replay);
+  if (!outcome) return retry_later(503, "the board is busy", busy_retry_s);
+  if (!outcome->match || outcome->height != replay->height || outcome->hash != replay->hash)
+    return refuse(422, "does not replay");
+
+  const int64_t now = b.clock();
+  const ttable_choice choice = choose_table(*replay, b, now);
+  if (choice.table.empty()) return refuse(422, choice.reason);
+  if (choice.table == "daily") {
+    const auto started = b.store.daily_started(*key, choice.day);
+    if (!started) return refuse(422, "the daily climb of " + choice.day + " was not started by this key");
+    if (static_cast<double>(now - *started) < replay->frames * play_frame_ms)
+      return refuse(422, "sent sooner after the start than the run takes to play");
+  }
+
+  tstored_run run;
+  run.key = *key;
+  run.name = replay->name;
+  run.table = choice.table;
+  run.day = choice.day;
+  run.difficulty = replay->difficulty;
+  run.height = replay->height;
+  run.frames = replay->frames;
+  run.received_ms = now;
+  run.digest = digest;
+  const tadd_result added = b.store.add_run(run, req.body);
+  switch (added.outcome) {
+    case tadd_outcome::name_taken: return refuse(409, "the name is taken");
+    case tadd_outcome::already_there: {
+      const auto seen = b.store.run_by_id(added.id);
+      if (seen && seen->key == *key) return answer(200, run_json(*seen));
+      return refuse(409, "another player's run");
+    }
+    case tadd_outcome::added: break;
+  }
+  return answer(201, accepted_json(added, run));
+}
+
+struct tboard_query {
+  std::string table, day;
+  int limit = board_line_limit;
+  std::string error;
+};
+
+tboard_query board_query(const trequest& req, const std::string& table, int64_t now) {
+  tboard_query q;
+  q.table = table;
+  if (!known_table(table)) {
+    q.error = "no such table";
+    return q;
+  }
+  const auto day_it = req.query.find("day");
+  if (table == "daily") {
+    if (day_it == req.query.end()) {
+      q.day = day_of(now);
+    } else if (const auto d = parse_day(day_it->second)) {
+      q.day = day_text(*d);
+    } else {
+      q.error = "day is YYYY-MM-DD";
+    }
+  } else if (day_it != req.query.end()) {
+    q.error = "only the daily table has days";
+  }
+  if (const auto it = req.query.find("limit"); it != req.query.end()) {
+    const auto n = whole_number(it->second, 1, board_line_limit);
+    if (!n)
+      q.error = "limit is 1 to " + std::to_string(board_line_limit);
+    else
+      q.limit = static_cast<int>(*n);
+  }
+  return q;
+}
+
+tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
+  const tboard_query q = board_query(req, table, b.clock());
+  if (!q.error.empty()) return refuse(q.error == "no such table" ? 404 : 400, q.error);
+  json lines = json::array();
+  for (const tboard_line& l : b.store.board(q.table, q.day, q.limit))
+    lines.push_back({{"place", l.place},
+                     {"name", l.name},
+                     {"height", l.height},
+                     {"frames", l.frames},
+                     {"id", l.run_id},
+                     {"when", instant_text(l.received_ms)}});
+  json j{{"table", q.table}, {"runs", lines}};
+  if (!q.day.empty()) j["day"] = q.day;
+  return answer(200, j);
+}
+
+tresponse delete_me(const trequest& req, tboard& b) {
+  if (!req.body.empty()) return refuse(400, "the body must be empty");
+  const auto key = signer(req);
+  if (!key) return refuse(401, "bad or missing signature");
+  const bool had = b.store.delete_player(*key);
+  return answer(200, json{{"deleted", had}});
+}
+
+// Splits "/a/b/c" into its parts.
+std::vector<std::string> parts_of(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    parts.push_back(path.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+tresponse route(const trequest& req, tboard& b) {
+  if (req.path.empty() || req.path[0] != '/') return refuse(404, "no such page");
+  const auto p = parts_of(req.path);
+  const std::string& m = req.method;
+  auto only = [&](const char* method, auto&& handle) -> tresponse {
+    if (m == method || (m == "HEAD" && std::string(method) == "GET")) return handle();
+    tresponse r = refuse(405, "method not allowed");
+    r.headers.emplace_back("Allow", method);
+    return r;
+  };
+  if (req.path == "/") return only("GET", [&] { return front_page(b); });
+  if (req.path == "/healthz") return only("GET", [&] { return answer(200, json{{"ok", true}}); });
+  if (p.size() == 2 && p[0] == "boards") {
+    return only("GET", [&] {
+      const tboard_query q = board_query(req, p[1], b.clock());
+      if (!q.error.empty()) {
+        tresponse r = refuse(q.error == "no such table" ? 404 : 400, q.error);
+        r.content_type = "text/plain";
+        r.body = q.error;
+        return r;
+      }
+      return table_page(b, q.table, q.day);
+    });
+  }
+  if (p.empty() || p[0] != "v1") return refuse(404, "no such page");
+  if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
+  if (p.size() == 3 && p[1] == "daily" && p[2] == "start") return only("POST", [&] { return start_daily(req, b); });
+  if (p.size() == 2 && p[1] == "runs") return only("POST", [&] { return post_run(req, b); });
+  if (p.size() == 3 && p[1] == "boards") return only("GET", [&] { return get_board(req, b, p[2]); });
+  if (p.size() == 3 && p[1] == "players" && p[2] == "me") return only("DELETE", [&] { return delete_me(req, b); });
+  if ((p.size() == 3 || (p.size() == 4 && p[3] == "replay")) && p[1] == "runs") {
+    const auto id = whole_number(p[2], 1, INT64_MAX);
+    if (!id) return refuse(404, "no such run");
+    return only("GET", [&] {
+      if (p.size() == 3) {
+        const auto run = b.store.run_by_id(*id);
+        return run ? answer(200, run_json(*run)) : refuse(404, "no such run");
+      }
+      const auto bytes = b.store.replay_of(*id);
+      if (!bytes) return refuse(404, "no such run");
+      tresponse r;
+      r.content_type = "application/octet-stream";
+      r.body = *bytes;
+      r.headers.emplace_back("Content-Disposition", "attachment; filename=\"run-" + std::to_string(*id) + ".zbr\"");
+      return r;
+    });
+  }
+  return refuse(404, "no such page");
+}
+
+bool origin_allowed(const std::string& origin, const tboard& b) {
+  for (const std::string& o : b.settings.allowed_origins)
+    if (o == origin) return true;
+  return false;
+}
+
+}  // namespace
+
+tresponse handle_request(const trequest& req, tboard& b) {
+  const std::string origin = req.header("origin");
+  const bool cors = !origin.empty() && origin_allowed(origin, b) && req.path.rfind("/v1/", 0) == 0;
+  tresponse r;
+  if (req.method == "OPTIONS") {
+    r.status = 204;
+    r.content_type.clear();
+    if (cors) {
+      r.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, DELETE");
+      r.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type, X-Zimbozar-Key, X-Zimbozar-Signature");
+      r.headers.emplace_back("Access-Control-Max-Age", "600");
+    }
+  } else {
+    try {
+      r = route(req, b);
+    } catch (const std::exception&) {
+      // The store failed: nothing was promised, the sender may try again.
+      r = retry_later(503, "the board cannot answer now", busy_retry_s);
+    }
+  }
+  if (cors) {
+    r.headers.emplace_back("Access-Control-Allow-Origin", origin);
+    r.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
+  }
+  if (!origin.empty()) r.headers.emplace_back("Vary", "Origin");
+  if (req.method == "HEAD") r.body.clear();
+  return r;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The board's answers: one function from a request, the store and the clock
+// (with the verification it hands work to and the rate limits it counts) to
+// an answer. Nothing here touches a socket.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/replay_file.h"
+#include "game/replay_world.h"
+#include "server/http_types.h"
+#include "server/rate_limit.h"
+#include "server/store.h"
+
+// The largest body the board reads, bytes.
+constexpr size_t board_body_limit = 2u << 20;
+// The longest run the board replays: an hour of play.
+constexpr uint32_t board_frame_limit = 63u * 3600u;
+// Most lines a table answers with.
+constexpr int board_line_limit = 100;
+// A daily run may arrive this long after its day has closed.
+constexpr int64_t daily_grace_ms = 10 * 60000;
+// A full queue asks the sender to come back after this many seconds.
+constexpr int busy_retry_s = 2;
+
+struct tboard_settings {
+  std::string secret;  // the daily seed's key
+  std::vector<std::string> allowed_origins;
+};
+
+// Plays a replay and says how it ended, or nothing when no worker can take
+// it now (the queue is full).
+using tverify_fn = std::function<std::optional<treplay_outcome>(std::shared_ptr<const treplay>)>;
+
+struct tboard {
+  tstore& store;
+  std::function<int64_t()> clock;  // ms since 1970, UTC
+  tverify_fn verify;
+  std::function<bool()> queue_full;
+  trate_limits& limits;
+  tboard_settings settings;
+};
+
+tresponse handle_request(const trequest& request, tboard& board);
+
+// The HTML pages: every table (/) and one table (/boards/{table}).
+tresponse front_page(tboard& board);
+tresponse table_page(tboard& board, const std::string& table, const std::string& day);
+// Text made safe inside HTML, attributes included.
+std::string html_escape(const std::string& text);

@@ -1,0 +1,26 @@
+#pragma once
+// The board as a running server: its options, and the HTTP listener that
+// turns each request into a trequest, hands it to handle_request and sends
+// the answer back. The listener carries bytes; it decides nothing.
+#include <string>
+#include <vector>
+
+struct tboard_options {
+  std::string host = "127.0.0.1";
+  int port = 8765;
+  std::string data = "board-data";
+  std::string db;            // empty: sqlite:DATA/board.sqlite
+  std::string game_data;     // the folder that holds media/; empty: found as the game finds it
+  int workers = 0;           // 0: one per core
+  int runs_per_minute = 10;  // per key; an address may send six times as many
+  int queue = 0;             // replays waiting for a worker; 0: eight per worker
+  std::vector<std::string> allowed_origins;
+};
+
+// Reads the command line; false (with the reason in error) when it is wrong.
+bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error);
+extern const char board_usage[];
+
+// Opens the store, makes or reads the secret and serves until SIGINT or
+// SIGTERM. The exit status.
+int run_board(const tboard_options& o);

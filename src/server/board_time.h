@@ -1,0 +1,17 @@
+#pragma once
+// Days and instants as the board speaks of them: UTC days ("YYYY-MM-DD") and
+// instants in milliseconds since 1970, written "YYYY-MM-DDTHH:MM:SS.mmmZ".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr int64_t ms_per_day = 86400000;
+
+// The UTC day an instant falls on, and the instant a day opens (its midnight).
+std::string day_of(int64_t ms);
+int64_t day_opens(int64_t day_number);
+// Days since 1970-01-01 for a valid "YYYY-MM-DD" (a real date), else nothing.
+std::optional<int64_t> parse_day(std::string_view text);
+std::string day_text(int64_t day_number);
+std::string instant_text(int64_t ms);

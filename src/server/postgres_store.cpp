@@ -1,0 +1,7 @@
+#include <stdexcept>
+
+#include "server/store.h"
+
+std::unique_ptr<tstore> open_postgres_store(const std::string&) {
+  throw std::runtime_error("this board was built without PostgreSQL");
+}

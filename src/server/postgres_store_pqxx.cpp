@@ -1,0 +1,234 @@
+// The store for deployments: PostgreSQL through libpqxx. The same tables and
+// migrations as the embedded store; each method one serializable transaction,
+// tried again when PostgreSQL finds it raced another server's, so several
+// board servers may share one database.
+#include <pqxx/pqxx>
+
+#include <mutex>
+#include <type_traits>
+#include <stdexcept>
+
+#include "server/schema.h"
+#include "server/store.h"
+
+namespace {
+
+constexpr int transaction_attempts = 8;
+using ttx = pqxx::transaction<pqxx::isolation_level::serializable>;
+
+const char run_columns[] =
+    "SELECT r.id, r.key, COALESCE(p.name, ''), r.tbl, r.day, r.difficulty, r.height, r.frames, r.received_ms, "
+    "r.digest FROM runs r LEFT JOIN players p ON p.key = r.key ";
+
+tstored_run run_from(const pqxx::row& row) {
+  tstored_run r;
+  r.id = row[0].as<int64_t>();
+  r.key = row[1].as<std::string>();
+  r.name = row[2].as<std::string>();
+  r.table = row[3].as<std::string>();
+  r.day = row[4].as<std::string>();
+  r.difficulty = row[5].as<int>();
+  r.height = row[6].as<int32_t>();
+  r.frames = static_cast<uint32_t>(row[7].as<int64_t>());
+  r.received_ms = row[8].as<int64_t>();
+  r.digest = row[9].as<std::string>();
+  return r;
+}
+
+class tpostgres_store : public tstore {
+ public:
+  explicit tpostgres_store(const std::string& address) : conn_(address) { migrate(); }
+
+  std::optional<std::string> name_of_key(const std::string& key) override {
+    return in_transaction([&](ttx& w) -> std::optional<std::string> {
+      const auto r = w.exec_params("SELECT name FROM players WHERE key = $1", key);
+      if (r.empty()) return std::nullopt;
+      return r[0][0].as<std::string>();
+    });
+  }
+
+  bool name_held_by_other(const std::string& name, const std::string& key) override {
+    return in_transaction([&](ttx& w) {
+      return !w.exec_params("SELECT 1 FROM players WHERE name_fold = $1 AND key <> $2", name_fold(name), key).empty();
+    });
+  }
+
+  std::optional<tstored_run> run_by_digest(const std::string& digest) override {
+    return in_transaction([&](ttx& w) -> std::optional<tstored_run> {
+      const auto r = w.exec_params(std::string(run_columns) + "WHERE r.digest = $1", digest);
+      if (r.empty()) return std::nullopt;
+      return run_from(r[0]);
+    });
+  }
+
+  std::optional<tstored_run> run_by_id(int64_t id) override {
+    return in_transaction([&](ttx& w) -> std::optional<tstored_run> {
+      const auto r = w.exec_params(std::string(run_columns) + "WHERE r.id = $1", id);
+      if (r.empty()) return std::nullopt;
+      return run_from(r[0]);
+    });
+  }
+
+  std::optional<std::string> replay_of(int64_t id) override {
+    return in_transaction([&](ttx& w) -> std::optional<std::string> {
+      const auto r = w.exec_params("SELECT replay FROM runs WHERE id = $1", id);
+      if (r.empty()) return std::nullopt;
+      return pqxx::binarystring(r[0][0]).str();
+    });
+  }
+
+  int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) override {
+    return in_transaction([&](ttx& w) {
+      w.exec_params("INSERT INTO daily_starts (key, day, started_ms) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING", key,
+                    day, now_ms);
+      return w.exec_params("SELECT started_ms FROM daily_starts WHERE key = $1 AND day = $2", key, day)[0][0]
+          .as<int64_t>();
+    });
+  }
+
+  std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
+    return in_transaction([&](ttx& w) -> std::optional<int64_t> {
+      const auto r = w.exec_params("SELECT started_ms FROM daily_starts WHERE key = $1 AND day = $2", key, day);
+      if (r.empty()) return std::nullopt;
+      return r[0][0].as<int64_t>();
+    });
+  }
+
+  tadd_result add_run(const tstored_run& run, const std::string& replay) override {
+    return in_transaction([&](ttx& w) {
+      tadd_result result;
+      if (const auto r = w.exec_params("SELECT id FROM runs WHERE digest = $1", run.digest); !r.empty()) {
+        result.outcome = tadd_outcome::already_there;
+        result.id = r[0][0].as<int64_t>();
+        return result;
+      }
+      if (w.exec_params("SELECT 1 FROM players WHERE key = $1", run.key).empty()) {
+        if (!w.exec_params("SELECT 1 FROM players WHERE name_fold = $1", name_fold(run.name)).empty()) {
+          result.outcome = tadd_outcome::name_taken;
+          return result;
+        }
+        w.exec_params("INSERT INTO players (key, name, name_fold, since_ms) VALUES ($1, $2, $3, $4)", run.key, run.name,
+                      name_fold(run.name), run.received_ms);
+      }
+      const pqxx::binarystring bytes(replay.data(), replay.size());
+      result.id = w.exec_params(
+                       "INSERT INTO runs (key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
+                       " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                       run.key, run.table, run.day, run.difficulty, run.height, static_cast<int64_t>(run.frames),
+                       run.received_ms, run.digest, bytes)[0][0]
+                      .as<int64_t>();
+      int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
+      const auto old =
+          w.exec_params("SELECT run_id, height, frames FROM bests WHERE tbl = $1 AND day = $2 AND key = $3", run.table,
+                        run.day, run.key);
+      if (!old.empty()) {
+        const int64_t h = old[0][1].as<int64_t>(), f = old[0][2].as<int64_t>();
+        if (!(run.height > h || (run.height == h && run.frames < f))) {
+          best_id = old[0][0].as<int64_t>();
+          best_height = h;
+          best_frames = f;
+        }
+      }
+      result.best = best_id == result.id;
+      if (result.best)
+        w.exec_params(
+            "INSERT INTO bests (tbl, day, key, run_id, height, frames) VALUES ($1, $2, $3, $4, $5, $6)"
+            " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
+            " frames = excluded.frames",
+            run.table, run.day, run.key, result.id, run.height, static_cast<int64_t>(run.frames));
+      result.place = 1 + w.exec_params(
+                              "SELECT COUNT(*) FROM bests WHERE tbl = $1 AND day = $2 AND (height > $3 OR"
+                              " (height = $3 AND (frames < $4 OR (frames = $4 AND run_id < $5))))",
+                              run.table, run.day, best_height, best_frames, best_id)[0][0]
+                             .as<int>();
+      return result;
+    });
+  }
+
+  std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) override {
+    return in_transaction([&](ttx& w) {
+      std::vector<tboard_line> lines;
+      for (const auto& row :
+           w.exec_params("SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
+                         " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id"
+                         " WHERE b.tbl = $1 AND b.day = $2 ORDER BY b.height DESC, b.frames ASC, b.run_id ASC LIMIT $3",
+                         table, day, limit)) {
+        tboard_line l;
+        l.place = static_cast<int>(lines.size()) + 1;
+        l.run_id = row[0].as<int64_t>();
+        l.name = row[1].as<std::string>();
+        l.height = row[2].as<int32_t>();
+        l.frames = static_cast<uint32_t>(row[3].as<int64_t>());
+        l.received_ms = row[4].as<int64_t>();
+        lines.push_back(std::move(l));
+      }
+      return lines;
+    });
+  }
+
+  bool delete_player(const std::string& key) override {
+    return in_transaction([&](ttx& w) {
+      size_t changed = 0;
+      for (const char* sql : {"DELETE FROM bests WHERE key = $1", "DELETE FROM runs WHERE key = $1",
+                              "DELETE FROM daily_starts WHERE key = $1", "DELETE FROM players WHERE key = $1"})
+        changed += w.exec_params(sql, key).affected_rows();
+      return changed > 0;
+    });
+  }
+
+  std::string check_integrity() override {
+    return in_transaction([&](ttx& w) {
+      std::string problems;
+      for (const char* sql : board_consistency_queries)
+        if (w.exec(sql)[0][0].as<int64_t>() != 0) problems += std::string("inconsistent: ") + sql + "\n";
+      return problems;
+    });
+  }
+
+ private:
+  // Runs body in a serializable transaction and commits it, again when it
+  // lost a race with another transaction.
+  template <class F>
+  std::invoke_result_t<F, ttx&> in_transaction(F&& body) {
+    std::lock_guard lock(mutex_);
+    for (int attempt = 1;; ++attempt) {
+      try {
+        ttx w(conn_);
+        auto result = body(w);
+        w.commit();
+        return result;
+      } catch (const pqxx::serialization_failure&) {
+        if (attempt >= transaction_attempts) throw;
+      } catch (const pqxx::unique_violation&) {
+        // Another server kept the same run or name first: the next attempt sees it.
+        if (attempt >= transaction_attempts) throw;
+      }
+    }
+  }
+
+  void migrate() {
+    pqxx::work w(conn_);
+    // One server migrates at a time.
+    w.exec("SELECT pg_advisory_xact_lock(7425)");
+    w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const int64_t version = w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0].as<int64_t>();
+    for (size_t k = static_cast<size_t>(version); k < board_migrations.size(); ++k) {
+      w.exec(migration_sql(board_migrations[k], "BIGSERIAL", "BYTEA"));
+      w.exec_params("INSERT INTO schema_version (version) VALUES ($1)", static_cast<int64_t>(k + 1));
+    }
+    w.commit();
+  }
+
+  std::mutex mutex_;
+  pqxx::connection conn_;
+};
+
+}  // namespace
+
+std::unique_ptr<tstore> open_postgres_store(const std::string& address) {
+  try {
+    return std::make_unique<tpostgres_store>(address);
+  } catch (const pqxx::failure& e) {
+    throw std::runtime_error(std::string("postgresql: ") + e.what());
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The board's tables, as numbered migrations both stores apply in order. A
+// store keeps the number of the last one applied (schema_version) and applies
+// the later ones at start, each in its own transaction; a migration, once
+// released, never changes: a new one is added instead.
+//
+// The SQL is the part both stores understand; where the two differ (the run
+// id's type, the replay's byte type) the text holds a placeholder each store
+// fills in.
+#include <array>
+#include <string>
+#include <utility>
+
+inline constexpr const char id_type_placeholder[] = "@ID@";
+inline constexpr const char bytes_type_placeholder[] = "@BYTES@";
+
+inline constexpr std::array<const char*, 1> board_migrations = {
+    // 1: players, runs with their replays, each player's best per table and
+    // day, and the daily starts.
+    "CREATE TABLE players (key TEXT PRIMARY KEY, name TEXT NOT NULL, name_fold TEXT NOT NULL UNIQUE,"
+    " since_ms BIGINT NOT NULL);"
+    "CREATE TABLE runs (id @ID@ PRIMARY KEY, key TEXT NOT NULL, tbl TEXT NOT NULL, day TEXT NOT NULL,"
+    " difficulty INTEGER NOT NULL, height INTEGER NOT NULL, frames BIGINT NOT NULL, received_ms BIGINT NOT NULL,"
+    " digest TEXT NOT NULL UNIQUE, replay @BYTES@ NOT NULL);"
+    "CREATE INDEX runs_key ON runs (key);"
+    "CREATE TABLE bests (tbl TEXT NOT NULL, day TEXT NOT NULL, key TEXT NOT NULL, run_id BIGINT NOT NULL,"
+    " height INTEGER NOT NULL, frames BIGINT NOT NULL, PRIMARY KEY (tbl, day, key));"
+    "CREATE INDEX bests_order ON bests (tbl, day, height DESC, frames, run_id);"
+    "CREATE TABLE daily_starts (key TEXT NOT NULL, day TEXT NOT NULL, started_ms BIGINT NOT NULL,"
+    " PRIMARY KEY (key, day));",
+};
+
+// The SQL of one migration for a store's types.
+inline std::string migration_sql(const char* text, const std::string& id_type, const std::string& bytes_type) {
+  std::string s = text;
+  for (auto [from, to] : {std::pair<std::string, std::string>{id_type_placeholder, id_type},
+                          std::pair<std::string, std::string>{bytes_type_placeholder, bytes_type}})
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
+  return s;
+}
+
+// A name as the board compares names: ASCII letters in upper case, so no one
+// takes "bob" from BOB.
+inline std::string name_fold(const std::string& name) {
+  std::string f = name;
+  for (char& c : f)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return f;
+}
+
+// The tables runs go on.
+inline bool known_table(const std::string& t) { return t == "easy" || t == "medium" || t == "hard" || t == "daily"; }
+
+// Queries that count what must never be: a best without its run or player,
+// a best that is not its player's run or not on its table, a run without a
+// player, or a best lower than another run of the player on that table.
+inline constexpr const char* board_consistency_queries[] = {
+    "SELECT COUNT(*) FROM bests b LEFT JOIN runs r ON r.id = b.run_id WHERE r.id IS NULL OR r.key <> b.key"
+    " OR r.tbl <> b.tbl OR r.day <> b.day OR r.height <> b.height OR r.frames <> b.frames",
+    "SELECT COUNT(*) FROM runs r LEFT JOIN players p ON p.key = r.key WHERE p.key IS NULL",
+    "SELECT COUNT(*) FROM runs r JOIN bests b ON b.tbl = r.tbl AND b.day = r.day AND b.key = r.key"
+    " WHERE r.height > b.height OR (r.height = b.height AND r.frames < b.frames)",
+    "SELECT COUNT(*) FROM runs r WHERE NOT EXISTS (SELECT 1 FROM bests b WHERE b.tbl = r.tbl AND b.day = r.day"
+    " AND b.key = r.key)",
+};

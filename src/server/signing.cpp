@@ -1,0 +1,111 @@
+#include "server/signing.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr size_t secret_bytes = 32;
+constexpr char secret_file[] = "secret";
+// The largest key or signature text worth decoding.
+constexpr size_t base64_text_limit = 256;
+}  // namespace
+
+bool init_signing() { return sodium_init() >= 0; }
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  if (text.empty() || text.size() > base64_text_limit) return std::nullopt;
+  std::string out(text.size(), '\0');
+  size_t len = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                        &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  out.resize(len);
+  return out;
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+bool signature_valid(std::string_view key_b64, std::string_view signature_b64, std::string_view body) {
+  const auto key = base64_decode(key_b64);
+  const auto sig = base64_decode(signature_b64);
+  if (!key || !sig || key->size() != crypto_sign_PUBLICKEYBYTES || sig->size() != crypto_sign_BYTES) return false;
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->data()),
+                                     reinterpret_cast<const unsigned char*>(body.data()), body.size(),
+                                     reinterpret_cast<const unsigned char*>(key->data())) == 0;
+}
+
+std::string content_digest(std::string_view bytes) {
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                     0);
+  char hex[2 * sizeof digest + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+std::string load_or_make_secret(const std::filesystem::path& dir, std::string& error) {
+  std::error_code ec;
+  // The folder is the board's alone: made owner-only when it is made.
+  if (!std::filesystem::exists(dir, ec) && std::filesystem::create_directories(dir, ec))
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  const std::string path = (dir / secret_file).string();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // Made once, readable by the server's user only.
+    std::string secret(secret_bytes, '\0');
+    randombytes_buf(secret.data(), secret.size());
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      error = "cannot make " + path + ": " + std::strerror(errno);
+      return {};
+    }
+    const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || !synced) {
+      ::unlink(path.c_str());
+      error = "cannot write " + path;
+      return {};
+    }
+    return secret;
+  }
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return {};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
+    ::close(fd);
+    error = path + " must be readable by its owner only (chmod 600)";
+    return {};
+  }
+  std::string secret(secret_bytes, '\0');
+  const ssize_t got = ::read(fd, secret.data(), secret.size());
+  ::close(fd);
+  if (got != static_cast<ssize_t>(secret_bytes)) {
+    error = path + " is not a secret of " + std::to_string(secret_bytes) + " bytes";
+    return {};
+  }
+  return secret;
+}
+
+int32_t daily_seed(std::string_view secret, std::string_view day) {
+  unsigned char digest[8];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(day.data()), day.size(),
+                     reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+  uint64_t v = 0;
+  for (unsigned char b : digest) v = (v << 8) | b;
+  // Park-Miller states are 1 .. 2^31 - 2.
+  return static_cast<int32_t>(v % 2147483646u + 1);
+}

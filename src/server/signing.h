@@ -1,0 +1,33 @@
+#pragma once
+// The board's cryptography, all of it libsodium's: players' Ed25519
+// signatures over the exact bytes they send, the server's secret, and the
+// daily seed made from it with a keyed hash, so no one can know a day's seed
+// before the server hands it out.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Must be called once before anything below (it is safe to call again).
+bool init_signing();
+
+// Standard base64 with padding, as the game sends keys and signatures.
+std::optional<std::string> base64_decode(std::string_view text);
+std::string base64_encode(std::string_view bytes);
+
+// True when signature_b64 is the Ed25519 signature, by the public key
+// key_b64, of exactly these bytes.
+bool signature_valid(std::string_view key_b64, std::string_view signature_b64, std::string_view body);
+
+// The hex BLAKE2b-256 digest of bytes: how the board knows a replay it has seen.
+std::string content_digest(std::string_view bytes);
+
+// The server's secret: read from DIR/secret, or made there on first start
+// (32 random bytes, owner-only permissions). Empty on failure, with the
+// reason in error (which never holds the secret).
+std::string load_or_make_secret(const std::filesystem::path& dir, std::string& error);
+
+// The daily climb's generator state for a day ("YYYY-MM-DD"): a keyed hash of
+// the day with the secret, folded into the Park-Miller range 1 .. 2^31 - 2.
+int32_t daily_seed(std::string_view secret, std::string_view day);

@@ -1,0 +1,321 @@
+// The embedded store: one SQLite file in WAL mode, synchronous=FULL, so a
+// run is on disk before the server answers and a crash loses nothing that
+// was answered. One connection, used by one thread at a time.
+#include <sqlite3.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "server/schema.h"
+#include "server/store.h"
+
+namespace {
+
+constexpr int busy_timeout_ms = 5000;
+
+class tstatement {
+ public:
+  tstatement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) fail();
+  }
+  ~tstatement() { sqlite3_finalize(st_); }
+  tstatement(const tstatement&) = delete;
+  tstatement& operator=(const tstatement&) = delete;
+
+  tstatement& bind(int i, const std::string& text) {
+    check(sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  tstatement& bind_blob(int i, const std::string& bytes) {
+    check(sqlite3_bind_blob(st_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  tstatement& bind(int i, int64_t v) {
+    check(sqlite3_bind_int64(st_, i, v));
+    return *this;
+  }
+  // True while there is a row.
+  bool step() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail();
+    return false;
+  }
+  int64_t integer(int col) { return sqlite3_column_int64(st_, col); }
+  std::string text(int col) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col))) : std::string();
+  }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) fail();
+  }
+  [[noreturn]] void fail() { throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string reason = err ? err : "unknown";
+    sqlite3_free(err);
+    throw std::runtime_error("sqlite: " + reason);
+  }
+}
+
+// A transaction that rolls back unless committed.
+class ttransaction {
+ public:
+  explicit ttransaction(sqlite3* db) : db_(db) { exec(db_, "BEGIN IMMEDIATE"); }
+  ~ttransaction() {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void commit() {
+    exec(db_, "COMMIT");
+    done_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+const char run_columns[] =
+    "SELECT r.id, r.key, COALESCE(p.name, ''), r.tbl, r.day, r.difficulty, r.height, r.frames, r.received_ms, "
+    "r.digest FROM runs r LEFT JOIN players p ON p.key = r.key ";
+
+tstored_run run_from(tstatement& st) {
+  tstored_run r;
+  r.id = st.integer(0);
+  r.key = st.text(1);
+  r.name = st.text(2);
+  r.table = st.text(3);
+  r.day = st.text(4);
+  r.difficulty = static_cast<int>(st.integer(5));
+  r.height = static_cast<int32_t>(st.integer(6));
+  r.frames = static_cast<uint32_t>(st.integer(7));
+  r.received_ms = st.integer(8);
+  r.digest = st.text(9);
+  return r;
+}
+
+class tsqlite_store : public tstore {
+ public:
+  explicit tsqlite_store(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("sqlite: cannot open " + path + ": " + reason);
+    }
+    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    migrate();
+  }
+  ~tsqlite_store() override { sqlite3_close(db_); }
+
+  std::optional<std::string> name_of_key(const std::string& key) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, "SELECT name FROM players WHERE key = ?");
+    st.bind(1, key);
+    if (st.step()) return st.text(0);
+    return std::nullopt;
+  }
+
+  bool name_held_by_other(const std::string& name, const std::string& key) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, "SELECT 1 FROM players WHERE name_fold = ? AND key <> ?");
+    st.bind(1, name_fold(name)).bind(2, key);
+    return st.step();
+  }
+
+  std::optional<tstored_run> run_by_digest(const std::string& digest) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, (std::string(run_columns) + "WHERE r.digest = ?").c_str());
+    st.bind(1, digest);
+    if (st.step()) return run_from(st);
+    return std::nullopt;
+  }
+
+  std::optional<tstored_run> run_by_id(int64_t id) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, (std::string(run_columns) + "WHERE r.id = ?").c_str());
+    st.bind(1, id);
+    if (st.step()) return run_from(st);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> replay_of(int64_t id) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, "SELECT replay FROM runs WHERE id = ?");
+    st.bind(1, id);
+    if (st.step()) return st.text(0);
+    return std::nullopt;
+  }
+
+  int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) override {
+    std::lock_guard lock(mutex_);
+    ttransaction t(db_);
+    tstatement ins(db_, "INSERT INTO daily_starts (key, day, started_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+    ins.bind(1, key).bind(2, day).bind(3, now_ms).step();
+    tstatement sel(db_, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
+    sel.bind(1, key).bind(2, day);
+    sel.step();
+    const int64_t started = sel.integer(0);
+    t.commit();
+    return started;
+  }
+
+  std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
+    st.bind(1, key).bind(2, day);
+    if (st.step()) return st.integer(0);
+    return std::nullopt;
+  }
+
+  tadd_result add_run(const tstored_run& run, const std::string& replay) override {
+    std::lock_guard lock(mutex_);
+    ttransaction t(db_);
+    tadd_result result;
+    {
+      tstatement st(db_, "SELECT id FROM runs WHERE digest = ?");
+      st.bind(1, run.digest);
+      if (st.step()) {
+        result.outcome = tadd_outcome::already_there;
+        result.id = st.integer(0);
+        return result;
+      }
+    }
+    {
+      tstatement st(db_, "SELECT 1 FROM players WHERE key = ?");
+      st.bind(1, run.key);
+      if (!st.step()) {
+        tstatement held(db_, "SELECT 1 FROM players WHERE name_fold = ?");
+        held.bind(1, name_fold(run.name));
+        if (held.step()) {
+          result.outcome = tadd_outcome::name_taken;
+          return result;
+        }
+        tstatement ins(db_, "INSERT INTO players (key, name, name_fold, since_ms) VALUES (?, ?, ?, ?)");
+        ins.bind(1, run.key).bind(2, run.name).bind(3, name_fold(run.name)).bind(4, run.received_ms).step();
+      }
+    }
+    {
+      tstatement ins(db_,
+                     "INSERT INTO runs (key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      ins.bind(1, run.key).bind(2, run.table).bind(3, run.day).bind(4, run.difficulty).bind(5, run.height);
+      ins.bind(6, static_cast<int64_t>(run.frames)).bind(7, run.received_ms).bind(8, run.digest).bind_blob(9, replay);
+      ins.step();
+      result.id = sqlite3_last_insert_rowid(db_);
+    }
+    // The player's best on the table: the higher run, then the quicker.
+    int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
+    {
+      tstatement st(db_, "SELECT run_id, height, frames FROM bests WHERE tbl = ? AND day = ? AND key = ?");
+      st.bind(1, run.table).bind(2, run.day).bind(3, run.key);
+      if (st.step() && !(run.height > st.integer(1) || (run.height == st.integer(1) && run.frames < st.integer(2)))) {
+        best_id = st.integer(0);
+        best_height = st.integer(1);
+        best_frames = st.integer(2);
+      }
+    }
+    result.best = best_id == result.id;
+    if (result.best) {
+      tstatement up(db_,
+                    "INSERT INTO bests (tbl, day, key, run_id, height, frames) VALUES (?, ?, ?, ?, ?, ?)"
+                    " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
+                    " frames = excluded.frames");
+      up.bind(1, run.table).bind(2, run.day).bind(3, run.key).bind(4, result.id).bind(5, run.height);
+      up.bind(6, static_cast<int64_t>(run.frames)).step();
+    }
+    {
+      tstatement st(db_,
+                    "SELECT COUNT(*) FROM bests WHERE tbl = ? AND day = ? AND (height > ? OR (height = ? AND"
+                    " (frames < ? OR (frames = ? AND run_id < ?))))");
+      st.bind(1, run.table).bind(2, run.day).bind(3, best_height).bind(4, best_height).bind(5, best_frames);
+      st.bind(6, best_frames).bind(7, best_id).step();
+      result.place = static_cast<int>(st.integer(0)) + 1;
+    }
+    t.commit();
+    return result;
+  }
+
+  std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) override {
+    std::lock_guard lock(mutex_);
+    tstatement st(db_,
+                  "SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
+                  " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id"
+                  " WHERE b.tbl = ? AND b.day = ? ORDER BY b.height DESC, b.frames ASC, b.run_id ASC LIMIT ?");
+    st.bind(1, table).bind(2, day).bind(3, static_cast<int64_t>(limit));
+    std::vector<tboard_line> lines;
+    while (st.step()) {
+      tboard_line l;
+      l.place = static_cast<int>(lines.size()) + 1;
+      l.run_id = st.integer(0);
+      l.name = st.text(1);
+      l.height = static_cast<int32_t>(st.integer(2));
+      l.frames = static_cast<uint32_t>(st.integer(3));
+      l.received_ms = st.integer(4);
+      lines.push_back(std::move(l));
+    }
+    return lines;
+  }
+
+  bool delete_player(const std::string& key) override {
+    std::lock_guard lock(mutex_);
+    ttransaction t(db_);
+    int changed = 0;
+    for (const char* sql : {"DELETE FROM bests WHERE key = ?", "DELETE FROM runs WHERE key = ?",
+                            "DELETE FROM daily_starts WHERE key = ?", "DELETE FROM players WHERE key = ?"}) {
+      tstatement st(db_, sql);
+      st.bind(1, key).step();
+      changed += sqlite3_changes(db_);
+    }
+    t.commit();
+    return changed > 0;
+  }
+
+  std::string check_integrity() override {
+    std::lock_guard lock(mutex_);
+    std::string problems;
+    {
+      tstatement st(db_, "PRAGMA integrity_check");
+      while (st.step())
+        if (st.text(0) != "ok") problems += st.text(0) + "\n";
+    }
+    for (const char* sql : board_consistency_queries) {
+      tstatement st(db_, sql);
+      st.step();
+      if (st.integer(0) != 0) problems += std::string("inconsistent: ") + sql + "\n";
+    }
+    return problems;
+  }
+
+ private:
+  void migrate() {
+    exec(db_, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    int64_t version = 0;
+    {
+      tstatement st(db_, "SELECT MAX(version) FROM schema_version");
+      if (st.step()) version = st.integer(0);
+    }
+    for (size_t k = static_cast<size_t>(version); k < board_migrations.size(); ++k) {
+      ttransaction t(db_);
+      exec(db_, migration_sql(board_migrations[k], "INTEGER", "BLOB"));
+      tstatement st(db_, "INSERT INTO schema_version (version) VALUES (?)");
+      st.bind(1, static_cast<int64_t>(k + 1)).step();
+      t.commit();
+    }
+  }
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<tstore> open_sqlite_store(const std::string& path) { return std::make_unique<tsqlite_store>(path); }

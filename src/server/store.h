@@ -1,0 +1,74 @@
+#pragma once
+// Where the board keeps its players, runs and daily starts: one interface,
+// two stores (SQLite embedded, PostgreSQL for deployments). Every method is
+// one transaction, committed before it returns; a store may be called from
+// several threads at once.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A run as the board keeps it. Non-daily tables have an empty day.
+struct tstored_run {
+  int64_t id = 0;
+  std::string key;  // the player's public key, base64
+  std::string name;
+  std::string table;  // easy, medium, hard or daily
+  std::string day;
+  int difficulty = 0;
+  int32_t height = 0;  // feet
+  uint32_t frames = 0;
+  int64_t received_ms = 0;
+  std::string digest;  // content_digest of the replay
+};
+
+// One line of a table: a player's best run there.
+struct tboard_line {
+  int place = 0;
+  std::string name;
+  int32_t height = 0;
+  uint32_t frames = 0;
+  int64_t run_id = 0;
+  int64_t received_ms = 0;
+};
+
+enum class tadd_outcome { added, already_there, name_taken };
+
+struct tadd_result {
+  tadd_outcome outcome = tadd_outcome::added;
+  int64_t id = 0;     // the new run, or the one already there
+  int place = 0;      // the player's place on the run's table after it
+  bool best = false;  // the run is now the player's best on its table
+};
+
+class tstore {
+ public:
+  virtual ~tstore() = default;
+  // The name a key plays as, when it has one.
+  virtual std::optional<std::string> name_of_key(const std::string& key) = 0;
+  // True when the name (letter case aside) belongs to a key other than this one.
+  virtual bool name_held_by_other(const std::string& name, const std::string& key) = 0;
+  virtual std::optional<tstored_run> run_by_digest(const std::string& digest) = 0;
+  virtual std::optional<tstored_run> run_by_id(int64_t id) = 0;
+  virtual std::optional<std::string> replay_of(int64_t id) = 0;
+  // The key's first start of the day: recorded now unless there is one.
+  virtual int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) = 0;
+  virtual std::optional<int64_t> daily_started(const std::string& key, const std::string& day) = 0;
+  // Claims the run's name for its key (when the key has none), keeps the run
+  // and its replay, and updates the player's best, all in one transaction.
+  virtual tadd_result add_run(const tstored_run& run, const std::string& replay) = 0;
+  virtual std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) = 0;
+  // Removes the key's runs, bests, daily starts and name. True when it had any.
+  virtual bool delete_player(const std::string& key) = 0;
+  // The store's own integrity check and the board's consistency: every best
+  // points at a run of its player, no replay is kept twice. Empty when sound,
+  // else what is wrong.
+  virtual std::string check_integrity() = 0;
+};
+
+// "sqlite:PATH" or "postgresql://..." (or "postgres://..."); throws
+// std::runtime_error with the reason when the store cannot be opened.
+std::unique_ptr<tstore> open_store(const std::string& address);
+std::unique_ptr<tstore> open_sqlite_store(const std::string& path);
+std::unique_ptr<tstore> open_postgres_store(const std::string& address);

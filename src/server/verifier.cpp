@@ -1,0 +1,75 @@
+#include "server/verifier.h"
+
+#include "platform/headless/headless_platform.h"
+
+namespace {
+// Presents beyond the play frames: the settle steps and the game over.
+constexpr int64_t replay_frame_margin = 1000;
+}  // namespace
+
+treplay_outcome replay_outcome(const treplay& replay, const std::filesystem::path& data) {
+  theadless_platform hp;
+  hp.folders().data = data;
+  // However the input runs, a replay plays no more than its recorded frames
+  // (and the few the game over takes).
+  hp.set_frame_limit(static_cast<int64_t>(replay.frames) + replay_frame_margin);
+  install_platform(&hp);
+  treplay_outcome out;
+  try {
+    // The display replay-check opens; the replay sets its own screen size.
+    hp.open_display(replay.screen_width, replay.screen_height, false);
+    treplay_world world(replay, treplay_view::checked);
+    out = world.run();
+  } catch (...) {
+    // A replay that ends the process or passes the headless limits does not
+    // replay; the worker lives on.
+    out = treplay_outcome{};
+  }
+  install_platform(nullptr);
+  return out;
+}
+
+tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data)
+    : data_(std::move(data)), queue_limit_(queue_limit) {
+  for (int k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
+}
+
+tverifier::~tverifier() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+bool tverifier::full() {
+  std::lock_guard lock(mutex_);
+  return queue_.size() >= queue_limit_;
+}
+
+std::optional<std::future<treplay_outcome>> tverifier::submit(std::shared_ptr<const treplay> replay) {
+  std::future<treplay_outcome> f;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.size() >= queue_limit_ || stopping_) return std::nullopt;
+    queue_.push_back(tjob{std::move(replay), {}});
+    f = queue_.back().outcome.get_future();
+  }
+  wake_.notify_one();
+  return f;
+}
+
+void tverifier::work() {
+  for (;;) {
+    tjob job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job.outcome.set_value(replay_outcome(*job.replay, data_));
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Replaying runs before the board believes them: the game's own replay world
+// (treplay_world, checked view) on a headless platform, exactly as
+// replay-check plays a file, on a fixed pool of worker threads with a bounded
+// queue in front of it.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "game/replay_file.h"
+#include "game/replay_world.h"
+
+// Plays the replay on the calling thread (a headless platform is installed
+// for the thread while it plays; data names the folder that holds media/).
+treplay_outcome replay_outcome(const treplay& replay, const std::filesystem::path& data);
+
+class tverifier {
+ public:
+  // workers threads, at most queue_limit replays waiting (not counting those
+  // being played).
+  tverifier(int workers, size_t queue_limit, std::filesystem::path data);
+  ~tverifier();
+  tverifier(const tverifier&) = delete;
+  tverifier& operator=(const tverifier&) = delete;
+
+  // The outcome to come, or nothing when the queue is full.
+  std::optional<std::future<treplay_outcome>> submit(std::shared_ptr<const treplay> replay);
+  bool full();
+  int workers() const { return static_cast<int>(threads_.size()); }
+
+ private:
+  struct tjob {
+    std::shared_ptr<const treplay> replay;
+    std::promise<treplay_outcome> outcome;
+  };
+  void work();
+
+  std::filesystem::path data_;
+  size_t queue_limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<tjob> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};

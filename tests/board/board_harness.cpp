@@ -1,0 +1,168 @@
+#include "board_harness.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "server/signing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char pg_bin[] = "/usr/lib/postgresql/15/bin";
+constexpr const char pg_user[] = "postgres";  // the Debian package's own unprivileged user
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+}  // namespace
+
+ttemp_folder::ttemp_folder() {
+  std::string pattern = (fs::temp_directory_path() / "zb-board-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  path = pattern;
+}
+
+ttemp_folder::~ttemp_folder() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+bool board_tests_on_postgres() {
+  const char* s = std::getenv("ZB_BOARD_STORE");
+  return s && std::string(s) == "postgresql";
+}
+
+tpostgres_cluster::tpostgres_cluster() {
+  const fs::path dir = folder_.path;
+  const std::string as_user = getuid() == 0 ? std::string("runuser -u ") + pg_user + " -- " : "";
+  if (getuid() == 0) run("chown " + std::string(pg_user) + " " + quoted(dir.string()));
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string cluster = (dir / "cluster").string();
+  if (run(as_user + pg_bin + "/initdb -D " + quoted(cluster) + " -A trust -U board --no-sync >" +
+          quoted((dir / "initdb.log").string()) + " 2>&1") != 0)
+    return;
+  // No TCP port: only the socket in the cluster's folder.
+  const std::string opts = "-c listen_addresses='' -c unix_socket_directories=" + dir.string() + " -c fsync=on";
+  if (run(as_user + pg_bin + "/pg_ctl -D " + quoted(cluster) + " -o " + quoted(opts) + " -l " +
+          quoted((dir / "server.log").string()) + " -w start >/dev/null") != 0)
+    return;
+  running_ = true;
+  address_ = "postgresql:///postgres?host=" + dir.string() + "&user=board";
+}
+
+tpostgres_cluster::~tpostgres_cluster() {
+  if (!running_) return;
+  const std::string as_user = getuid() == 0 ? std::string("runuser -u ") + pg_user + " -- " : "";
+  run(as_user + pg_bin + "/pg_ctl -D " + quoted((folder_.path / "cluster").string()) +
+      " -m immediate -w stop >/dev/null");
+}
+
+tboard_process::tboard_process(const fs::path& data, const std::string& db, const std::vector<std::string>& options) {
+  int out[2];
+  if (pipe(out) != 0) return;
+  std::vector<std::string> args = {"./zimbozar-board", "--listen", "127.0.0.1:0", "--data", data.string()};
+  if (!db.empty()) args.insert(args.end(), {"--db", db});
+  args.insert(args.end(), options.begin(), options.end());
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    const int quiet = open((data.string() + ".log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (quiet >= 0) dup2(quiet, 2);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  // The first line names the address.
+  std::string line;
+  char c;
+  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  close(out[0]);
+  const size_t at = line.find("127.0.0.1:");
+  if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 10);
+}
+
+tboard_process::~tboard_process() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+void tboard_process::kill_hard() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+std::unique_ptr<httplib::Client> tboard_process::client() const {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  c->set_read_timeout(60, 0);
+  return c;
+}
+
+tplayer::tplayer(const std::string& word) {
+  init_signing();
+  unsigned char seed[crypto_sign_SEEDBYTES];
+  crypto_generichash(seed, sizeof seed, reinterpret_cast<const unsigned char*>(word.data()), word.size(), nullptr, 0);
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+  crypto_sign_seed_keypair(pk, secret_key, seed);
+  key_b64 = base64_encode(std::string(reinterpret_cast<char*>(pk), sizeof pk));
+}
+
+std::string tplayer::sign(const std::string& bytes) const {
+  unsigned char sig[crypto_sign_BYTES];
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), secret_key);
+  return base64_encode(std::string(reinterpret_cast<char*>(sig), sizeof sig));
+}
+
+httplib::Headers tplayer::headers_for(const std::string& body) const {
+  return {{"X-Zimbozar-Key", key_b64}, {"X-Zimbozar-Signature", sign(body)}};
+}
+
+std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
+                             const std::string& extra) {
+  ttemp_folder folder;
+  const fs::path file = folder.path / "run.zbr";
+  const std::string command = "./autopilot --difficulty " + std::to_string(difficulty) + " --seed " +
+                              std::to_string(seed) + " --frames " + std::to_string(frames) + " --name " + quoted(name) +
+                              " --replay " + quoted(file.string()) + " " + extra + " >/dev/null 2>&1";
+  if (run(command) != 0) throw std::runtime_error("autopilot failed: " + command);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+treplay decoded(const std::string& bytes) {
+  treplay r;
+  if (decode_replay(bytes, r) != treplay_error::none) throw std::runtime_error("not a replay");
+  return r;
+}
+
+httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p) {
+  return c.Post(path.c_str(), p.headers_for(body), body, "application/octet-stream");
+}
+
+httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
+                          const httplib::Headers& headers) {
+  return c.Post(path.c_str(), headers, body, "application/octet-stream");
+}

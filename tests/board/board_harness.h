@@ -1,0 +1,76 @@
+#pragma once
+// What the board's tests share: a real zimbozar-board process on a free port
+// of 127.0.0.1 (with SQLite, or with PostgreSQL in a throw-away cluster of
+// its own), players with Ed25519 keys that sign what they send, and replays
+// the real autopilot plays.
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/replay_file.h"
+
+// A folder removed with everything in it when the value goes.
+struct ttemp_folder {
+  ttemp_folder();
+  ~ttemp_folder();
+  std::filesystem::path path;
+};
+
+// A PostgreSQL cluster made with initdb and run by pg_ctl as an unprivileged
+// user (PostgreSQL refuses root), on a Unix socket in its own folder.
+class tpostgres_cluster {
+ public:
+  tpostgres_cluster();
+  ~tpostgres_cluster();
+  // The address the board is given (--db).
+  std::string address() const { return address_; }
+  bool running() const { return running_; }
+
+ private:
+  ttemp_folder folder_;
+  std::string address_;
+  bool running_ = false;
+};
+
+// Which store the tests run on: ZB_BOARD_STORE=postgresql or sqlite (default).
+bool board_tests_on_postgres();
+
+class tboard_process {
+ public:
+  // Starts build/zimbozar-board on 127.0.0.1:0 with the data folder (and, when
+  // db is not empty, that store) and the extra options; waits for its address.
+  tboard_process(const std::filesystem::path& data, const std::string& db, const std::vector<std::string>& options);
+  ~tboard_process();  // SIGTERM, then waits
+  void kill_hard();   // SIGKILL, then waits
+  int port() const { return port_; }
+  bool started() const { return port_ > 0; }
+  std::unique_ptr<httplib::Client> client() const;
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A player: an Ed25519 key pair made from a word, so a test's players are the
+// same in every run.
+struct tplayer {
+  explicit tplayer(const std::string& word);
+  std::string key_b64;
+  unsigned char secret_key[64];
+  std::string sign(const std::string& bytes) const;  // base64
+  httplib::Headers headers_for(const std::string& body) const;
+};
+
+// Plays a game with build/autopilot and returns its replay file's bytes.
+std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
+                             const std::string& extra = "");
+treplay decoded(const std::string& bytes);
+
+// POSTs bytes signed by the player (or with the given signature).
+httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p);
+httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
+                          const httplib::Headers& headers);
