@@ -74,14 +74,24 @@ int reads() {
       post_signed(*c, "/v1/runs", autopilot_replay(1, 9000 + k, 100, "P" + std::to_string(k)), p);
     }
   }
-  // Verification goes on meanwhile: one sender keeps the worker busy.
+  // Verification goes on meanwhile: two senders keep the worker busy the
+  // whole time with runs of 2000 frames, each sent with its height changed
+  // (new bytes, played to the end, refused), so no two are the same run.
   std::atomic<bool> stop{false};
-  const std::vector<std::string> busy = runs_for(60, 2000, 12000, "BUSY");
-  std::thread sender([&] {
-    auto c = server.client();
-    const tplayer p("busy");
-    for (size_t k = 0; k < busy.size() && !stop; ++k) post_signed(*c, "/v1/runs", busy[k], p);
-  });
+  const treplay busy = decoded(autopilot_replay(1, 12000, 2000, "BUSY"));
+  std::atomic<int> verified{0};
+  std::vector<std::thread> senders;
+  for (int s = 0; s < 2; ++s)
+    senders.emplace_back([&, s] {
+      auto c = server.client();
+      const tplayer p("busy");
+      for (int k = 0; k < 100000 && !stop; ++k) {
+        treplay r = busy;
+        r.height += 1 + 2 * k + s;
+        auto a = post_signed(*c, "/v1/runs", encode_replay(r), p);
+        if (a && a->status == 422) ++verified;
+      }
+    });
   constexpr int connections = 16, rate = 500, seconds = 10;
   std::vector<std::vector<double>> latency(connections);
   std::vector<std::thread> readers;
@@ -90,6 +100,7 @@ int reads() {
     readers.emplace_back([&, k] {
       httplib::Client c("127.0.0.1", server.port());
       c.set_keep_alive(true);
+      c.set_tcp_nodelay(true);
       const auto period = std::chrono::microseconds(1000000 * connections / rate);
       auto due = start + std::chrono::microseconds(1000000 * k / rate);
       for (int i = 0; i < rate * seconds / connections; ++i, due += period) {
@@ -103,15 +114,16 @@ int reads() {
   for (auto& t : readers) t.join();
   const double took = std::chrono::duration<double>(clock_type::now() - start).count();
   stop = true;
-  sender.join();
+  for (auto& t : senders) t.join();
   std::vector<double> all;
   for (auto& l : latency) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
   if (all.empty()) return 1;
   std::printf(
-      "reads: %zu answered in %.1f s (%.0f/s), 16 connections, verifying meanwhile: p50 %.2f ms p99 %.2f ms max %.2f "
-      "ms\n",
-      all.size(), took, all.size() / took, all[all.size() / 2], all[all.size() * 99 / 100], all.back());
+      "reads: %zu answered in %.1f s (%.0f/s), 16 connections, %d runs of 2000 frames verified meanwhile: p50 %.2f ms "
+      "p99 %.2f ms max %.2f ms\n",
+      all.size(), took, all.size() / took, verified.load(), all[all.size() / 2], all[all.size() * 99 / 100],
+      all.back());
   return 0;
 }
 

@@ -16,6 +16,8 @@ using json = nlohmann::json;
 // Days before today whose daily seeds a run is compared with, so a run on
 // another day's seed is told so.
 constexpr int64_t daily_days_remembered = 7;
+// Table answers kept at most (days of the daily table could be many).
+constexpr size_t read_cache_limit = 512;
 
 tresponse answer(int status, const json& body) {
   tresponse r;
@@ -175,6 +177,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   run.received_ms = now;
   run.digest = digest;
   const tadd_result added = b.store.add_run(run, req.body);
+  b.reads->forget();
   switch (added.outcome) {
     case tadd_outcome::name_taken: return refuse(409, "the name is taken");
     case tadd_outcome::already_there: {
@@ -225,6 +228,17 @@ tboard_query board_query(const trequest& req, const std::string& table, int64_t 
 tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
   const tboard_query q = board_query(req, table, b.clock());
   if (!q.error.empty()) return refuse(q.error == "no such table" ? 404 : 400, q.error);
+  const std::string cache_key = q.table + "/" + q.day + "/" + std::to_string(q.limit);
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(b.reads->mutex);
+    generation = b.reads->generation;
+    if (const auto it = b.reads->answers.find(cache_key); it != b.reads->answers.end()) {
+      tresponse r;
+      r.body = it->second;
+      return r;
+    }
+  }
   json lines = json::array();
   for (const tboard_line& l : b.store.board(q.table, q.day, q.limit))
     lines.push_back({{"place", l.place},
@@ -235,7 +249,12 @@ tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
                      {"when", instant_text(l.received_ms)}});
   json j{{"table", q.table}, {"runs", lines}};
   if (!q.day.empty()) j["day"] = q.day;
-  return answer(200, j);
+  tresponse r = answer(200, j);
+  // Kept only when nothing was written since the read began.
+  std::lock_guard lock(b.reads->mutex);
+  if (b.reads->generation == generation && b.reads->answers.size() < read_cache_limit)
+    b.reads->answers.emplace(cache_key, r.body);
+  return r;
 }
 
 tresponse delete_me(const trequest& req, tboard& b) {
@@ -243,6 +262,7 @@ tresponse delete_me(const trequest& req, tboard& b) {
   const auto key = signer(req);
   if (!key) return refuse(401, "bad or missing signature");
   const bool had = b.store.delete_player(*key);
+  b.reads->forget();
   return answer(200, json{{"deleted", had}});
 }
 

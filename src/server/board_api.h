@@ -4,7 +4,9 @@
 // an answer. Nothing here touches a socket.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,19 @@ struct tboard_settings {
 // it now (the queue is full).
 using tverify_fn = std::function<std::optional<treplay_outcome>(std::shared_ptr<const treplay>)>;
 
+// The tables' JSON answers as last read, until a run is kept or a player
+// leaves: reads far outnumber writes.
+struct tboard_read_cache {
+  std::mutex mutex;
+  std::map<std::string, std::string> answers;  // by table, day and limit
+  uint64_t generation = 0;                     // counts the writes
+  void forget() {
+    std::lock_guard lock(mutex);
+    answers.clear();
+    ++generation;
+  }
+};
+
 struct tboard {
   tstore& store;
   std::function<int64_t()> clock;  // ms since 1970, UTC
@@ -42,6 +57,7 @@ struct tboard {
   std::function<bool()> queue_full;
   trate_limits& limits;
   tboard_settings settings;
+  std::shared_ptr<tboard_read_cache> reads = std::make_shared<tboard_read_cache>();
 };
 
 tresponse handle_request(const trequest& request, tboard& board);

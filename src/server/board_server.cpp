@@ -24,6 +24,7 @@ constexpr int queue_per_worker = 8;
 // senders wait for their replays.
 constexpr int request_threads = 64;
 constexpr time_t keep_alive_s = 5;
+constexpr size_t keep_alive_requests = 1000;
 constexpr time_t read_timeout_s = 10;
 
 httplib::Server* running = nullptr;
@@ -132,6 +133,10 @@ int run_board(const tboard_options& o) {
   server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
   server.set_payload_max_length(board_body_limit);
   server.set_keep_alive_timeout(keep_alive_s);
+  server.set_keep_alive_max_count(keep_alive_requests);
+  // An answer's header and body leave at once, not after the peer's delayed
+  // acknowledgement (40 ms on Linux).
+  server.set_tcp_nodelay(true);
   server.set_read_timeout(read_timeout_s, 0);
   auto serve = [&board](const httplib::Request& in, httplib::Response& out) {
     trequest req;

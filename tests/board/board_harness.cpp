@@ -116,6 +116,7 @@ void tboard_process::kill_hard() {
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);
+  c->set_tcp_nodelay(true);
   return c;
 }
 

@@ -187,6 +187,7 @@ TEST_F(board_load, a_killed_server_keeps_every_run_it_accepted) {
     killer.join();
   }
   ASSERT_GT(result.accepted.size(), 0u);
+  std::printf("accepted %zu runs before the kill\n", result.accepted.size());
   // Started again on the same store, the board answers from what survived.
   tboard_process again(folder_.path / "data", db(), options());
   ASSERT_TRUE(again.started());

@@ -23,7 +23,12 @@ copy_and_start() {
   printf '3\r\n0\r\n6\r\n6\r\n' >"$work/$name/prefs.txt"
   for f in "$@"; do rm -f "$work/$name/media/$f"; done
   fault_start "$work/$name"
-  win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+  win=$(zb_wait 20 zb_main_window) || {
+    fault_alive "before its window showed"
+    cat "$work/$name/out.log" >&2
+    xwininfo -root -children >&2 || true
+    zb_fail "no game window in 20 s (the game still runs)"
+  }
 }
 
 copy_and_start picture-and-sounds ball.png hit.wav music.ogg monkey.ogg

@@ -195,8 +195,23 @@ TEST_F(sdl_test, TextUsesTheSameMetricsAsTheHeadlessBackend) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+bool wait_for_width(tsdl_platform& p, int w) {
+  for (int i = 0; i < 200; ++i) {
+    int dw = 0, dh = 0;
+    p.clear_screen();
+    p.flip(false);
+    SDL_GL_GetDrawableSize(p.window(), &dw, &dh);
+    if (dw == w) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
 TEST_F(sdl_test, FullScreenScalesTheCanvasLetterboxedAndMapsThePointer) {
   p->open_display(640, 480, true);
+  // The X server takes the window to the whole screen in its own time: a busy
+  // machine shows the window's first size for a few frames.
+  wait_for_width(*p, 1280);
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(p->window(), &w, &h);
   ASSERT_EQ(w, 1280);  // Xvfb's screen
@@ -243,18 +258,6 @@ TEST_F(sdl_test, LosingTheFocusLetsHeldKeysGoAndIsToldOnce) {
 
 // Pumps events and presents until the window's drawable is w wide (the X
 // server resizes a window some time after the request).
-bool wait_for_width(tsdl_platform& p, int w) {
-  for (int i = 0; i < 200; ++i) {
-    int dw = 0, dh = 0;
-    p.clear_screen();
-    p.flip(false);
-    SDL_GL_GetDrawableSize(p.window(), &dw, &dh);
-    if (dw == w) return true;
-    SDL_Delay(10);
-  }
-  return false;
-}
-
 TEST_F(sdl_test, AResizedWindowKeepsTheCanvasLetterboxedAndThePointerMapped) {
   p->open_display(640, 480, false);
   EXPECT_TRUE(SDL_GetWindowFlags(p->window()) & SDL_WINDOW_RESIZABLE);

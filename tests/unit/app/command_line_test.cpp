@@ -38,11 +38,10 @@ TEST(command_line_test, anything_else_is_a_usage_error_naming_it) {
     std::vector<std::string> args;
     std::string named;
   };
-  for (const tcase& c : {tcase{{"--fullscreen"}, "unknown option '--fullscreen'"},
-                         tcase{{"-v"}, "unknown option '-v'"},
-                         tcase{{"--help", "--bogus"}, "unknown option '--bogus'"},
-                         tcase{{"scores.txt"}, "unexpected argument 'scores.txt'"},
-                         tcase{{"-"}, "unexpected argument '-'"}}) {
+  for (const tcase& c :
+       {tcase{{"--fullscreen"}, "unknown option '--fullscreen'"}, tcase{{"-v"}, "unknown option '-v'"},
+        tcase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+        tcase{{"scores.txt"}, "unexpected argument 'scores.txt'"}, tcase{{"-"}, "unexpected argument '-'"}}) {
     const tcommand_line_answer a = answer_command_line(c.args, "/u");
     EXPECT_FALSE(a.play) << c.named;
     EXPECT_EQ(a.status, usage_error_status) << c.named;
