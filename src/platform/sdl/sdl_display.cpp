@@ -221,6 +221,7 @@ void tsdl_platform::open_display(int width, int height, bool fullscreen) {
     end_process(1);
   }
   display_open_ = true;
+  kept_valid_ = false;
   update_viewport();
   show_pointer(!fullscreen_);
   SDL_RaiseWindow(window_);
@@ -287,7 +288,10 @@ void tsdl_platform::present_paced() {
   swap_buffers(false);
 }
 
-void tsdl_platform::flip(bool sync) { swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_)); }
+void tsdl_platform::flip(bool sync) {
+  keep_frame();
+  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
+}
 
 // ---- drawing in runs of quads ----
 
