@@ -113,6 +113,9 @@ class tworld {
   int frame = 0;
   // The ASSIST options this game is played with (none by default).
   tassists assists;
+  // READABLE TEXT: the drifting colours of the game-over screen stay readable
+  // against its background (world/contrast.h). No assist: the game still scores.
+  bool readable_text = false;
   // The controller's aiming cross (aim_cross.h): its direction from the
   // monkey's centre, a unit vector the right stick turns, and whether it
   // shows in this frame and where, in screen pixels.
