@@ -8,6 +8,7 @@
 #include "app/assist_file.h"
 #include "app/controls_file.h"
 #include "app/menu_frame.h"
+#include "app/readable_file.h"
 #include "app/score_replays.h"
 #include "app/scores.h"
 #include "game/replay_file.h"
@@ -43,6 +44,7 @@ void tapp::run() {
   default_settings();
   load_settings();
   assists = read_assists(plat().folders().user_file(assist_file_path));
+  readable_text = read_readable_text(plat().folders().user_file(readable_file_path));
   p.set_key_bindings(read_controls(p.folders().user_file(controls_file_path)));
   open_display(fullscreen, resolution, false);
   show_splash();

@@ -37,6 +37,9 @@ class tapp {
   int32_t sound_volume = 6;  // tenths of full volume, 0..10
   // The ASSIST options (assist.txt), all off by default.
   tassists assists;
+  // READABLE TEXT (readable.txt), off by default: the drifting menu colours
+  // keep a contrast of at least 4.5:1 against what is behind them. No assist.
+  bool readable_text = false;
 
   // EASY, MEDIUM, HARD; filled with ten entries each by run().
   score_table_array score_tables;

@@ -1,28 +1,54 @@
 // The ASSIST screen, reached from OPTIONS: GAME SPEED, AIM GUIDE and HOOK
-// MAGNET, changed with Left and Right and kept in assist.txt.
+// MAGNET, kept in assist.txt, and READABLE TEXT, which is no assist (a game
+// played with it still enters the tables) and is kept in readable.txt. Left
+// and Right change the highlighted line, Enter and Space change it too (the
+// next value, round to the first), Esc goes back; a line under them says
+// what the highlighted one does.
 #include <string>
 
 #include "app/app.h"
 #include "app/assist_file.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
+#include "app/menu_keys.h"
 #include "app/menu_text.h"
+#include "app/readable_file.h"
 #include "platform/quit.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
 namespace {
-// Laid out as OPTIONS is: item k stands at (200 + 60 k) layout units.
+// Laid out as OPTIONS is: item k stands at (200 + 60 k) layout units;
+// READABLE TEXT, apart from the assists, a little lower.
 constexpr double title_y = 30;
 constexpr double items_top = 200;
 constexpr double items_gap = 60;
+constexpr double readable_gap = 20;
 constexpr double items_scale = 0.3;
-constexpr double note_y = 560;
+constexpr double help_y = 520;
+constexpr double note_y = 590;
+constexpr double keys_y = 650;
 constexpr double note_scale = 0.15;
-constexpr int item_count = 3;
-enum { item_speed = 1, item_guide = 2, item_magnet = 3 };
+constexpr int item_count = 4;
+enum { item_speed = 1, item_guide = 2, item_magnet = 3, item_readable = 4 };
 
 std::string on_off(bool on) { return on ? "ON" : "OFF"; }
+
+// What each line does, in a line.
+const char* const help_lines[item_count] = {
+    "PLAYS THE GAME SLOWER, SO YOU HAVE MORE TIME TO AIM AND SWING",
+    "SHOWS WHERE A SHOT WOULD GO AND WHAT IT WOULD CATCH",
+    "A HOOK THAT PASSES CLOSE TO A GRAB BALL CATCHES IT",
+    "KEEPS THE MENU COLOURS BRIGHT ENOUGH TO READ (NO ASSIST: GAMES STILL SCORE)",
+};
+
+// The next game speed on Enter: one slower, round to the normal speed.
+int cycled_speed(int speed) {
+  const int slower = next_game_speed(speed, -1);
+  return slower == speed ? normal_game_speed : slower;
+}
+
+double item_y(int k) { return items_top + items_gap * k + (k == item_readable ? readable_gap : 0); }
 }  // namespace
 
 void tapp::show_assists() {
@@ -39,33 +65,40 @@ void tapp::show_assists() {
         "GAME SPEED= " + to_text(assists.game_speed) + " %",
         "AIM GUIDE= " + on_off(assists.aim_guide),
         "HOOK MAGNET= " + on_off(assists.hook_magnet),
+        "READABLE TEXT= " + on_off(readable_text),
     };
     for (int k = 1; k <= item_count; ++k) {
       if (k == selected)
         set_row_colour(*this, body_row);
       else
-        set_grey();
-      draw_centred(*this, items[k - 1], (items_top + items_gap * k) * unit, items_scale);
+        set_grey(*this);
+      draw_centred(*this, items[k - 1], item_y(k) * unit, items_scale);
     }
-    set_grey();
+    set_row_colour(*this, body_row);
+    draw_centred_fitted(*this, help_lines[selected - 1], help_y * unit, note_scale);
+    set_grey(*this);
     draw_centred(*this, "GAMES PLAYED WITH AN ASSIST DO NOT ENTER THE SCORE TABLES", note_y * unit, note_scale);
+    draw_centred(*this, "LEFT-RIGHT, ENTER: CHANGE    ESC: BACK", keys_y * unit, note_scale);
     p.present_paced();
     poll_quit();
 
-    int change = 0;
-    if (p.key_hits(tkey::right) > 0) change += 1;
-    if (p.key_hits(tkey::left) > 0) change -= 1;
-    if (change != 0) {
+    const tmenu_acts acts = take_menu_acts(tline_kind::toggle);
+    if (acts.change != 0 || acts.cycle) {
       switch (selected) {
-        case item_speed: assists.game_speed = next_game_speed(assists.game_speed, change); break;
-        case item_guide: assists.aim_guide = change > 0; break;
-        case item_magnet: assists.hook_magnet = change > 0; break;
+        case item_speed:
+          assists.game_speed =
+              acts.change != 0 ? next_game_speed(assists.game_speed, acts.change) : cycled_speed(assists.game_speed);
+          break;
+        case item_guide: assists.aim_guide = acts.change != 0 ? acts.change > 0 : !assists.aim_guide; break;
+        case item_magnet: assists.hook_magnet = acts.change != 0 ? acts.change > 0 : !assists.hook_magnet; break;
+        case item_readable: readable_text = acts.change != 0 ? acts.change > 0 : !readable_text; break;
       }
     }
-    if (p.key_hits(tkey::down) > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? item_count : selected - 1;
-    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0) break;
+    if (acts.move > 0) selected = selected == item_count ? 1 : selected + 1;
+    if (acts.move < 0) selected = selected == 1 ? item_count : selected - 1;
+    if (acts.leave) break;
   }
   write_assists(plat().folders().user_file(assist_file_path), assists);
+  write_readable_text(plat().folders().user_file(readable_file_path), readable_text);
   p.flush_keys();
 }

@@ -52,7 +52,7 @@ void tapp::show_key_options() {
     p.clear_screen();
     const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
-    draw_centred(*this, "CONTROLS", title_y * unit, menu_title_scale);
+    draw_centred(*this, "CHOOSE YOUR KEYS", title_y * unit, menu_title_scale);
     for (int k = 1; k <= item_count; ++k) {
       std::string text = "DEFAULT KEYS";
       if (k != item_defaults) {
@@ -63,10 +63,10 @@ void tapp::show_key_options() {
       if (k == selected)
         set_row_colour(*this, body_row);
       else
-        set_grey();
+        set_grey(*this);
       draw_centred_fitted(*this, text, (items_top + items_gap * k) * unit, items_scale);
     }
-    set_grey();
+    set_grey(*this);
     switch (choosing) {
       case tchoosing::no:
         draw_centred(*this, "ENTER: CHOOSE A NEW KEY    ESC: BACK", note_y * unit, note_scale);

@@ -34,7 +34,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
       if (i + 1 == selected)
         set_row_colour(app, body_row);
       else
-        set_grey();
+        set_grey(app);
       draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
     }
     p.set_scale(1, 1);

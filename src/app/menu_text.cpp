@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
+#include "world/contrast.h"
 
 namespace {
 constexpr double layout_width = 1024.0;  // pixels of the widest display mode
@@ -9,13 +10,26 @@ constexpr double layout_width = 1024.0;  // pixels of the widest display mode
 
 double layout_unit(const tapp& app) { return app.screen_width / layout_width; }
 
+namespace {
+// The colour as it is, or with READABLE TEXT on, as readable against the
+// screen's clear colour, which is what lies behind every menu's text.
+void set_text_colour(const tapp& app, const trgb& colour) {
+  trgb c = colour;
+  if (app.readable_text) {
+    const tdraw_state& s = plat().draw_state();
+    c = readable_colour(colour, {s.clear_r, s.clear_g, s.clear_b});
+  }
+  plat().set_colour(c.r, c.g, c.b);
+}
+}  // namespace
+
 void set_row_colour(const tapp& app, int row) {
   if (row < 0 || row >= static_cast<int>(app.menu_color.size())) return;
   const auto& c = app.menu_color[row];
-  plat().set_colour(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
+  set_text_colour(app, {static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2])});
 }
 
-void set_grey() { plat().set_colour(menu_grey, menu_grey, menu_grey); }
+void set_grey(const tapp& app) { set_text_colour(app, {menu_grey, menu_grey, menu_grey}); }
 
 void draw_centred(const tapp& app, const std::string& text, double y, double scale_factor) {
   const double s = scale_factor * app.screen_width / layout_width;

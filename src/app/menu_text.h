@@ -13,9 +13,10 @@ constexpr int menu_grey = 100;
 double layout_unit(const tapp& app);
 
 // The drawing colour from a row of the drifting menu colours, each component
-// truncated toward zero.
+// truncated toward zero; with READABLE TEXT on, made readable against the
+// clear colour (world/contrast.h).
 void set_row_colour(const tapp& app, int row);
-void set_grey();
+void set_grey(const tapp& app);
 
 // Draws the text at scale factor x W / 1024 with its top edge at y (pixels),
 // centred horizontally on the screen.

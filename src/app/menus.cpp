@@ -1,4 +1,5 @@
 // The main menu, the difficulty menu, and the controls and credits screens.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ bool screen_left() {
   return p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0;
 }
 
+// The help screen's title; the screen of the player's own keys has another.
+const char* const controls_help_title = "CONTROLS";
+
 const char* const main_items[] = {"PLAY", "TUTORIAL", "CONTROLS", "OPTIONS", "CREDITS", "SCORES", "QUIT"};
 // Item k starts the game of difficulty k - 1.
 const char* const play_items[] = {"PRACTICE", "EASY", "MEDIUM", "HARD"};
@@ -33,29 +37,68 @@ struct tline {
   double y;      // layout units
 };
 
+// A line of the key table: the keys, each in brackets so that a name with
+// punctuation or several words reads as one key, and what they do.
+struct tkey_line {
+  std::string keys;
+  std::string action;
+  double y;  // layout units
+};
+
+std::string cap(const std::string& name) { return "[" + name + "]"; }
+
 // The controls screen: keys, the goal, and the tips, naming the keys the
-// player has bound.
+// player has bound. The rope actions are named as on the screen that binds
+// them (SHORTEN, LENGTHEN).
 constexpr double key_lines_y = 170;
 constexpr double key_line_gap = 40;
+constexpr double key_line_scale = 0.2;
+constexpr double key_column_gap = 12;  // layout units either side of the middle
 constexpr double goal_centre_y = 530;
-std::vector<tline> control_lines() {
+std::vector<tkey_line> key_lines() {
   const std::string left = key_label(taction::swing_left), right = key_label(taction::swing_right);
   const std::string shorten = key_label(taction::shorten), lengthen = key_label(taction::lengthen);
   return {
-      {left + "-" + right + ": SWING LEFT-RIGHT", 0.2, key_lines_y + key_line_gap * 0},
-      {shorten + "-" + lengthen + ": SHORTEN-EXTEND ROPE", 0.2, key_lines_y + key_line_gap * 1},
-      {"MOUSE CLICK: SHOOT (TOWARDS MOUSE POINTER)-RELEASE ROPE", 0.2, key_lines_y + key_line_gap * 2},
-      {key_label(taction::pause) + ": PAUSE", 0.2, key_lines_y + key_line_gap * 3},
-      {"ESC: PREVIOUS MENU / QUIT", 0.2, key_lines_y + key_line_gap * 4},
+      {cap(left) + " " + cap(right), "SWING LEFT / RIGHT", key_lines_y + key_line_gap * 0},
+      {cap(shorten) + " " + cap(lengthen), "SHORTEN / LENGTHEN ROPE", key_lines_y + key_line_gap * 1},
+      {cap("MOUSE CLICK"), "SHOOT AT THE POINTER / LET GO", key_lines_y + key_line_gap * 2},
+      {cap(key_label(taction::pause)), "PAUSE", key_lines_y + key_line_gap * 3},
+      {cap("ESC"), "PREVIOUS MENU / QUIT", key_lines_y + key_line_gap * 4},
+  };
+}
+std::vector<tline> control_lines() {
+  const std::string shorten = key_label(taction::shorten);
+  return {
       {"THE GOAL OF THE GAME IS TO CLIMB AS HIGH AS POSSIBLE", 0.25, goal_centre_y - key_line_gap * 3},
       {"KEEP GETTING BANANAS TO REFILL YOUR BANANA BAR", 0.25, goal_centre_y - key_line_gap * 1.5},
-      {"TIP: SWINGING WHILE SHORTENING THE ROPE (" + shorten + " KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15,
+      {"TIP: SWINGING WHILE SHORTENING THE ROPE (" + cap(shorten) + " KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15,
        goal_centre_y + key_line_gap * 1},
       {"TIP: THE ABOVE TECHNIQUE DOES NOT WORK IF THE ROPE IS TOO SHORT", 0.15, goal_centre_y + key_line_gap * 2},
       {"TIP: TRY TO USE THE ROPE AS RUBBER BAND (GOING UP AND DOWN)", 0.15, goal_centre_y + key_line_gap * 3},
       {"TIP: YOU CAN STILL SURVIVE IF YOU GO IN WATER IF YOU RECOVER FAST ENOUGH", 0.15,
        goal_centre_y + key_line_gap * 4},
   };
+}
+
+// The key table in two columns about the middle: the keys end left of it,
+// the actions start right of it. A long key name shrinks the whole table
+// rather than running off the screen.
+void draw_key_table(const tapp& app, const std::vector<tkey_line>& lines) {
+  platform& p = plat();
+  const double unit = layout_unit(app);
+  double widest = 0;
+  for (const tkey_line& line : lines)
+    widest = std::max(widest, 2 * std::max(p.text_width(line.keys), p.text_width(line.action)));
+  constexpr double table_share = 0.9;  // of the screen width
+  double s = key_line_scale * unit;
+  const double room = table_share * app.screen_width - 2 * key_column_gap * unit;
+  if (widest * s > room) s = room / widest;
+  const double middle = app.screen_width / 2.0;
+  p.set_scale(s, s);
+  for (const tkey_line& line : lines) {
+    p.draw_text(line.keys, middle - key_column_gap * unit - p.text_width(line.keys) * s, line.y * unit);
+    p.draw_text(line.action, middle + key_column_gap * unit, line.y * unit);
+  }
 }
 }  // namespace
 
@@ -80,14 +123,16 @@ int tapp::play_menu(int selected) {
 void tapp::show_controls() {
   platform& p = plat();
   p.flush_keys();
+  const std::vector<tkey_line> keys = key_lines();
   const std::vector<tline> lines = control_lines();
   for (;;) {
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
     const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
-    draw_centred(*this, "CONTROLS", title_y * unit, 0.7);
+    draw_centred(*this, controls_help_title, title_y * unit, 0.7);
     set_row_colour(*this, body_row);
+    draw_key_table(*this, keys);
     // A long key name shrinks its line rather than running off the screen.
     for (const tline& line : lines) draw_centred_fitted(*this, line.text, line.y * unit, line.scale);
     p.present_paced();

@@ -38,6 +38,7 @@ void show_message(tapp& app, const char* text) {
 treplay_outcome run_replay(tapp& app, const treplay& r, treplay_view view) {
   treplay_world world(r, view);
   app.setup_world(world, r.difficulty);
+  world.caption = r.name + " - " + std::to_string(r.height) + " FT";
   if (view == treplay_view::checked) world.music_volume = world.sound_volume = 0;
   return world.run();
 }

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
+#include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "app/score_replays.h"
 #include "platform/file_replace.h"
@@ -33,9 +34,16 @@ constexpr double entry_scale = 0.25;  // factor of W / 1024
 constexpr int frames_per_entry = 5;   // entry i shows after frame 5 x i
 // The line that tells of the replays, under the entries.
 const char* const replay_hint = "UP-DOWN: CHOOSE A REPLAY  ENTER: WATCH IT";
+// The widest place number.
+const char* const widest_place = "10";
+const char* const table_titles[] = {"EASY HIGH SCORES", "MEDIUM HIGH SCORES", "HARD HIGH SCORES"};
 constexpr double replay_hint_y = 700;      // layout units
 constexpr double replay_hint_scale = 0.2;  // factor of W / 1024
 }  // namespace
+
+std::string score_table_title(int table) {
+  return table >= 0 && table < score_table_count ? table_titles[table] : "HIGH SCORES";
+}
 
 void fill_default_scores(tlist<tscore>& table) {
   for (int i = 0; i < table_entries; ++i) {
@@ -121,7 +129,7 @@ void tapp::show_scores(int table) {
     ++frame;
 
     set_row_colour(*this, title_row);
-    draw_centred(*this, "HIGH SCORES", title_y * unit, menu_title_scale);
+    draw_centred(*this, score_table_title(table), title_y * unit, menu_title_scale);
 
     // The entries appear one by one, one every five frames.
     const double s = entry_scale * unit;
@@ -133,8 +141,12 @@ void tapp::show_scores(int table) {
         set_row_colour(*this, i - 1 == chosen ? title_row : body_row);
         p.set_scale(s, s);
         y += entry_gap * unit;
-        const std::string rank = to_text(i) + (i <= 9 ? " " : "") + ": " + entry->name;
-        p.draw_text(rank, entry_margin * unit, y);
+        // The places stand right-aligned in a column as wide as "10", so
+        // 1 to 10 and the names after them line up.
+        const std::string place = to_text(i);
+        const double column = entry_margin * unit + p.text_width(widest_place) * s;
+        p.draw_text(place, column - p.text_width(place) * s, y);
+        p.draw_text(": " + entry->name, column, y);
         const std::string score = to_text(entry->score);
         const double right = screen_width - entry_margin * unit;
         p.draw_text(score, right - p.text_width(score) * s, y);
@@ -149,9 +161,12 @@ void tapp::show_scores(int table) {
 
     p.present_paced();
     poll_quit();
-    if (p.key_hits(tkey::up) > 0) chosen = next_with_replay(replays[table], chosen, -1);
-    if (p.key_hits(tkey::down) > 0) chosen = next_with_replay(replays[table], chosen, 1);
-    if (p.key_hits(tkey::enter) > 0) {
+    // Enter or Space watches the highlighted entry's replay, or leaves
+    // when none is highlighted; Esc leaves.
+    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    if (acts.move < 0) chosen = next_with_replay(replays[table], chosen, -1);
+    if (acts.move > 0) chosen = next_with_replay(replays[table], chosen, 1);
+    if (acts.choose && !acts.leave) {
       if (chosen < 0) return;
       watch_replay(replays[table][chosen]);
       p.flush_keys();
@@ -159,6 +174,6 @@ void tapp::show_scores(int table) {
       if (replays[table][chosen].empty()) chosen = -1;
       continue;
     }
-    if (p.key_hits(tkey::escape) > 0 || p.key_hits(tkey::space) > 0) return;
+    if (acts.leave) return;
   }
 }

@@ -18,3 +18,7 @@ void fill_default_scores(tlist<tscore>& table);
 // Returns the place the result took (0 for the best), or -1 when it dropped
 // out again.
 int insert_score(const std::string& name, int32_t score, tlist<tscore>& table);
+
+// The title of a table's screen, which names its difficulty ("EASY HIGH
+// SCORES"); table 0 is EASY.
+std::string score_table_title(int table);

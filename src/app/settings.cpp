@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
+#include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -104,7 +105,7 @@ void tapp::show_options() {
       if (k == selected)
         set_row_colour(*this, body_row);
       else
-        set_grey();
+        set_grey(*this);
       draw_centred(*this, items[k - 1], (options_top + options_gap * k) * unit, options_scale);
     }
 
@@ -112,15 +113,17 @@ void tapp::show_options() {
     poll_quit();
 
     // The change shows on the next frame, and acts on the item highlighted
-    // at the start of this one.
-    int change = 0;
-    if (p.key_hits(tkey::right) > 0) change += 1;
-    if (p.key_hits(tkey::left) > 0) change -= 1;
+    // at the start of this one. ASSIST and CONTROLS open their own screens
+    // (Right, Enter or Space); on the other lines Enter and Space leave, as
+    // Esc does, keeping the changes.
+    const int acted = selected;
+    const bool opens = acted == item_assist || acted == item_controls;
+    const tmenu_acts acts = take_menu_acts(opens ? tline_kind::screen : tline_kind::setting);
     switch (selected) {
-      case item_fullscreen: fullscreen += change; break;
-      case item_music: music_volume += change; break;
-      case item_sounds: sound_volume += change; break;
-      case item_resolution: resolution += change; break;
+      case item_fullscreen: fullscreen += acts.change; break;
+      case item_music: music_volume += acts.change; break;
+      case item_sounds: sound_volume += acts.change; break;
+      case item_resolution: resolution += acts.change; break;
     }
     // A volume read from the file beyond the range is pulled in here too.
     fullscreen = clamped(fullscreen, 0, 1);
@@ -128,20 +131,16 @@ void tapp::show_options() {
     sound_volume = clamped(sound_volume, 0, max_volume);
     resolution = clamped(resolution, min_resolution, max_resolution);
 
-    if (p.key_hits(tkey::down) > 0) selected = selected == option_count ? 1 : selected + 1;
-    if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? option_count : selected - 1;
+    if (acts.move > 0) selected = selected == option_count ? 1 : selected + 1;
+    if (acts.move < 0) selected = selected == 1 ? option_count : selected - 1;
 
-    // ASSIST and CONTROLS open their own screens with Right or Enter.
-    const bool enter = p.key_hits(tkey::enter) > 0;
-    if (selected == item_assist && (enter || change > 0)) {
-      show_assists();
+    if (acts.open && !acts.leave) {
+      selected = acted;
+      if (acted == item_assist) show_assists();
+      if (acted == item_controls) show_key_options();
       continue;
     }
-    if (selected == item_controls && (enter || change > 0)) {
-      show_key_options();
-      continue;
-    }
-    if (enter || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0) break;
+    if (acts.leave) break;
   }
 
   save_settings();

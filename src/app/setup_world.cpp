@@ -9,6 +9,7 @@ void tapp::setup_world(tworld& world, int difficulty) {
   world.sound_volume = sound_volume;
   world.difficulty = difficulty;
   world.assists = assists;
+  world.readable_text = readable_text;
   world.screen_width = screen_width;
   world.screen_height = screen_height;
   world.media = media;

@@ -23,6 +23,9 @@ constexpr double zoom_reference_width = f32(1024);
 constexpr double tutorial_frame_ms = f32(1000.0 / 21.0);
 // How long the pause sleeps between looks at the keyboard, ms.
 constexpr int pause_poll_ms = 5;
+// The paused picture is drawn again at least this often, ms, besides each
+// time the window needs it: a label that comes or goes shows soon enough.
+constexpr int paused_redraw_ms = 250;
 
 // Milliseconds from then to now on a clock that wraps around.
 double ms_since(int then, int now) {
@@ -52,18 +55,30 @@ void tworld::check_game_over() {
   }
 }
 
-// The last frame stays on the screen: nothing is drawn or flipped while the
-// game waits for P (or Esc, whose press the pause consumes). When the window
-// loses the focus the game waits the same way, for any key or a click, which
-// then does nothing else. The music holds where it was meanwhile.
+// The last frame stays on the screen while the game waits for P (or Esc,
+// whose press the pause consumes), with a line that says how to carry on;
+// where the platform keeps that frame it is drawn again whenever the window
+// needs it, and otherwise nothing is drawn or flipped. When the window loses
+// the focus the game waits the same way, for any key or a click, which then
+// does nothing else. The music holds where it was meanwhile.
 void tworld::pause() {
   platform& p = plat();
   const bool focus_lost = p.take_focus_lost();
   if (!focus_lost && p.key_hits(tkey::p) <= 0) return;
   if (music_volume > 0) p.pause_channel(music_channel);
+  bool redraw = true;
+  int drawn_at = p.millisecs();
   for (;;) {
     poll_quit();
-    p.poll_input();  // no frame is presented while paused
+    if (redraw || p.take_redraw_needed() || ms_since(drawn_at, p.millisecs()) >= paused_redraw_ms) {
+      redraw = false;
+      drawn_at = p.millisecs();
+      if (p.draw_kept_frame()) {
+        draw_paused_line(focus_lost);
+        p.present_paced();
+      }
+    }
+    p.poll_input();
     if (focus_lost) {
       if (p.any_press()) break;
     } else {

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "world/contrast.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ constexpr double font_tenth = f32(0.1);
 // every code that is not a letter the name can hold.
 const std::string not_a_letter = "nope";
 
+constexpr trgb game_over_background{0, 0, 255};
+
 // The scale of a text of size k (tenths) on a screen w pixels wide.
 double text_scale(int w, int k) { return (w * k) / layout_width * font_tenth; }
 
@@ -75,9 +78,11 @@ std::string letter_for_char(int code) {
 
 void tworld::game_over_screen() {
   platform& p = plat();
-  p.set_clear_colour(0, 0, 255);
+  p.set_clear_colour(game_over_background.r, game_over_background.g, game_over_background.b);
   // Practice and assisted games enter no score table.
-  const bool ask_name = final_height > 0 && difficulty > difficulty_practice && !assists.any();
+  const bool scored_difficulty = difficulty > difficulty_practice;
+  const bool ask_name = final_height > 0 && scored_difficulty && !assists.any();
+  const bool assisted = scored_difficulty && assists.any();
   const int w = screen_width;
   const double game_over_scale = text_scale(w, game_over_size);
   const double height_scale = text_scale(w, height_size);
@@ -105,11 +110,17 @@ void tworld::game_over_screen() {
     for (int i = first_name_slot; i < name_cursor; ++i) typed += name_letters[i];
     player_name = upper(typed);
 
-    p.set_colour(static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
-                 static_cast<int>(spark_colour[2]));
+    trgb colour{static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
+                static_cast<int>(spark_colour[2])};
+    if (readable_text) colour = readable_colour(colour, game_over_background);
+    p.set_colour(colour.r, colour.g, colour.b);
     draw_centred("GAME OVER", game_over_scale, layout_y(w, game_over_top), w);
     if (t > height_line_after) {
       draw_centred("HEIGHT: " + std::to_string(final_height) + "FT", height_scale, layout_y(w, height_top), w);
+    }
+    // An assisted game says that it was not scored.
+    if (assisted && t > name_prompt_after) {
+      draw_centred(not_scored_text, prompt_scale, layout_y(w, prompt_top), w);
     }
     if (ask_name && t > name_prompt_after) {
       draw_centred("ENTER YOUR NAME:", prompt_scale, layout_y(w, prompt_top), w);

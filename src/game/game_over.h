@@ -6,3 +6,6 @@
 // character cannot be part of a name (0, control codes, anything outside the
 // letters, digits, the space and the accepted punctuation).
 std::string letter_for_char(int code);
+
+// Where the name would be asked after a game played with an assist.
+inline constexpr const char not_scored_text[] = "PLAYED WITH AN ASSIST: NOT SCORED";

@@ -47,11 +47,15 @@ constexpr double key_face_height = 30;  // pixels the name may take up
 constexpr double key_face_raise = 4.5;
 // The letters' colour on the key pictures.
 constexpr int key_letter_r = 43, key_letter_g = 48, key_letter_b = 56;
+// A key that is up is drawn faint, and dark letters would vanish into it:
+// its name is drawn light instead, and more opaque than the key.
+constexpr int unlit_name_grey = 210;
+constexpr double unlit_name_alpha = 0.8;
 
 // The blank key at (x, y) with the name on its face, at the icon scale and
 // the current alpha; a name of several words takes a line for each, and the
-// name shrinks to fit the face.
-void draw_named_key(const image_ref& key, const std::string& name, double x, double y, double scale) {
+// name shrinks to fit the face. The name reads whether the key is lit or not.
+void draw_named_key(const image_ref& key, const std::string& name, double x, double y, double scale, bool lit) {
   platform& p = plat();
   p.draw_image(key, x, y);
   std::vector<std::string> lines;
@@ -67,11 +71,18 @@ void draw_named_key(const image_ref& key, const std::string& name, double x, dou
   const double count = static_cast<double>(lines.size());
   const double s = scale * std::min(key_face_width / widest, key_face_height / (line_height * count));
   p.set_scale(s, s);
-  p.set_colour(key_letter_r, key_letter_g, key_letter_b);
+  const double key_alpha = p.draw_state().alpha;
+  if (lit) {
+    p.set_colour(key_letter_r, key_letter_g, key_letter_b);
+  } else {
+    p.set_colour(unlit_name_grey, unlit_name_grey, unlit_name_grey);
+    p.set_alpha(unlit_name_alpha);
+  }
   const double top = y - key_face_raise * scale - line_height * s * count / 2;
   for (size_t i = 0; i < lines.size(); ++i)
     p.draw_text(lines[i], x - p.text_width(lines[i]) * s / 2, top + line_height * s * static_cast<double>(i));
   p.set_colour(255, 255, 255);
+  p.set_alpha(key_alpha);
   p.set_scale(scale, scale);
 }
 
@@ -113,7 +124,7 @@ void tworld::draw_input_icons(int keys, bool pointer_shown, double pointer_x, do
     if (name == icon.letter)
       p.draw_image(media.*icon.image, x, y);
     else
-      draw_named_key(media.img_key, name, x, y, large);
+      draw_named_key(media.img_key, name, x, y, large, down);
   }
   p.set_alpha(1);
   p.set_scale(1, 1);

@@ -1,8 +1,12 @@
 #include "game/replay_world.h"
 
+#include <cstdint>
+#include <string>
+
 #include "game/play_frame.h"
 #include "game/world_hash.h"
 #include "platform/platform.h"
+#include "platform/quit.h"
 
 namespace {
 
@@ -10,6 +14,15 @@ namespace {
 constexpr double checking_text_scale = 0.4;
 constexpr double checking_text_top = 350;
 constexpr double layout_width = 1024;
+// The caption of a replay being watched, top left, under the corner where a
+// screenshot's label goes.
+constexpr double caption_left = 14;          // layout units
+constexpr double caption_top = 48;           // layout units
+constexpr double caption_title_scale = 0.3;  // factor of W / 1024
+constexpr double caption_scale = 0.17;       // factor of W / 1024
+constexpr double caption_line_spacing = 1.1;
+// How long the last frame stays, ms.
+constexpr int last_frame_ms = 2000;
 
 bool ending_key_held() {
   platform& p = plat();
@@ -46,6 +59,7 @@ treplay_outcome treplay_world::run() {
     }
   }
   if (music_volume > 0) stop_music(music_channel);
+  if (view_ == treplay_view::shown && !out.left && state == state_finished) hold_last_frame();
   out.frames = static_cast<uint32_t>(frame);
   out.height = best_height;
   out.hash = hash_world(*this);
@@ -54,12 +68,51 @@ treplay_outcome treplay_world::run() {
   return out;
 }
 
+// The replay's last frame stays a moment, with its caption and a line that
+// says it ended, before the table comes back; a key that leaves ends it.
+void treplay_world::hold_last_frame() {
+  platform& p = plat();
+  const int start = p.millisecs();
+  while (static_cast<int32_t>(static_cast<uint32_t>(p.millisecs()) - static_cast<uint32_t>(start)) < last_frame_ms) {
+    poll_quit();
+    if (!p.draw_kept_frame()) return;
+    draw_replay_caption(true);
+    p.present_paced();
+    if (ending_key_held()) return;
+  }
+}
+
+void treplay_world::draw_replay_caption(bool ended) {
+  platform& p = plat();
+  const double unit = screen_width / layout_width;
+  const std::string lines[] = {
+      ended ? "END OF THE REPLAY" : "REPLAY",
+      caption.empty() ? std::string() : caption,
+      "ESC: LEAVE",
+  };
+  const double scales[] = {caption_title_scale, caption_scale, caption_scale};
+  double y = caption_top * unit;
+  for (int i = 0; i < 3; ++i) {
+    if (lines[i].empty()) continue;
+    const double s = scales[i] * unit;
+    p.set_scale(s, s);
+    // A shadow, so the lines read over the game and the water alike.
+    p.set_colour(0, 0, 0);
+    p.draw_text(lines[i], caption_left * unit + 2, y + 2);
+    p.set_colour(255, 255, 255);
+    p.draw_text(lines[i], caption_left * unit, y);
+    y += p.text_height(lines[i]) * s * caption_line_spacing;
+  }
+  p.set_scale(1, 1);
+}
+
 void treplay_world::pause() { play_frame_input(input_, false); }
 
 void treplay_world::check_game_over() {
   tworld::check_game_over();
   if (view_ == treplay_view::shown) {
     draw_input_icons(overlay_bits(input_), true, input_.x, input_.y);
+    draw_replay_caption(false);
     return;
   }
   platform& p = plat();

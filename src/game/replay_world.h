@@ -5,6 +5,7 @@
 // itself played again; at its end the state hash is compared with the one
 // the game ended with.
 #include <cstdint>
+#include <string>
 
 #include "game/replay_file.h"
 #include "game/world.h"
@@ -33,6 +34,10 @@ class treplay_world : public tworld {
 
   treplay_outcome run();
 
+  // Shown while the replay plays, under "REPLAY": whose game it was and how
+  // high it went ("NAME - 364 FT"); set before run.
+  std::string caption;
+
   // In a replay the pause point gives the frame the recorded input it had
   // after its pause; nothing waits.
   void pause() override;
@@ -44,6 +49,9 @@ class treplay_world : public tworld {
   void wait_frame() override;
 
  private:
+  void draw_replay_caption(bool ended);
+  void hold_last_frame();
+
   const treplay& replay_;
   treplay_view view_;
   treplay_input input_;

@@ -48,6 +48,8 @@ std::string recording_path();
 // The movie TUTORIAL plays: the player's own recording when there is one,
 // else the shipped one.
 std::string tutorial_movie_path();
+// The second line over a paused game: the key that carries on.
+std::string paused_hint(bool any_key);
 
 // The world's game state.
 constexpr int state_playing = 1;
@@ -114,6 +116,9 @@ class tworld {
   int frame = 0;
   // The ASSIST options this game is played with (none by default).
   tassists assists;
+  // READABLE TEXT: the drifting colours of the game-over screen stay readable
+  // against its background (world/contrast.h). No assist: the game still scores.
+  bool readable_text = false;
   // The controller's aiming cross (aim_cross.h): its direction from the
   // monkey's centre, a unit vector the right stick turns, and whether it
   // shows in this frame and where, in screen pixels.
@@ -179,6 +184,9 @@ class tworld {
   // the screen) in red and W, A, S, D and the button, lit by the movie's
   // input bits in keys.
   void draw_input_icons(int keys, bool pointer_shown, double pointer_x, double pointer_y);
+  // The line over the paused picture: PAUSED and the key that carries on
+  // (any key after the window lost the focus).
+  void draw_paused_line(bool any_key);
 
   // When set, play keeps the game as a replay here: its start, every
   // frame's input and how it ended (game/replay_record.h).

@@ -129,6 +129,15 @@ class platform {
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;
 
+  // The paused picture. A backend that shows frames keeps the last play
+  // frame presented with flip, and draws it again over the whole canvas on
+  // request (false when it keeps none, as one that draws nothing). True once
+  // after the window lost its pixels or changed size (exposed, resized,
+  // restored) or a screenshot was asked for: a frame that waits must be
+  // drawn and presented again.
+  virtual bool draw_kept_frame() { return false; }
+  virtual bool take_redraw_needed() { return false; }
+
   // The player's own keys (key_bindings.h). Bindings that differ from the
   // ones in use let go of every key, as flush_keys does, so that no game key
   // stays held by a key that no longer drives it.

@@ -191,8 +191,8 @@ TEST_F(app_startup_test, TheScoresSequenceReturnsToTheChooserOnTheSameTable) {
     script.then("ZIMBOZAR", [](theadless_platform& p, const tframe&) { p.press(tkey::down); });
   script.then("ZIMBOZAR", [](theadless_platform& p, const tframe&) { p.press(tkey::enter); });
   script.press("SCORES", tkey::enter);  // EASY
-  for (int i = 0; i < 6; ++i) script.then("HIGH SCORES", [](theadless_platform&, const tframe&) {});
-  script.then("HIGH SCORES", [&](theadless_platform& p, const tframe& f) {
+  for (int i = 0; i < 6; ++i) script.then("EASY HIGH SCORES", [](theadless_platform&, const tframe&) {});
+  script.then("EASY HIGH SCORES", [&](theadless_platform& p, const tframe& f) {
     for (const tdraw_call* c : f.of_kind(tdraw_kind::text))
       if (c->text.find(": ") != std::string::npos) first_entry = c->text;
     p.press(tkey::space);
@@ -204,7 +204,7 @@ TEST_F(app_startup_test, TheScoresSequenceReturnsToTheChooserOnTheSameTable) {
   script.press("ZIMBOZAR", tkey::escape);
   EXPECT_EQ(run_app(), 0);
   EXPECT_TRUE(script.done());
-  EXPECT_EQ(first_entry, "1 : ANN");
+  EXPECT_EQ(first_entry, ": ANN");
   EXPECT_EQ(chooser_lit, "EASY");
 }
 

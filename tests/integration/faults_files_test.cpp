@@ -239,7 +239,7 @@ TEST_F(faults_files_test, AReadOnlyProgramFolderKeepsSettingsAndScoresInMemory) 
         int frames = 0;
         bool shown = false;
         hp.on_frame = [&](theadless_platform& p, int64_t) {
-          shown = shown || p.last_frame().has_text("1 : RO");
+          shown = shown || p.last_frame().has_text(": RO");
           if (++frames == 80) p.press(tkey::escape);
         };
         app.show_scores(easy_table);

@@ -221,6 +221,7 @@ void tsdl_platform::open_display(int width, int height, bool fullscreen) {
     end_process(1);
   }
   display_open_ = true;
+  kept_valid_ = false;
   update_viewport();
   show_pointer(!fullscreen_);
   SDL_RaiseWindow(window_);
@@ -252,6 +253,12 @@ void tsdl_platform::set_swap_interval(int interval) {
 
 void tsdl_platform::swap_buffers(bool vsync) {
   flush_quads();
+  // The picture is saved from the finished frame; the label that says so is
+  // drawn over it afterwards, so it is on the screen and never in the file.
+  if (window_) {
+    screenshot_before_swap();
+    flush_quads();
+  }
   draw_calls_last_frame_ = draw_calls_;
   draw_calls_ = 0;
   kept_text_last_frame_ = kept_text_;
@@ -259,7 +266,6 @@ void tsdl_platform::swap_buffers(bool vsync) {
   text_cache_.end_frame(++frame_);
   if (window_) {
     set_swap_interval(vsync ? 1 : 0);
-    screenshot_before_swap();
     SDL_GL_SwapWindow(window_);
     update_viewport();
   }
@@ -282,7 +288,10 @@ void tsdl_platform::present_paced() {
   swap_buffers(false);
 }
 
-void tsdl_platform::flip(bool sync) { swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_)); }
+void tsdl_platform::flip(bool sync) {
+  keep_frame();
+  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
+}
 
 // ---- drawing in runs of quads ----
 

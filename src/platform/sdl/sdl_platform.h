@@ -60,6 +60,8 @@ class tsdl_platform : public platform {
   void resume_channel(channel_id channel) override;
   void pause_channel(channel_id channel) override;
   bool take_focus_lost() override;
+  bool draw_kept_frame() override;
+  bool take_redraw_needed() override;
   std::string key_name(tkey_place place) override;
   bool channel_playing(channel_id channel) override;
   void stop_channel(channel_id channel) override;
@@ -129,6 +131,8 @@ class tsdl_platform : public platform {
   void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels,
                       const std::vector<tmip_level>* made = nullptr);
   void upload_font_texture();
+  // The play frame about to be flipped, copied for the pause (sdl_kept_frame.cpp).
+  void keep_frame();
 
   // Text (sdl_text.cpp): strings drawn glyph by glyph, or copied from the
   // cache of strings that stay on the screen.
@@ -203,6 +207,11 @@ class tsdl_platform : public platform {
 
   uint64_t last_pump_us_ = 0;
 
+  // The last play frame, as the canvas showed it in the drawable.
+  unsigned kept_texture_ = 0;
+  int kept_w_ = 0, kept_h_ = 0;
+  bool kept_valid_ = false;
+  bool redraw_needed_ = false;
   std::string screenshot_folder_ = "screenshots";
   bool screenshot_asked_ = false;
   std::string screenshot_label_;

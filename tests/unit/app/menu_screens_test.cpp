@@ -209,15 +209,12 @@ TEST_F(menu_screens_test, TheControlsScreenListsKeysGoalAndTips) {
   };
   const tline lines[] = {
       {"CONTROLS", 0.7, 30, 1},
-      {"A-D: SWING LEFT-RIGHT", 0.2, 170, 2},
-      // W shortens the rope and S lets it out, as the tip below says.
-      {"W-S: SHORTEN-EXTEND ROPE", 0.2, 210, 2},
-      {"ESC: PREVIOUS MENU / QUIT", 0.2, 330, 2},
       {"THE GOAL OF THE GAME IS TO CLIMB AS HIGH AS POSSIBLE", 0.25, 410, 2},
       {"KEEP GETTING BANANAS TO REFILL YOUR BANANA BAR", 0.25, 470, 2},
-      {"TIP: SWINGING WHILE SHORTENING THE ROPE (W KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15, 570, 2},
+      {"TIP: SWINGING WHILE SHORTENING THE ROPE ([W] KEY) IS A GOOD WAY TO MAKE HIGH JUMPS", 0.15, 570, 2},
       {"TIP: YOU CAN STILL SURVIVE IF YOU GO IN WATER IF YOU RECOVER FAST ENOUGH", 0.15, 690, 2},
   };
+  const auto row2 = row_colour(app, 2);
   for (const tline& l : lines) {
     const tdraw_call* c = f.find_text(l.text);
     ASSERT_NE(c, nullptr) << l.text;
@@ -227,7 +224,34 @@ TEST_F(menu_screens_test, TheControlsScreenListsKeysGoalAndTips) {
     const auto row = row_colour(app, l.row);
     EXPECT_TRUE(same_colour(*c, row[0], row[1], row[2])) << l.text;
   }
-  EXPECT_EQ(f.of_kind(tdraw_kind::text).size(), 12u);
+  // The key table: each key in brackets, the keys ending 12 left of the
+  // middle and the actions starting 12 right of it, on one row each; the
+  // rope actions named as on CHOOSE YOUR KEYS.
+  struct tkey_row {
+    const char* keys;
+    const char* action;
+    double y;
+  };
+  const tkey_row rows[] = {
+      {"[A] [D]", "SWING LEFT / RIGHT", 170},
+      {"[W] [S]", "SHORTEN / LENGTHEN ROPE", 210},
+      {"[MOUSE CLICK]", "SHOOT AT THE POINTER / LET GO", 250},
+      {"[P]", "PAUSE", 290},
+      {"[ESC]", "PREVIOUS MENU / QUIT", 330},
+  };
+  for (const tkey_row& r : rows) {
+    const tdraw_call* keys = f.find_text(r.keys);
+    const tdraw_call* action = f.find_text(r.action);
+    ASSERT_NE(keys, nullptr) << r.keys;
+    ASSERT_NE(action, nullptr) << r.action;
+    EXPECT_NEAR(keys->x + keys->w * keys->scale_x, 500, 1e-9) << r.keys;
+    EXPECT_NEAR(action->x, 524, 1e-9) << r.action;
+    EXPECT_NEAR(keys->y, r.y, 1e-9) << r.keys;
+    EXPECT_NEAR(action->y, r.y, 1e-9) << r.action;
+    EXPECT_NEAR(keys->scale_x, 0.2, 1e-12) << r.keys;
+    EXPECT_TRUE(same_colour(*keys, row2[0], row2[1], row2[2])) << r.keys;
+  }
+  EXPECT_EQ(f.of_kind(tdraw_kind::text).size(), 17u);
 }
 
 // The key lines and the tip name the keys the player bound, as the keyboard
@@ -244,20 +268,20 @@ TEST_F(menu_screens_test, TheControlsScreenNamesTheBoundKeys) {
       {"J, L, I, K and O",
        {j, l, i, k, o},
        {},
-       {"J-L: SWING LEFT-RIGHT", "I-K: SHORTEN-EXTEND ROPE", "O: PAUSE",
-        "TIP: SWINGING WHILE SHORTENING THE ROPE (I KEY) IS A GOOD WAY TO MAKE HIGH JUMPS"}},
+       {"[J] [L]", "[I] [K]", "[O]",
+        "TIP: SWINGING WHILE SHORTENING THE ROPE ([I] KEY) IS A GOOD WAY TO MAKE HIGH JUMPS"}},
       {"the default places on an AZERTY keyboard",
        {key_place::a, key_place::d, key_place::w, key_place::s, key_place::p},
        {{key_place::a, "Q"}, {key_place::w, "Z"}},
-       {"Q-D: SWING LEFT-RIGHT", "Z-S: SHORTEN-EXTEND ROPE", "P: PAUSE"}},
+       {"[Q] [D]", "[Z] [S]", "[P]"}},
       {"names in small letters and accents",
        {key_place::a, key_place::d, key_place::w, key_place::s, 31},
        {{31, "\xe9"}},
-       {"\xc9: PAUSE"}},
+       {"[\xc9]"}},
       {"a long name",
        {left_shift, key_place::d, key_place::w, key_place::s, key_place::p},
        {{left_shift, "Left Shift With A Name Far Too Long For Any Key Cap Or Line Of Text"}},
-       {"LEFT SHIFT WITH A NAME FAR TOO LONG FOR ANY KEY CAP OR LINE OF TEXT-D: SWING LEFT-RIGHT"}},
+       {"[LEFT SHIFT WITH A NAME FAR TOO LONG FOR ANY KEY CAP OR LINE OF TEXT] [D]", "SWING LEFT / RIGHT"}},
   };
   for (const tcase& c : cases) {
     tkey_bindings b;
@@ -270,8 +294,9 @@ TEST_F(menu_screens_test, TheControlsScreenNamesTheBoundKeys) {
     for (const std::string& line : c.lines) {
       const tdraw_call* t = f.find_text(line);
       ASSERT_NE(t, nullptr) << c.what << ": " << line;
-      EXPECT_LE(t->w * t->scale_x, 0.9 * 1024 + 1e-9) << c.what << ": " << line;
-      EXPECT_NEAR(t->x, (1024 - t->w * t->scale_x) / 2, 1e-9) << c.what << ": " << line;
+      // Inside the screen, a margin of a twentieth of it on either side.
+      EXPECT_GE(t->x, 0.05 * 1024 - 1e-9) << c.what << ": " << line;
+      EXPECT_LE(t->x + t->w * t->scale_x, 0.95 * 1024 + 1e-9) << c.what << ": " << line;
     }
     for (const auto& named : c.layout_names) hp.set_key_name(named.first, "");
   }

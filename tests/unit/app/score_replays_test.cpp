@@ -177,9 +177,9 @@ TEST_F(score_replays_test, TheChosenEntryIsDrawnInTheTitlesColour) {
   choose(app, hp, easy_table, {tkey::down});
   // The last frame, after Down: CAT stands out from NOBODY below it.
   const tframe& f = hp.all_frames().back();
-  const tdraw_call* cat = f.find_text("1 : CAT");
-  const tdraw_call* nobody = f.find_text("2 : NOBODY");
-  const tdraw_call* title = f.find_text("HIGH SCORES");
+  const tdraw_call* cat = f.find_text(": CAT");
+  const tdraw_call* nobody = f.find_text(": NOBODY");
+  const tdraw_call* title = f.find_text("EASY HIGH SCORES");
   ASSERT_TRUE(cat && nobody && title);
   EXPECT_EQ(std::tie(cat->r, cat->g, cat->b), std::tie(title->r, title->g, title->b));
   EXPECT_NE(std::tie(cat->r, cat->g, cat->b), std::tie(nobody->r, nobody->g, nobody->b));

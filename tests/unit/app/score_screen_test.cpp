@@ -46,9 +46,9 @@ TEST_F(score_screen_test, EntryIAppearsOnlyAfterFrameFiveTimesI) {
     const tframe& f = hp.all_frames()[k - 1];
     const size_t expected = std::min(10, (k - 1) / 5);
     EXPECT_EQ(rank_lines(f).size(), expected) << "frame " << k;
-    EXPECT_EQ(first_text(f), "HIGH SCORES");
-    // Each entry is a rank line and a score.
-    EXPECT_EQ(f.of_kind(tdraw_kind::text).size(), 1 + 2 * expected) << "frame " << k;
+    EXPECT_EQ(first_text(f), "MEDIUM HIGH SCORES");
+    // Each entry is its place, its name and its score.
+    EXPECT_EQ(f.of_kind(tdraw_kind::text).size(), 1 + 3 * expected) << "frame " << k;
   }
   EXPECT_TRUE(rank_lines(hp.all_frames()[4]).empty());
   EXPECT_EQ(rank_lines(hp.all_frames()[5]).size(), 1u);
@@ -64,9 +64,14 @@ TEST_F(score_screen_test, EntriesStandInRowsWithScoresRightAligned) {
   const auto row2 = row_colour(app, 2);
   for (int i = 1; i <= 10; ++i) {
     const tdraw_call* rank = lines[i - 1];
-    const std::string expected = std::to_string(i) + (i <= 9 ? " " : "") + ": PLAYER" + std::to_string(i);
-    EXPECT_EQ(rank->text, expected);
-    EXPECT_NEAR(rank->x, 270 * u, 1e-9);
+    // The places end where "10" would, the names start there: 1 to 10 line up.
+    EXPECT_EQ(rank->text, ": PLAYER" + std::to_string(i));
+    const double column = 270 * u + hp.text_width("10") * 0.25 * u;
+    EXPECT_NEAR(rank->x, column, 1e-9);
+    const tdraw_call* place = f.find_text(std::to_string(i));
+    ASSERT_NE(place, nullptr);
+    EXPECT_NEAR(place->x + place->w * place->scale_x, column, 1e-9);
+    EXPECT_NEAR(place->y, rank->y, 1e-9);
     EXPECT_NEAR(rank->y, 150 * u + 45 * u * i, 1e-9);
     EXPECT_NEAR(rank->scale_x, 0.25 * u, 1e-12);
     EXPECT_TRUE(same_colour(*rank, row2[0], row2[1], row2[2]));
@@ -76,7 +81,7 @@ TEST_F(score_screen_test, EntriesStandInRowsWithScoresRightAligned) {
     EXPECT_GT(score->w, 0);
     EXPECT_NEAR(score->x + score->w * score->scale_x, 640 - 270 * u, 1e-9);
   }
-  const tdraw_call* title = f.find_text("HIGH SCORES");
+  const tdraw_call* title = f.find_text("MEDIUM HIGH SCORES");
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(title->scale_x, 0.7 * u, 1e-12);
   EXPECT_NEAR(title->y, 30 * u, 1e-12);
@@ -94,7 +99,7 @@ TEST_F(score_screen_test, EnterEscAndSpaceLeaveAndTheEntriesStartAgain) {
     ASSERT_EQ(hp.all_frames().size(), before + 8);
     EXPECT_TRUE(rank_lines(hp.all_frames()[before + 4]).empty());
     EXPECT_EQ(rank_lines(hp.all_frames()[before + 5]).size(), 1u);
-    EXPECT_EQ(rank_lines(hp.all_frames()[before + 5])[0]->text, "1 : NOBODY");
+    EXPECT_EQ(rank_lines(hp.all_frames()[before + 5])[0]->text, ": NOBODY");
   }
 }
 
@@ -103,7 +108,7 @@ TEST_F(score_screen_test, ALongNameIsDrawnUnchanged) {
   const std::string name(300, 'W');
   app.score_tables[hard_table][0]->name = name;
   show(hard_table, 7);
-  EXPECT_TRUE(hp.all_frames().back().has_text("1 : " + name));
+  EXPECT_TRUE(hp.all_frames().back().has_text(": " + name));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The game-over screen: the height reached, the name typed in a scored game,
 // the keys that leave it, and the keys from the game it throws away.
+#include <algorithm>
 #include <functional>
 #include <set>
 
 #include "game/game_over.h"
+#include "world/contrast.h"
 #include "support/game_world_fixture.h"
 
 namespace {
@@ -90,8 +92,48 @@ TEST_F(game_over_test, an_assisted_game_asks_no_name_whatever_the_assist) {
       if (pass == 100) hp.press(tkey::enter);
     });
     EXPECT_FALSE(shown_anywhere("ENTER YOUR NAME:"));
+    EXPECT_TRUE(shown_anywhere(not_scored_text)) << "it says why";
     EXPECT_FALSE(world->result) << "an assisted game enters no score table";
     hp.release(tkey::enter);
+  }
+  // Unassisted, or in practice, the line never shows.
+  world->assists = {};
+  show([this](int pass) {
+    if (pass == 100) hp.press(tkey::escape);
+  });
+  hp.release(tkey::escape);
+  world->difficulty = difficulty_practice;
+  world->assists = {50, false, false};
+  show([this](int pass) {
+    if (pass == 100) hp.press(tkey::escape);
+  });
+  hp.release(tkey::escape);
+  int lines = 0;
+  for (const auto& f : hp.all_frames()) lines += f.has_text(not_scored_text) ? 1 : 0;
+  EXPECT_EQ(lines, 3 * 20) << "shown from pass 81 to 100 of the three assisted games only";
+}
+
+// READABLE TEXT on the blue screen: over a few hundred passes of the drifting
+// colour every string stands out at least 4.5:1 from the blue; off, the same
+// drift falls below that.
+TEST_F(game_over_test, readable_text_keeps_the_drifting_colour_readable_on_blue) {
+  world->difficulty = difficulty_easy;
+  for (bool readable : {false, true}) {
+    world->readable_text = readable;
+    world->spark_colour[0] = world->spark_colour[1] = world->spark_colour[2] = 0;
+    const size_t first = hp.all_frames().size();
+    show([this](int pass) {
+      if (pass == 400) hp.press(tkey::escape);
+    });
+    hp.release(tkey::escape);
+    double least = 21;
+    for (size_t i = first; i < hp.all_frames().size(); ++i)
+      for (const tdraw_call* c : hp.all_frames()[i].of_kind(tdraw_kind::text))
+        least = std::min(least, contrast_ratio({c->r, c->g, c->b}, {0, 0, 255}));
+    if (readable)
+      EXPECT_GE(least, readable_contrast);
+    else
+      EXPECT_LT(least, readable_contrast);
   }
 }
 

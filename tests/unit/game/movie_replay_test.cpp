@@ -402,8 +402,13 @@ TEST_F(input_overlay_test, key_icons_show_the_bound_keys) {
       std::string words;
       for (const tdraw_call* line : texts) {
         words += (words.empty() ? "" : " ") + line->text;
-        EXPECT_DOUBLE_EQ(line->alpha, alpha) << c.what;
-        EXPECT_EQ(std::vector<int>({line->r, line->g, line->b}), std::vector<int>({43, 48, 56})) << c.what;
+        // Lit, the key's own dark letters; up, a light name that still
+        // reads on the faint key.
+        const bool lit = alpha == 1.0;
+        EXPECT_DOUBLE_EQ(line->alpha, lit ? 1.0 : 0.8) << c.what;
+        EXPECT_EQ(std::vector<int>({line->r, line->g, line->b}),
+                  lit ? std::vector<int>({43, 48, 56}) : std::vector<int>({210, 210, 210}))
+            << c.what;
         EXPECT_NEAR(line->x + line->w * line->scale_x / 2, x, 1e-9) << c.what;
         EXPECT_LE(line->w * line->scale_x, 48 * icon_scale) << c.what;
         EXPECT_GT(line->y, y - 32 * icon_scale) << c.what;

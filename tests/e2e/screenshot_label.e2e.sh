@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# F12 says on the screen that the picture was saved, within a few frames,
+# and the label is never in the saved picture; F12 pressed while the game is
+# paused saves at once, and the label shows over the paused picture too.
+#   screenshot_label.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+zb_begin "$1"
+zb_before_cleanup() {
+  if [ -n "${ZB_E2E_KEEP:-}" ]; then cp "$work"/game/screenshots/*.png "$ZB_E2E_KEEP"/ 2>/dev/null || true; fi
+}
+export SDL_AUDIODRIVER=dummy
+
+# The label stands in the top-left corner, left of any menu title: white
+# letters over black there. label_lit IMAGE prints "lit" while it shows.
+label_box="110x18+8+8"
+label_lit() { zb_brighter "$(zb_mean "$1" "$label_box")" 0.06 && echo lit || true; }
+
+# shots_with_label NAME COUNT: takes COUNT shots in a row and prints how many
+# show the label (several frames, not one moment).
+shots_with_label() {
+  local i n=0
+  for ((i = 0; i < $2; i++)); do
+    zb_shot "$1-$i"
+    [ -n "$(label_lit "$work/$1-$i.png")" ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+# wait_label NAME: waits, a shot after another, for the label to show.
+wait_label() {
+  zb_wait 3 bash -c "import -window $win '$work/$1.png' && \
+    convert '$work/$1.png' -crop $label_box +repage -colorspace Gray -format '%[fx:mean>0.06?1:0]' info: | grep 1"
+}
+pictures() { ls "$work/game/screenshots/"*.png 2>/dev/null | wc -l; }
+
+zb_start_small_game
+zb_wait_small_menu
+[ -n "$(label_lit "$work/menu.png")" ] && zb_fail "the corner is lit before F12"
+
+echo "== F12 on the main menu"
+zb_key "$win" F12
+# Within a few frames the label is up, and it stays for a while.
+wait_label first >/dev/null || zb_fail "no label within a few frames of F12"
+# It stays for a while: in each of three shots in a row (about a second).
+shown=$(shots_with_label menu-label 3)
+echo "the label was in $shown of 3 shots after it first showed"
+[ "$shown" -eq 3 ] || zb_fail "the label did not stay on the screen"
+picture=$(zb_wait 5 bash -c "ls '$work/game/screenshots/'*.png 2>/dev/null | head -1") || zb_fail "no screenshot saved"
+[ -n "$(label_lit "$picture")" ] && zb_fail "the label is in the saved picture $picture"
+zb_brighter "$(zb_mean "$picture" "640x100+0+0")" 0.01 || zb_fail "the saved picture has no menu in it"
+# It goes again after a moment.
+zb_wait 6 bash -c "import -window $win '$work/gone.png' && \
+  convert '$work/gone.png' -crop $label_box +repage -colorspace Gray -format '%[fx:mean<0.02?1:0]' info: | grep 1" \
+  >/dev/null || zb_fail "the label never went"
+
+echo "== F12 in a paused game"
+zb_key "$win" Return
+sleep 1.5
+zb_key "$win" Return
+sleep 2
+zb_alive "after EASY"
+zb_key "$win" p
+sleep 1
+before=$(pictures)
+zb_key "$win" F12
+zb_wait 3 bash -c "[ \$(ls '$work/game/screenshots/'*.png | wc -l) -gt $before ] && echo saved" >/dev/null ||
+  zb_fail "F12 in the pause saved nothing while paused"
+wait_label paused-first >/dev/null || zb_fail "no label over the paused game"
+shown=$(shots_with_label pause-label 3)
+echo "paused: the label was in $shown of 3 shots"
+[ "$shown" -eq 3 ] || zb_fail "the label did not stay over the paused game"
+paused_picture=$(ls -t "$work/game/screenshots/"*.png | head -1)
+[ -n "$(label_lit "$paused_picture")" ] && zb_fail "the label is in the picture saved while paused"
+zb_alive "at the end"
+echo "PASS: F12 shows its label on the screen and never in the picture, paused or not"

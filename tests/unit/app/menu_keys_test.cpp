@@ -1,0 +1,191 @@
+// The one rule of the menu keys, and the screens that follow it.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/app.h"
+#include "app/menu_keys.h"
+#include "world/contrast.h"
+#include <algorithm>
+#include <cstdio>
+#include "support/app_fixture.h"
+
+namespace {
+
+using namespace app_test;
+using act = tline_act;
+
+// Every key on every kind of line. Enter and Space are one key everywhere.
+TEST(menu_keys, EachKeyDoesOneThingOnEachKindOfLine) {
+  struct trow {
+    tline_kind kind;
+    // up, down, left, right, enter, space, escape
+    act acts[7];
+  };
+  const tkey keys[7] = {tkey::up, tkey::down, tkey::left, tkey::right, tkey::enter, tkey::space, tkey::escape};
+  const trow rows[] = {
+      {tline_kind::choice, {act::move_up, act::move_down, act::none, act::none, act::choose, act::choose, act::leave}},
+      {tline_kind::screen, {act::move_up, act::move_down, act::none, act::open, act::open, act::open, act::leave}},
+      {tline_kind::setting, {act::move_up, act::move_down, act::less, act::more, act::leave, act::leave, act::leave}},
+      {tline_kind::toggle, {act::move_up, act::move_down, act::less, act::more, act::change, act::change, act::leave}},
+  };
+  for (const trow& row : rows)
+    for (int k = 0; k < 7; ++k)
+      EXPECT_EQ(menu_line_act(row.kind, keys[k]), row.acts[k])
+          << "kind " << static_cast<int>(row.kind) << " key " << static_cast<int>(keys[k]);
+  for (const trow& row : rows) {
+    EXPECT_EQ(menu_line_act(row.kind, tkey::p), act::none) << "a game key is no menu key";
+    EXPECT_EQ(menu_line_act(row.kind, tkey::enter), menu_line_act(row.kind, tkey::space));
+  }
+}
+
+TEST(menu_keys, AFramesPressesAddUp) {
+  const tmenu_acts both = menu_acts(tline_kind::setting, {tkey::up, tkey::down, tkey::left, tkey::right});
+  EXPECT_EQ(both.move, 0);
+  EXPECT_EQ(both.change, 0);
+  const tmenu_acts toggle = menu_acts(tline_kind::toggle, {tkey::space, tkey::down});
+  EXPECT_TRUE(toggle.cycle);
+  EXPECT_EQ(toggle.move, 1);
+  EXPECT_FALSE(toggle.leave);
+  const tmenu_acts screen = menu_acts(tline_kind::screen, {tkey::space});
+  EXPECT_TRUE(screen.open);
+  EXPECT_FALSE(screen.leave);
+}
+
+// The screens that once read Enter and Space differently: OPTIONS opens
+// ASSIST with either, ASSIST changes a line with either and leaves with Esc
+// only.
+class menu_keys_screens : public app_folder_test {
+ protected:
+  void SetUp() override {
+    app_folder_test::SetUp();
+    app.open_display(app.fullscreen, app.resolution, false);
+    hp.keep_all_frames(true);
+  }
+  void run_options(const std::map<int64_t, std::vector<tkey>>& keys_after) {
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+      auto it = keys_after.find(index - first);
+      if (it != keys_after.end())
+        for (tkey k : it->second) p.press(k);
+    };
+    app.show_options();
+    hp.on_frame = nullptr;
+  }
+  tapp app;
+};
+
+TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
+  for (tkey confirm : {tkey::enter, tkey::space}) {
+    app.assists = {};
+    app.readable_text = false;
+    const size_t first = hp.all_frames().size();
+    run_options({{0, {tkey::up}},
+                 {1, {tkey::up}},       // ASSIST
+                 {2, {confirm}},        // its screen from frame 3
+                 {3, {confirm}},        // GAME SPEED 100 -> 75
+                 {4, {confirm}},        // -> 50
+                 {5, {confirm}},        // -> 100 again
+                 {6, {tkey::down}},     //
+                 {7, {confirm}},        // AIM GUIDE on
+                 {8, {tkey::up}},       //
+                 {9, {tkey::up}},       // READABLE TEXT
+                 {10, {confirm}},       // on
+                 {11, {tkey::escape}},  // back to OPTIONS
+                 {12, {tkey::escape}}});
+    const auto frame = [&](size_t i) { return hp.all_frames().at(first + i); };
+    ASSERT_EQ(hp.all_frames().size() - first, 13u);
+    EXPECT_TRUE(frame(3).has_text("GAME SPEED= 100 %"));
+    EXPECT_TRUE(frame(4).has_text("GAME SPEED= 75 %"));
+    EXPECT_TRUE(frame(5).has_text("GAME SPEED= 50 %"));
+    EXPECT_TRUE(frame(6).has_text("GAME SPEED= 100 %"));
+    EXPECT_TRUE(frame(8).has_text("AIM GUIDE= ON"));
+    EXPECT_TRUE(frame(11).has_text("READABLE TEXT= ON"));
+    EXPECT_TRUE(frame(12).has_text("OPTIONS"));
+    EXPECT_EQ(app.assists, (tassists{100, true, false}));
+    EXPECT_TRUE(app.readable_text);
+    EXPECT_EQ(read_file("readable.txt"), "READABLE TEXT=1\r\n");
+    EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=100\r\nAIM GUIDE=1\r\nHOOK MAGNET=0\r\n");
+  }
+}
+
+// Each ASSIST line says what it does, in a line under them.
+TEST_F(menu_keys_screens, TheHighlightedAssistLineIsExplained) {
+  run_options({{0, {tkey::up}},
+               {1, {tkey::up}},
+               {2, {tkey::enter}},
+               {3, {tkey::down}},
+               {4, {tkey::down}},
+               {5, {tkey::down}},
+               {6, {tkey::escape}},
+               {7, {tkey::escape}}});
+  const auto& frames = hp.all_frames();
+  const size_t n = frames.size();
+  const char* const helps[] = {"PLAYS THE GAME SLOWER", "SHOWS WHERE A SHOT WOULD GO", "A HOOK THAT PASSES CLOSE",
+                               "KEEPS THE MENU COLOURS BRIGHT"};
+  for (int k = 0; k < 4; ++k) {
+    const tframe& f = frames.at(n - 5 + k);
+    bool found = false;
+    for (const tdraw_call& c : f.calls) found = found || c.text.rfind(helps[k], 0) == 0;
+    EXPECT_TRUE(found) << helps[k];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// READABLE TEXT over a few hundred frames of the drifting colours: on the
+// score table (entries, title, hint) and the ASSIST screen every string
+// stands out at least 4.5:1 from the clear colour; off, the same drift falls
+// below that (so the check can fail), and the colours are as they were.
+class readable_text_test : public app_folder_test {
+ protected:
+  void SetUp() override {
+    app_folder_test::SetUp();
+    app.open_display(0, 3, false);
+    hp.keep_all_frames(true);
+  }
+  // The least contrast of any string of frames [first, end) against the
+  // frame's clear colour.
+  double least_contrast(size_t first) {
+    double least = 21;
+    for (size_t i = first; i < hp.all_frames().size(); ++i) {
+      const tframe& f = hp.all_frames()[i];
+      trgb back{0, 0, 0};
+      for (const tdraw_call& c : f.calls) {
+        if (c.kind == tdraw_kind::clear) back = {c.r, c.g, c.b};
+        if (c.kind == tdraw_kind::text) least = std::min(least, contrast_ratio({c.r, c.g, c.b}, back));
+      }
+    }
+    return least;
+  }
+  double run_screens(bool readable) {
+    app.readable_text = readable;
+    plat().rng().seed(7);
+    app.menu_color = tcolour_table(app.color_rows, {0.0f, 0.0f, 0.0f});
+    app.menu_color_step = tcolour_table(app.color_rows, {0.0f, 0.0f, 0.0f});
+    const size_t first = hp.all_frames().size();
+    const int64_t start = hp.frames_presented();
+    hp.on_frame = [start](theadless_platform& p, int64_t index) {
+      if (index - start == frames_per_screen - 1 || index - start == 2 * frames_per_screen - 1) p.press(tkey::escape);
+    };
+    app.show_scores(easy_table);
+    app.show_assists();
+    hp.on_frame = nullptr;
+    EXPECT_EQ(hp.all_frames().size() - first, 2u * frames_per_screen);
+    return least_contrast(first);
+  }
+  static constexpr int frames_per_screen = 300;
+  tapp app;
+};
+
+TEST_F(readable_text_test, OnTheDriftStaysReadableOffItIsAsItWas) {
+  const double off = run_screens(false);
+  const double on = run_screens(true);
+  std::printf("least contrast over %d frames: %.2f off, %.2f on\n", 2 * frames_per_screen, off, on);
+  EXPECT_LT(off, readable_contrast);
+  EXPECT_GE(on, readable_contrast);
+}
+
+}  // namespace
