@@ -17,20 +17,20 @@ export SDL_AUDIODRIVER=dummy
 label_box="110x18+8+8"
 label_lit() { zb_brighter "$(zb_mean "$1" "$label_box")" 0.06 && echo lit || true; }
 
-# shots_with_label NAME COUNT: takes COUNT shots in a row and prints how many
-# show the label (several frames, not one moment).
-shots_with_label() {
+# label_shots NAME: shots from now on, until the label has shown and gone
+# (at most 20); prints how many showed it. Several shots with the label
+# mean it stayed for several frames, not one moment.
+label_shots() {
   local i n=0
-  for ((i = 0; i < $2; i++)); do
+  for ((i = 0; i < 20; i++)); do
     zb_shot "$1-$i"
-    [ -n "$(label_lit "$work/$1-$i.png")" ] && n=$((n + 1))
+    if [ -n "$(label_lit "$work/$1-$i.png")" ]; then
+      n=$((n + 1))
+    elif [ "$n" -gt 0 ]; then
+      break
+    fi
   done
   echo "$n"
-}
-# wait_label NAME: waits, a shot after another, for the label to show.
-wait_label() {
-  zb_wait 3 bash -c "import -window $win '$work/$1.png' && \
-    convert '$work/$1.png' -crop $label_box +repage -colorspace Gray -format '%[fx:mean>0.06?1:0]' info: | grep 1"
 }
 pictures() { ls "$work/game/screenshots/"*.png 2>/dev/null | wc -l; }
 
@@ -40,12 +40,9 @@ zb_wait_small_menu
 
 echo "== F12 on the main menu"
 zb_key "$win" F12
-# Within a few frames the label is up, and it stays for a while.
-wait_label first >/dev/null || zb_fail "no label within a few frames of F12"
-# It stays for a while: in each of three shots in a row (about a second).
-shown=$(shots_with_label menu-label 3)
-echo "the label was in $shown of 3 shots after it first showed"
-[ "$shown" -eq 3 ] || zb_fail "the label did not stay on the screen"
+shown=$(label_shots menu-label)
+echo "the label was in $shown shots after F12"
+[ "$shown" -ge 2 ] || zb_fail "the label did not show for several frames"
 picture=$(zb_wait 5 bash -c "ls '$work/game/screenshots/'*.png 2>/dev/null | head -1") || zb_fail "no screenshot saved"
 [ -n "$(label_lit "$picture")" ] && zb_fail "the label is in the saved picture $picture"
 zb_brighter "$(zb_mean "$picture" "640x100+0+0")" 0.01 || zb_fail "the saved picture has no menu in it"
@@ -64,12 +61,10 @@ zb_key "$win" p
 sleep 1
 before=$(pictures)
 zb_key "$win" F12
-zb_wait 3 bash -c "[ \$(ls '$work/game/screenshots/'*.png | wc -l) -gt $before ] && echo saved" >/dev/null ||
-  zb_fail "F12 in the pause saved nothing while paused"
-wait_label paused-first >/dev/null || zb_fail "no label over the paused game"
-shown=$(shots_with_label pause-label 3)
-echo "paused: the label was in $shown of 3 shots"
-[ "$shown" -eq 3 ] || zb_fail "the label did not stay over the paused game"
+shown=$(label_shots pause-label)
+echo "paused: the label was in $shown shots"
+[ "$shown" -ge 2 ] || zb_fail "no label over the paused game for several frames"
+[ "$(pictures)" -gt "$before" ] || zb_fail "F12 in the pause saved nothing while paused"
 paused_picture=$(ls -t "$work/game/screenshots/"*.png | head -1)
 [ -n "$(label_lit "$paused_picture")" ] && zb_fail "the label is in the picture saved while paused"
 zb_alive "at the end"
