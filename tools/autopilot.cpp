@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...] [--replay FILE]
+//             [--assist all|NAME,...] [--replay FILE] [--ending]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -22,6 +22,10 @@
 // ahead. With any of them the time the monkey survived is printed as well,
 // as survived_s=T on a second line.
 //
+// --ending prints how the game ended on the standard error: whether the rope
+// held, the banana energy, how long and how far the monkey was free after
+// its last hold, and the shots and misses since.
+//
 // --replay FILE keeps the game as a replay file (the name written in it is
 // the one typed at the game-over screen, or none when the game ended on Esc).
 //
@@ -35,6 +39,10 @@
 #include "app/app.h"
 #include "autopilot_session.h"
 #include "game/replay_file.h"
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -43,7 +51,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
-               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE]\n");
+               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE] [--ending]\n");
   std::exit(2);
 }
 
@@ -89,12 +97,51 @@ tassists assists_named(const std::string& list) {
   }
 }
 
+// How the last hold ended, for finding out what drowns a monkey: watched
+// from outside the brain, frame by frame.
+struct tending {
+  int64_t frame = 0;
+  int64_t last_held = 0;  // the last frame the rope held
+  double held_y = 0;      // the monkey's centre then
+  int shots_since = 0, misses_since = 0;
+  int last_hook = 0;
+  bool held_now = false;
+  float energy = 0;
+  int64_t hungry_frames = 0;  // frames the bar was too low to fire
+
+  void watch(const tworld& w) {
+    if (w.state != state_playing || !w.monkey || !w.rope || !w.hook) return;
+    frame += 1;
+    held_now = w.rope->attached != 0;
+    energy = w.monkey->energy;
+    if (energy < 0.001f) hungry_frames += 1;
+    if (held_now) {
+      last_held = frame;
+      held_y = w.monkey->centre_y;
+      shots_since = misses_since = 0;
+    }
+    const int h = w.hook->state;
+    if (last_hook == 0 && h == 1) shots_since += 1;
+    if (last_hook == 1 && h == 2) misses_since += 1;
+    last_hook = h;
+  }
+  void print(const tworld& w) const {
+    std::fprintf(stderr,
+                 "end: held=%d energy=%.0f hungry_frames=%lld free_frames=%lld fall=%.0f shots_since_hold=%d "
+                 "misses_since_hold=%d\n",
+                 held_now ? 1 : 0, energy, static_cast<long long>(hungry_frames),
+                 static_cast<long long>(frame - last_held), w.monkey ? w.monkey->centre_y - held_y : 0.0, shots_since,
+                 misses_since);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tautopilot_game game;
   long long frames = 20000;
   std::string replay_path;
+  bool print_ending = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--difficulty")
@@ -115,6 +162,8 @@ int main(int argc, char** argv) {
       game.options.limits.aim_noise = real_after(i, argc, argv);
     else if (a == "--min-interval-ms")
       game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--ending")
+      print_ending = true;
     else if (a == "--anticipate")
       game.options.limits.anticipate = true;
     else if (a == "--replay") {
@@ -140,6 +189,11 @@ int main(int argc, char** argv) {
   app.open_display(0, 3, false);  // a 1024 x 768 window
   treplay replay;
   if (!replay_path.empty()) game.replay = &replay;
+  tending ending;
+  if (print_ending) {
+    game.watch = [&](const tworld& w) { ending.watch(w); };
+    game.at_end = [&](const tworld& w) { ending.print(w); };
+  }
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   if (!replay_path.empty() && !write_replay_file(replay_path, replay)) {
     std::fprintf(stderr, "autopilot: the replay could not be written to %s\n", replay_path.c_str());
