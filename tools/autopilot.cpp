@@ -29,11 +29,13 @@
 // --replay FILE keeps the game as a replay file (the name written in it is
 // the one typed at the game-over screen, or none when the game ended on Esc).
 //
-// --assist plays with ASSIST options: speed (GAME SPEED 50 %), speed75
-// (75 %), guide (AIM GUIDE: a shot is fired only once the guide lights a
-// grab ball), magnet (HOOK MAGNET), or all (speed, guide and magnet).
+// --assist plays with ASSIST options: speed (GAME SPEED 50 %), speedP (P %,
+// any speed on offer: speed75, speed40), guide (AIM GUIDE: a shot is fired
+// only once the guide lights a grab ball), magnet (HOOK MAGNET), or all (the
+// slowest GAME SPEED, 40 %, the guide and the magnet).
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "app/app.h"
@@ -47,11 +49,13 @@
 
 namespace {
 
+constexpr int slowest_game_speed = game_speeds[std::size(game_speeds) - 1];
+
 void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
-               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE] [--ending]\n");
+               "                 [--assist all|speed,speed75,speed40,guide,magnet] [--replay FILE] [--ending]\n");
   std::exit(2);
 }
 
@@ -79,12 +83,13 @@ tassists assists_named(const std::string& list) {
     const size_t comma = list.find(',', start);
     const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (name == "all") {
-      a.game_speed = 50;
+      a.game_speed = slowest_game_speed;
       a.aim_guide = a.hook_magnet = true;
     } else if (name == "speed") {
       a.game_speed = 50;
-    } else if (name == "speed75") {
-      a.game_speed = 75;
+    } else if (name.rfind("speed", 0) == 0 && game_speed_on_offer(std::atoi(name.c_str() + 5)) &&
+               name == "speed" + std::to_string(std::atoi(name.c_str() + 5))) {
+      a.game_speed = std::atoi(name.c_str() + 5);
     } else if (name == "guide") {
       a.aim_guide = true;
     } else if (name == "magnet") {
