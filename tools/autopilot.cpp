@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...] [--replay FILE] [--name NAME]
+//             [--assist all|NAME,...] [--replay FILE] [--name NAME] [--ending]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -22,30 +22,43 @@
 // ahead. With any of them the time the monkey survived is printed as well,
 // as survived_s=T on a second line.
 //
+// --ending prints how the game ended on the standard error: whether the rope
+// held, the banana energy, how long and how far the monkey was free after
+// its last hold, and the shots and misses since.
+//
 // --replay FILE keeps the game as a replay file (the name written in it is
 // the one typed at the game-over screen, or none when the game ended on Esc).
 // --name NAME is the name typed at the game-over screen, and the name the
 // replay keeps however the game ended (so tests can play as many players).
 //
-// --assist plays with ASSIST options: speed (GAME SPEED 50 %), speed75
-// (75 %), guide (AIM GUIDE: a shot is fired only once the guide lights a
-// grab ball), magnet (HOOK MAGNET), or all (speed, guide and magnet).
+// --assist plays with ASSIST options: speed (GAME SPEED 50 %), speedP (P %,
+// any speed on offer: speed75, speed40), guide (AIM GUIDE: a shot is fired
+// only once the guide lights a grab ball), magnet (HOOK MAGNET), or all (the
+// slowest GAME SPEED, 40 %, the guide and the magnet).
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "app/app.h"
 #include "autopilot_session.h"
 #include "game/replay_file.h"
+#include "game/world.h"
+#include "physics/ball.h"
+#include "physics/monkey.h"
+#include "physics/rope.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
+
+constexpr int slowest_game_speed = game_speeds[std::size(game_speeds) - 1];
 
 void usage() {
   std::fprintf(stderr,
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
-               "                 [--assist all|speed,speed75,guide,magnet] [--replay FILE] [--name NAME]\n");
+               "                 [--assist all|speed,speed75,speed40,guide,magnet] [--replay FILE] [--name NAME]\n"
+               "                 [--ending]\n");
   std::exit(2);
 }
 
@@ -73,12 +86,13 @@ tassists assists_named(const std::string& list) {
     const size_t comma = list.find(',', start);
     const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (name == "all") {
-      a.game_speed = 50;
+      a.game_speed = slowest_game_speed;
       a.aim_guide = a.hook_magnet = true;
     } else if (name == "speed") {
       a.game_speed = 50;
-    } else if (name == "speed75") {
-      a.game_speed = 75;
+    } else if (name.rfind("speed", 0) == 0 && game_speed_on_offer(std::atoi(name.c_str() + 5)) &&
+               name == "speed" + std::to_string(std::atoi(name.c_str() + 5))) {
+      a.game_speed = std::atoi(name.c_str() + 5);
     } else if (name == "guide") {
       a.aim_guide = true;
     } else if (name == "magnet") {
@@ -91,6 +105,44 @@ tassists assists_named(const std::string& list) {
   }
 }
 
+// How the last hold ended, for finding out what drowns a monkey: watched
+// from outside the brain, frame by frame.
+struct tending {
+  int64_t frame = 0;
+  int64_t last_held = 0;  // the last frame the rope held
+  double held_y = 0;      // the monkey's centre then
+  int shots_since = 0, misses_since = 0;
+  int last_hook = 0;
+  bool held_now = false;
+  float energy = 0;
+  int64_t hungry_frames = 0;  // frames the bar was too low to fire
+
+  void watch(const tworld& w) {
+    if (w.state != state_playing || !w.monkey || !w.rope || !w.hook) return;
+    frame += 1;
+    held_now = w.rope->attached != 0;
+    energy = w.monkey->energy;
+    if (energy < 0.001f) hungry_frames += 1;
+    if (held_now) {
+      last_held = frame;
+      held_y = w.monkey->centre_y;
+      shots_since = misses_since = 0;
+    }
+    const int h = w.hook->state;
+    if (last_hook == 0 && h == 1) shots_since += 1;
+    if (last_hook == 1 && h == 2) misses_since += 1;
+    last_hook = h;
+  }
+  void print(const tworld& w) const {
+    std::fprintf(stderr,
+                 "end: held=%d energy=%.0f hungry_frames=%lld free_frames=%lld fall=%.0f shots_since_hold=%d "
+                 "misses_since_hold=%d\n",
+                 held_now ? 1 : 0, energy, static_cast<long long>(hungry_frames),
+                 static_cast<long long>(frame - last_held), w.monkey ? w.monkey->centre_y - held_y : 0.0, shots_since,
+                 misses_since);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +150,7 @@ int main(int argc, char** argv) {
   long long frames = 20000;
   std::string replay_path;
   std::string name;
+  bool print_ending = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--difficulty")
@@ -118,6 +171,8 @@ int main(int argc, char** argv) {
       game.options.limits.aim_noise = real_after(i, argc, argv);
     else if (a == "--min-interval-ms")
       game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
+    else if (a == "--ending")
+      print_ending = true;
     else if (a == "--anticipate")
       game.options.limits.anticipate = true;
     else if (a == "--replay") {
@@ -148,6 +203,11 @@ int main(int argc, char** argv) {
   app.open_display(0, 3, false);  // a 1024 x 768 window
   treplay replay;
   if (!replay_path.empty()) game.replay = &replay;
+  tending ending;
+  if (print_ending) {
+    game.watch = [&](const tworld& w) { ending.watch(w); };
+    game.at_end = [&](const tworld& w) { ending.print(w); };
+  }
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   if (!name.empty()) replay.name = name;
   if (!replay_path.empty() && !write_replay_file(replay_path, replay)) {

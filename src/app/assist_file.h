@@ -1,7 +1,7 @@
 #pragma once
 // assist.txt, beside prefs.txt: the ASSIST options between runs. One
 // setting a line, "NAME=VALUE":
-//   GAME SPEED=100      (100, 75 or 50)
+//   GAME SPEED=100      (100, 75, 50 or 40)
 //   AIM GUIDE=0         (0 off, 1 on)
 //   HOOK MAGNET=0
 // A missing file, a missing or unknown line, or a value out of range leaves

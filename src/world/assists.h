@@ -7,7 +7,10 @@
 // any of them on is marked ASSIST and kept out of the score tables.
 
 // The game speeds on offer, percent of the normal speed, fastest first.
-constexpr int game_speeds[] = {100, 75, 50};
+// 40 % answers a player's reaction time: in the quarter of a second between
+// seeing a grab ball and the click, the screen moves 40 % as far as at the
+// normal speed, so a shot aimed at what was seen still catches.
+constexpr int game_speeds[] = {100, 75, 50, 40};
 constexpr int normal_game_speed = 100;
 
 struct tassists {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The ASSIST options on the real game under X: GAME SPEED turned to 50 % and
-# AIM GUIDE turned on from the OPTIONS screen, kept in assist.txt beside a
-# four-line prefs.txt, and an EASY game that then steps about 30 times a
-# second (counted from outside through the step log the game writes when
-# ZIMBOZAR_STEP_LOG names a file). A screenshot of the falling monkey with
-# the aim guide is kept as assist_aim_guide.png (with ZB_E2E_KEEP, lib.sh).
+# The ASSIST options on the real game under X: GAME SPEED turned to its
+# slowest, 40 %, and AIM GUIDE turned on from the OPTIONS screen, kept in
+# assist.txt beside a four-line prefs.txt, and an EASY game that then steps
+# about 24 times a second (counted from outside through the step log the
+# game writes when ZIMBOZAR_STEP_LOG names a file). Screenshots of the
+# ASSIST screen (assist_screen.png) and of the falling monkey with the aim
+# guide (assist_aim_guide_N.png) are kept with ZB_E2E_KEEP (lib.sh).
 #   assist_options.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -38,18 +39,18 @@ keys() {
   done
 }
 
-echo "== OPTIONS, ASSIST: GAME SPEED 50 %, AIM GUIDE on"
+echo "== OPTIONS, ASSIST: GAME SPEED 40 %, AIM GUIDE on"
 keys Down Down Down Return         # OPTIONS
 keys Down Down Down Down Return    # ASSIST
-keys Left Left Down Right          # 100 -> 75 -> 50 %; AIM GUIDE on
+keys Left Left Left Left Down Right  # 100 -> 75 -> 50 -> 40 %, and no slower; AIM GUIDE on
 import -window "$win" "$work/assist_screen.png"
 keys Escape                        # back to OPTIONS, assist.txt written
 keys Escape                        # the main menu
-grep -q '^GAME SPEED=50' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt" 2>/dev/null)"
+grep -q '^GAME SPEED=40' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt" 2>/dev/null)"
 grep -q '^AIM GUIDE=1' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt")"
 cmp "$work/prefs.txt" <(printf '3\r\n0\r\n0\r\n0\r\n') || zb_fail "prefs.txt is no longer its four lines"
 
-echo "== an EASY game at 50 %"
+echo "== an EASY game at 40 %"
 keys Up Up Up Return   # PLAY
 keys Return            # EASY
 zb_wait 10 test -s "$work/steps.log" >/dev/null || [ -s "$work/steps.log" ] || zb_fail "no step log"
@@ -61,8 +62,8 @@ last=$(tail -n 1 "$work/steps.log")
 rate=$(awk -v a="$first" -v b="$last" 'BEGIN {
   split(a, x, " "); split(b, y, " ")
   printf "%.1f", (y[2] - x[2]) / ((y[4] - x[4]) / 1000) }')
-echo "steps a second at GAME SPEED 50 %: $rate ($first .. $last)"
-awk -v r="$rate" 'BEGIN { exit !(r >= 25 && r <= 32) }' || zb_fail "$rate steps a second, not about 30"
+echo "steps a second at GAME SPEED 40 %: $rate ($first .. $last)"
+awk -v r="$rate" 'BEGIN { exit !(r >= 20 && r <= 26) }' || zb_fail "$rate steps a second, not about 24"
 
 # Let go of the rope with the pointer up and to the right: while the monkey
 # falls the guide shows the hook's path.

@@ -45,7 +45,7 @@ TEST_F(assist_file_test, every_combination_is_written_as_three_lines_and_read_ba
         ASSERT_TRUE(write_assists("assist.txt", a));
         EXPECT_EQ(read_assists("assist.txt"), a);
       }
-  EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=50\r\nAIM GUIDE=1\r\nHOOK MAGNET=1\r\n");
+  EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=40\r\nAIM GUIDE=1\r\nHOOK MAGNET=1\r\n");
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ TEST_F(assisted_play_test, game_speed_sets_the_frames_a_second) {
     bool vsync;
     double least, most;  // frames a second
   };
-  // The limiter counts whole ms, so a frame of 22.2 or 33.3 ms takes 23 or 34.
+  // The limiter counts whole ms, so a frame of 22.2, 33.3 or 41.7 ms takes
+  // 23, 34 or 42.
   const tcase cases[] = {
-      {100, true, 60, 63}, {75, true, 43, 45.5}, {50, true, 29, 30.5}, {100, false, 60, 63}, {50, false, 29, 30.5},
+      {100, true, 60, 63},  {75, true, 43, 45.5},  {50, true, 29, 30.5},  {40, true, 23, 24.5},
+      {100, false, 60, 63}, {50, false, 29, 30.5}, {40, false, 23, 24.5},
   };
   for (const tcase& c : cases) {
     world = std::make_unique<tworld>();

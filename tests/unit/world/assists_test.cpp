@@ -11,9 +11,9 @@ TEST(assists, game_speed_steps_between_the_speeds_on_offer_and_stops_at_the_ends
     int from, step, to;
   };
   const tcase cases[] = {
-      {100, -1, 75}, {75, -1, 50}, {50, -1, 50},   // slower, down to 50 %
-      {50, 1, 75},   {75, 1, 100}, {100, 1, 100},  // faster, up to 100 %
-      {60, -1, 75},  {0, 1, 100},                  // not on offer: from the normal speed
+      {100, -1, 75}, {75, -1, 50}, {50, -1, 40}, {40, -1, 40},   // slower, down to 40 %
+      {40, 1, 50},   {50, 1, 75},  {75, 1, 100}, {100, 1, 100},  // faster, up to 100 %
+      {60, -1, 75},  {0, 1, 100},                                // not on offer: from the normal speed
   };
   for (const tcase& c : cases) EXPECT_EQ(next_game_speed(c.from, c.step), c.to) << c.from << " by " << c.step;
   EXPECT_TRUE(game_speed_on_offer(75));
@@ -24,6 +24,7 @@ TEST(assists, a_slower_game_speed_stretches_the_frame) {
   EXPECT_NEAR(assisted_frame_ms(100), 1000.0 / 60, 1e-9);
   EXPECT_NEAR(assisted_frame_ms(75), 1000.0 / 45, 1e-9);
   EXPECT_NEAR(assisted_frame_ms(50), 1000.0 / 30, 1e-9);
+  EXPECT_NEAR(assisted_frame_ms(40), 1000.0 / 24, 1e-9);
   EXPECT_NEAR(assisted_frame_ms(33), 1000.0 / 60, 1e-9) << "a speed not on offer plays at the normal speed";
 }
 
