@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint64_t label_shown_us = 3000000;  // long enough to be read
+constexpr uint64_t label_shown_us = 3000000;     // long enough to be read
 constexpr double label_height_share = 1.0 / 30;  // of the canvas height
 constexpr double label_margin = 8;               // canvas pixels from the corner
 

@@ -11,13 +11,11 @@ TEST(contrast, KnownRatios) {
     double ratio;
   };
   const tcase cases[] = {
-      {{0, 0, 0}, {255, 255, 255}, 21.0},
-      {{255, 255, 255}, {0, 0, 0}, 21.0},
-      {{0, 0, 255}, {0, 0, 0}, 2.444},      // blue on black
-      {{0, 0, 128}, {0, 0, 0}, 1.31},       // navy on black
-      {{100, 100, 100}, {0, 0, 0}, 3.54},   // the menus' grey
-      {{118, 118, 118}, {255, 255, 255}, 4.54},
-      {{7, 7, 7}, {7, 7, 7}, 1.0},
+      {{0, 0, 0}, {255, 255, 255}, 21.0},       {{255, 255, 255}, {0, 0, 0}, 21.0},
+      {{0, 0, 255}, {0, 0, 0}, 2.444},     // blue on black
+      {{0, 0, 128}, {0, 0, 0}, 1.31},      // navy on black
+      {{100, 100, 100}, {0, 0, 0}, 3.54},  // the menus' grey
+      {{118, 118, 118}, {255, 255, 255}, 4.54}, {{7, 7, 7}, {7, 7, 7}, 1.0},
   };
   for (const tcase& c : cases) EXPECT_NEAR(contrast_ratio(c.a, c.b), c.ratio, 0.01);
 }
@@ -53,7 +51,7 @@ TEST(contrast, AColourLiftedOnBlackKeepsItsHue) {
   EXPECT_GE(contrast_ratio(out, {0, 0, 0}), readable_contrast);
   EXPECT_GT(out.b, out.r);  // still blue
   EXPECT_EQ(out.r, out.g);
-  EXPECT_LT(out.r, 255);    // not simply white
+  EXPECT_LT(out.r, 255);  // not simply white
 }
 
 }  // namespace
