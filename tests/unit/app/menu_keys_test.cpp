@@ -85,23 +85,25 @@ TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
                  {2, {confirm}},        // its screen from frame 3
                  {3, {confirm}},        // GAME SPEED 100 -> 75
                  {4, {confirm}},        // -> 50
-                 {5, {confirm}},        // -> 100 again
-                 {6, {tkey::down}},     //
-                 {7, {confirm}},        // AIM GUIDE on
-                 {8, {tkey::up}},       //
-                 {9, {tkey::up}},       // READABLE TEXT
-                 {10, {confirm}},       // on
-                 {11, {tkey::escape}},  // back to OPTIONS
-                 {12, {tkey::escape}}});
+                 {5, {confirm}},        // -> 40
+                 {6, {confirm}},        // -> 100 again
+                 {7, {tkey::down}},     //
+                 {8, {confirm}},        // AIM GUIDE on
+                 {9, {tkey::up}},       //
+                 {10, {tkey::up}},      // READABLE TEXT
+                 {11, {confirm}},       // on
+                 {12, {tkey::escape}},  // back to OPTIONS
+                 {13, {tkey::escape}}});
     const auto frame = [&](size_t i) { return hp.all_frames().at(first + i); };
-    ASSERT_EQ(hp.all_frames().size() - first, 13u);
+    ASSERT_EQ(hp.all_frames().size() - first, 14u);
     EXPECT_TRUE(frame(3).has_text("GAME SPEED= 100 %"));
     EXPECT_TRUE(frame(4).has_text("GAME SPEED= 75 %"));
     EXPECT_TRUE(frame(5).has_text("GAME SPEED= 50 %"));
-    EXPECT_TRUE(frame(6).has_text("GAME SPEED= 100 %"));
-    EXPECT_TRUE(frame(8).has_text("AIM GUIDE= ON"));
-    EXPECT_TRUE(frame(11).has_text("READABLE TEXT= ON"));
-    EXPECT_TRUE(frame(12).has_text("OPTIONS"));
+    EXPECT_TRUE(frame(6).has_text("GAME SPEED= 40 %"));
+    EXPECT_TRUE(frame(7).has_text("GAME SPEED= 100 %"));
+    EXPECT_TRUE(frame(9).has_text("AIM GUIDE= ON"));
+    EXPECT_TRUE(frame(12).has_text("READABLE TEXT= ON"));
+    EXPECT_TRUE(frame(13).has_text("OPTIONS"));
     EXPECT_EQ(app.assists, (tassists{100, true, false}));
     EXPECT_TRUE(app.readable_text);
     EXPECT_EQ(read_file("readable.txt"), "READABLE TEXT=1\r\n");
