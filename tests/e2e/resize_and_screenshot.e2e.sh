@@ -27,19 +27,28 @@ for ((i = 0; i < 50; i++)); do
   [ "$(size_of "$work/wide.png")" = "1000x480" ] && break
 done
 [ "$(size_of "$work/wide.png")" = "1000x480" ] || zb_fail "the window was not resized ($(size_of "$work/wide.png"))"
-sleep 0.5
-zb_shot wide
-left=$(zb_mean "$work/wide.png" "170x480+0+0")
-right=$(zb_mean "$work/wide.png" "170x480+830+0")
-title=$(zb_mean "$work/wide.png" "390x70+305+17")
+# The title's colour drifts, and at a dark moment it (and the edges the
+# extent sees) fades: look over a few seconds of frames for one where the
+# title is lit, then compare its extent with the 640 window's.
+for ((i = 0; i < 30; i++)); do
+  sleep 0.2
+  zb_shot wide
+  left=$(zb_mean "$work/wide.png" "170x480+0+0")
+  right=$(zb_mean "$work/wide.png" "170x480+830+0")
+  title=$(zb_mean "$work/wide.png" "390x70+305+17")
+  zb_brighter "$left" 0.005 && zb_fail "the left bar is not black ($left)"
+  zb_brighter "$right" 0.005 && zb_fail "the right bar is not black ($right)"
+  zb_brighter "$title" 0.03 || continue
+  read -r narrow_w narrow_x < <(zb_title_extent "$work/menu.png")
+  read -r wide_w wide_x < <(zb_title_extent "$work/wide.png")
+  # Not stretched: the title is as wide as in the 640 window, 180 further right.
+  [ $((wide_w - narrow_w)) -le 2 ] && [ $((narrow_w - wide_w)) -le 2 ] || continue
+  [ $((wide_x - narrow_x - 180)) -le 2 ] && [ $((narrow_x + 180 - wide_x)) -le 2 ] || continue
+  break
+done
 echo "bars $left $right, title $title"
-zb_brighter "$left" 0.005 && zb_fail "the left bar is not black ($left)"
-zb_brighter "$right" 0.005 && zb_fail "the right bar is not black ($right)"
+echo "title: ${narrow_w:-?} wide at ${narrow_x:-?} in 640, ${wide_w:-?} wide at ${wide_x:-?} in 1000"
 zb_brighter "$title" 0.03 || zb_fail "no menu title in the middle ($title)"
-# Not stretched: the title is as wide as in the 640 window, 180 further right.
-read -r narrow_w narrow_x < <(zb_title_extent "$work/menu.png")
-read -r wide_w wide_x < <(zb_title_extent "$work/wide.png")
-echo "title: $narrow_w wide at $narrow_x in 640, $wide_w wide at $wide_x in 1000"
 [ $((wide_w - narrow_w)) -le 2 ] && [ $((narrow_w - wide_w)) -le 2 ] || zb_fail "the picture was stretched"
 [ $((wide_x - narrow_x - 180)) -le 2 ] && [ $((narrow_x + 180 - wide_x)) -le 2 ] || zb_fail "the picture is not centred"
 

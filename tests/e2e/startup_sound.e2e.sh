@@ -21,7 +21,14 @@ record() {
   (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec ./zimbozar >"$dir/out.log" 2>&1) &
   game_pid=$!
   local win box status=0
-  win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+  win=$(zb_wait 20 zb_main_window) || {
+    # A window that is late to appear is still being looked into: say what
+    # the game and the X server show.
+    kill -0 "$game_pid" 2>/dev/null && echo "the game still runs" >&2
+    cat "$dir/out.log" >&2
+    xwininfo -root -children >&2 || true
+    zb_fail "no game window in 20 s"
+  }
   sleep 5
   zb_key "$win" Escape
   box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question"
