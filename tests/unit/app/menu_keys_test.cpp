@@ -8,7 +8,7 @@
 #include "world/contrast.h"
 #include <algorithm>
 #include <cstdio>
-#include "support/app_fixture.h"
+#include "support/options_fixture.h"
 
 namespace {
 
@@ -55,25 +55,7 @@ TEST(menu_keys, AFramesPressesAddUp) {
 // The screens that once read Enter and Space differently: OPTIONS opens
 // ASSIST with either, ASSIST changes a line with either and leaves with Esc
 // only.
-class menu_keys_screens : public app_folder_test {
- protected:
-  void SetUp() override {
-    app_folder_test::SetUp();
-    app.open_display(app.fullscreen, app.resolution, false);
-    hp.keep_all_frames(true);
-  }
-  void run_options(const std::map<int64_t, std::vector<tkey>>& keys_after) {
-    const int64_t first = hp.frames_presented();
-    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
-      auto it = keys_after.find(index - first);
-      if (it != keys_after.end())
-        for (tkey k : it->second) p.press(k);
-    };
-    app.show_options();
-    hp.on_frame = nullptr;
-  }
-  tapp app;
-};
+class menu_keys_screens : public options_fixture {};
 
 TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
   for (tkey confirm : {tkey::enter, tkey::space}) {

@@ -5,35 +5,16 @@
 #include <map>
 
 #include "app/app.h"
-#include "support/app_fixture.h"
+#include "support/options_fixture.h"
 
 namespace {
 
 using namespace app_test;
 
-class options_screen_test : public app_folder_test {
+class options_screen_test : public options_fixture {
  protected:
-  void SetUp() override {
-    app_folder_test::SetUp();
-    app.open_display(app.fullscreen, app.resolution, false);
-    hp.keep_all_frames(true);
-  }
-  // Runs the options screen; after presented frame i the keys keys_after[i]
-  // are pressed (Esc by default after the last listed frame).
-  void run_options(const std::map<int64_t, std::vector<tkey>>& keys_after) {
-    const int64_t first = hp.frames_presented();
-    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
-      auto it = keys_after.find(index - first);
-      if (it != keys_after.end())
-        for (tkey k : it->second) p.press(k);
-    };
-    app.show_options();
-    hp.on_frame = nullptr;
-  }
   const tframe& options_frame(int i) const { return hp.all_frames().at(i); }
   std::string prefs_line(int n) { return crlf_lines(read_file("prefs.txt")).at(n - 1); }
-
-  tapp app;
 };
 
 TEST_F(options_screen_test, AVolumeOf50ShowsOnceThenTenAndTenIsSaved) {
