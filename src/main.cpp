@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   }
   if (!real_display()) {
     std::fprintf(stderr,
-                 "zimbozar: no display is available (no X server and no Wayland compositor could be reached); "
-                 "start the game from a desktop session\n");
+                 "zimbozar: no display is available (no X server and no Wayland compositor could be reached: %s); "
+                 "start the game from a desktop session\n",
+                 SDL_GetError());
     SDL_Quit();
     return 1;
   }

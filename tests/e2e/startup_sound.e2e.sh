@@ -22,8 +22,7 @@ record() {
   game_pid=$!
   local win box status=0
   win=$(zb_wait 20 zb_main_window) || {
-    # A window that is late to appear is still being looked into: say what
-    # the game and the X server show.
+    # Say what the game and the X server show.
     kill -0 "$game_pid" 2>/dev/null && echo "the game still runs" >&2
     cat "$dir/out.log" >&2
     xwininfo -root -children >&2 || true
