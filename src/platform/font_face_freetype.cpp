@@ -30,7 +30,7 @@ struct tft_face {
 }  // namespace
 
 bool read_font_face_freetype(const std::string& path, int pixel_size, bool with_bitmap, int first, int last,
-  tface_lines& lines, const tglyph_read& glyph_read) {
+                             tface_lines& lines, const tglyph_read& glyph_read) {
   tft_library ft;
   if (!ft.lib) return false;
   tft_face f;

@@ -64,7 +64,7 @@ bool tables_inside(const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 bool read_font_face_stb(const std::string& path, int pixel_size, bool with_bitmap, int first, int last,
-  tface_lines& lines, const tglyph_read& glyph_read) {
+                        tface_lines& lines, const tglyph_read& glyph_read) {
   std::vector<unsigned char> bytes;
   if (!read_whole_file(path, bytes)) return false;
   // A plain face (no collection), its tables inside the file.
