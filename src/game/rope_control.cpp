@@ -17,6 +17,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "platform/portable_math.h"
 #include "platform/volume.h"
 #include "world/assists.h"
 #include "world/feet.h"
@@ -216,7 +217,7 @@ taim_guide aim_guide(const tworld& w, int pointer_x, int pointer_y) {
         return g;
       }
     }
-    if (std::hypot(probe.x - hand.x, probe.y - hand.y) > hook_reach) return g;
+    if (portable::hypot(probe.x - hand.x, probe.y - hand.y) > hook_reach) return g;
   }
 }
 
