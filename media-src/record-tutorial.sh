@@ -10,14 +10,14 @@
 #
 # usage: media-src/record-tutorial.sh [BUILD_FOLDER [SEED]]
 #   BUILD_FOLDER  holds the autopilot program (default: build)
-#   SEED          the level's seed (default 14); the same seed records the
+#   SEED          the level's seed (default 24); the same seed records the
 #                 same movie, byte for byte
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(dirname "$here")
 build=${1:-$project/build}
-seed=${2:-14}
+seed=${2:-24}
 build_abs=$(cd "$build" 2>/dev/null && pwd) || build_abs=$build
 autopilot=$build_abs/autopilot
 

@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...] [--replay FILE] [--name NAME] [--ending]
+//             [--assist all|NAME,...] [--replay FILE] [--name NAME] [--ending] [--hash]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -26,6 +26,9 @@
 // held, the banana energy, how long and how far the monkey was free after
 // its last hold, and the shots and misses since.
 //
+// --hash prints the state hash of the world as play left it (hash=0x...),
+// so two builds of the game can be compared on the same seeded game.
+//
 // --replay FILE keeps the game as a replay file (the name written in it is
 // the one typed at the game-over screen, or none when the game ended on Esc).
 // --name NAME is the name typed at the game-over screen, and the name the
@@ -43,6 +46,7 @@
 #include "app/app.h"
 #include "autopilot_session.h"
 #include "game/replay_file.h"
+#include "game/world_hash.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/monkey.h"
@@ -58,7 +62,7 @@ void usage() {
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
                "                 [--assist all|speed,speed75,speed40,guide,magnet] [--replay FILE] [--name NAME]\n"
-               "                 [--ending]\n");
+               "                 [--ending] [--hash]\n");
   std::exit(2);
 }
 
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
   std::string replay_path;
   std::string name;
   bool print_ending = false;
+  bool print_hash = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--difficulty")
@@ -173,6 +178,8 @@ int main(int argc, char** argv) {
       game.options.limits.min_interval_ms = static_cast<int>(number_after(i, argc, argv));
     else if (a == "--ending")
       print_ending = true;
+    else if (a == "--hash")
+      print_hash = true;
     else if (a == "--anticipate")
       game.options.limits.anticipate = true;
     else if (a == "--replay") {
@@ -204,10 +211,12 @@ int main(int argc, char** argv) {
   treplay replay;
   if (!replay_path.empty()) game.replay = &replay;
   tending ending;
-  if (print_ending) {
-    game.watch = [&](const tworld& w) { ending.watch(w); };
-    game.at_end = [&](const tworld& w) { ending.print(w); };
-  }
+  uint64_t end_hash = 0;
+  if (print_ending) game.watch = [&](const tworld& w) { ending.watch(w); };
+  game.at_end = [&](const tworld& w) {
+    if (print_ending) ending.print(w);
+    end_hash = hash_world(w);
+  };
   tautopilot_outcome out = play_autopilot_game(hp, app, game);
   if (!name.empty()) replay.name = name;
   if (!replay_path.empty() && !write_replay_file(replay_path, replay)) {
@@ -218,6 +227,7 @@ int main(int argc, char** argv) {
   std::printf("best_height=%d frames=%lld drowned=%d\n", out.best_height, static_cast<long long>(out.frames),
               out.drowned ? 1 : 0);
   if (limits.any() || game.assists.any()) std::printf("survived_s=%.2f\n", out.play_us / 1e6);
+  if (print_hash) std::printf("hash=0x%016llx\n", static_cast<unsigned long long>(end_hash));
   std::fprintf(stderr, "start_height=%d shots=%d misses=%d grabs=%d bananas=%d shown: misses=%d W=%d S=%d A=%d D=%d\n",
                out.start_height, out.shots, out.misses, out.grabs, out.bananas, out.shown.misses,
                out.shown.shortened_frames, out.shown.lengthened_frames, out.shown.swing_left_frames,

@@ -12,6 +12,7 @@
 #include "physics/monkey.h"
 #include "physics/rope.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/portable_math.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ constexpr int tutorial_closing_frames = 45;  // shown after the last lesson is l
 // Game-over screen: keys are thrown away for 40 passes; type after that.
 constexpr int game_over_type_at = 45;
 
-double dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+double dist(double ax, double ay, double bx, double by) { return portable::hypot(ax - bx, ay - by); }
 
 }  // namespace
 
@@ -276,7 +277,7 @@ tautopilot_brain::tshot tautopilot_brain::aim_at(const tvec& target, tvec& from,
     index = chosen;
   }
   const double dx = shot.pointer_x - hs.x, dy = shot.pointer_y - hs.y;
-  const double d = std::hypot(dx, dy);
+  const double d = portable::hypot(dx, dy);
   dir = d > 0 ? tvec{dx / d, dy / d} : tvec{0, 0};
   return shot;
 }
@@ -359,7 +360,7 @@ bool tautopilot_brain::best_shot(tshot& out, double above_y, bool need_higher) c
     // The centre, and either side of it across the line of the shot, so a
     // ball half hidden behind another can still be hit.
     const double dx = m->x - c.x, dy = m->y - c.y;
-    const double d = std::hypot(dx, dy);
+    const double d = portable::hypot(dx, dy);
     if (!(d > 0)) continue;
     const tvec across{-dy / d, dx / d};
     for (double side : aim_sides) {
@@ -386,7 +387,7 @@ bool tautopilot_brain::plan_miss(tshot& out) const {
   for (int deg = -160; deg <= -20; deg += 5) {
     const double rad = deg * std::numbers::pi / 180.0;
     tvec from, dir;
-    const tshot s = aim_at({c.x + std::cos(rad) * 600, c.y + std::sin(rad) * 600}, from, dir);
+    const tshot s = aim_at({c.x + portable::cos(rad) * 600, c.y + portable::sin(rad) * 600}, from, dir);
     if (dir.x == 0 && dir.y == 0) continue;
     double clearance = 1e18;
     for (int n = 1; n <= hook_flight_frames; ++n) {

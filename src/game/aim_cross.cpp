@@ -6,6 +6,7 @@
 #include "physics/monkey.h"
 #include "physics/view.h"
 #include "platform/platform.h"
+#include "platform/portable_math.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void place_aim_cross(tworld& w) {
   w.aim_cross_shown = p.controller_aims() && w.monkey;
   if (!w.aim_cross_shown) return;
   const double sx = p.aim_stick_x(), sy = p.aim_stick_y();
-  const double d = std::hypot(sx, sy);
+  const double d = portable::hypot(sx, sy);
   if (d > 0.0) {
     w.aim_cross_dx = sx / d;
     w.aim_cross_dy = sy / d;

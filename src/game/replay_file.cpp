@@ -1,11 +1,10 @@
 #include "game/replay_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 
+#include "platform/crc32.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -16,17 +15,6 @@ constexpr size_t magic_bytes = 4;
 constexpr size_t checksum_bytes = 4;
 // Bytes from the magic to the texts.
 constexpr size_t fixed_header_bytes = 36;
-
-uint32_t crc_of(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes at most a uInt at a time.
-  while (!bytes.empty()) {
-    const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n));
-    bytes.remove_prefix(n);
-  }
-  return static_cast<uint32_t>(crc);
-}
 
 class tout {
  public:
@@ -172,7 +160,7 @@ std::string encode_replay(const treplay& r) {
     o.zigzag(static_cast<int64_t>(run.input.y) - last.y);
     last = run.input;
   }
-  o.u32(crc_of(o.bytes));
+  o.u32(crc32_of(o.bytes));
   return std::move(o.bytes);
 }
 
@@ -184,7 +172,7 @@ treplay_error decode_replay(std::string_view bytes, treplay& r) {
     return treplay_error::not_a_replay;
   const std::string_view body = bytes.substr(0, bytes.size() - checksum_bytes);
   tin crc_in(bytes.substr(body.size()));
-  if (crc_in.u32() != crc_of(body)) return treplay_error::checksum;
+  if (crc_in.u32() != crc32_of(body)) return treplay_error::checksum;
 
   tin in(body.substr(magic_bytes));
   if (in.u8() != replay_format_version) return treplay_error::newer_format;

@@ -23,7 +23,7 @@
 //           pointer's change from the previous run, x then y, as zigzag
 //           varints (7 bits a byte, low first; zigzag keeps small negative
 //           numbers small)
-//   u32     CRC-32 (zlib's) of every byte before it
+//   u32     CRC-32 (as zlib computes it) of every byte before it
 // A frame repeats the input of the frame before it more often than not, so a
 // run of equal frames costs a few bytes however long it is.
 #include <cstdint>

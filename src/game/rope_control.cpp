@@ -17,6 +17,7 @@
 #include "physics/rope.h"
 #include "physics/sparks_fx.h"
 #include "platform/platform.h"
+#include "platform/portable_math.h"
 #include "platform/volume.h"
 #include "world/assists.h"
 #include "world/feet.h"
@@ -190,11 +191,8 @@ taim_guide aim_guide(const tworld& w, int pointer_x, int pointer_y) {
   if (!w.monkey || !w.rope || !w.hook || w.rope->attached != 0 || w.hook->state != 0) return g;
   if (!(w.monkey->energy > energy_to_fire) || w.monkey->balls.size() <= monkey_right_hand) return g;
   // The monkey's centre as a shot reckons it (tbody::update_centre).
-  double sx = 0, sy = 0;
-  for (const auto& b : w.monkey->balls) {
-    sx += b->x;
-    sy += b->y;
-  }
+  double sx = 0;
+  for (const auto& b : w.monkey->balls) sx += b->x;
   const double centre_x = sx / static_cast<double>(w.monkey->balls.size());
   const tball& hand = *w.monkey->balls[hand_for_pointer(w, centre_x, pointer_x)];
   const tshot_line line = line_to_pointer(w.view(), hand, pointer_x, pointer_y);
@@ -219,7 +217,7 @@ taim_guide aim_guide(const tworld& w, int pointer_x, int pointer_y) {
         return g;
       }
     }
-    if (std::hypot(probe.x - hand.x, probe.y - hand.y) > hook_reach) return g;
+    if (portable::hypot(probe.x - hand.x, probe.y - hand.y) > hook_reach) return g;
   }
 }
 

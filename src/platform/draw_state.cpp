@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
+#include "platform/portable_math.h"
 
 double tdraw_state::drawn_alpha() const { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
 
@@ -13,7 +14,7 @@ uint8_t tdraw_state::alpha_byte() const { return static_cast<uint8_t>(std::lroun
 
 tquad_transform::tquad_transform(const tdraw_state& state, double x, double y) : x_(x), y_(y) {
   const double r = state.rotation * (M_PI / 180.0);
-  const double c = std::cos(r), s = std::sin(r);
+  const double c = portable::cos(r), s = portable::sin(r);
   ix_ = c * state.scale_x;
   iy_ = -s * state.scale_y;
   jx_ = s * state.scale_x;

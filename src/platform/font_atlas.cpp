@@ -1,13 +1,12 @@
 #include "platform/font_atlas.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include "platform/font_face.h"
 
 namespace {
 
@@ -19,25 +18,6 @@ constexpr int glyph_padding = 8;
 // A face with more glyph pixels than this is not a text font we can use
 // (guards the atlas allocation against a hostile file with huge glyphs).
 constexpr long max_atlas_pixels = 64L * 1024 * 1024;
-
-double from_26_6(long v) { return static_cast<double>(v) / 64.0; }
-
-struct tft_library {
-  FT_Library lib = nullptr;
-  tft_library() {
-    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-  }
-  ~tft_library() {
-    if (lib) FT_Done_FreeType(lib);
-  }
-};
-
-struct tft_face {
-  FT_Face face = nullptr;
-  ~tft_face() {
-    if (face) FT_Done_Face(face);
-  }
-};
 
 struct tpending_bitmap {
   int code = 0;
@@ -54,50 +34,25 @@ bool tfont_atlas::load(const std::string& path, int pixel_size, bool with_bitmap
   pixel_size_ = pixel_size;
   if (pixel_size <= 0 || pixel_size > 1024) return false;
 
-  tft_library ft;
-  if (!ft.lib) return false;
-  tft_face f;
-  if (FT_New_Face(ft.lib, path.c_str(), 0, &f.face) != 0) return false;
-  // Latin-1 bytes are the first 256 Unicode code points.
-  FT_Select_Charmap(f.face, FT_ENCODING_UNICODE);
-  if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixel_size)) != 0) return false;
-
-  ascender_ = from_26_6(f.face->size->metrics.ascender);
-  descender_ = from_26_6(f.face->size->metrics.descender);
-
+  tface_lines lines;
   std::vector<tpending_bitmap> bitmaps;
   long total_pixels = 0;
-  for (int c = first_char; c <= last_char; ++c) {
-    // A character the face lacks gets the face's missing-glyph box (index 0),
-    // so that it still takes room as in any text renderer.
-    FT_UInt index = FT_Get_Char_Index(f.face, static_cast<FT_ULong>(c));
-    if (FT_Load_Glyph(f.face, index, FT_LOAD_DEFAULT) != 0) continue;
-    FT_GlyphSlot slot = f.face->glyph;
-    tglyph& g = glyphs_[c];
-    g.advance = from_26_6(slot->advance.x);
-    if (!with_bitmap) continue;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-    const FT_Bitmap& bm = slot->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) continue;
-    int w = static_cast<int>(bm.width);
-    int h = static_cast<int>(bm.rows);
-    if (w + 2 * glyph_padding > atlas_row_width) continue;
-    total_pixels += static_cast<long>(w + 2 * glyph_padding) * (h + 2 * glyph_padding);
-    if (total_pixels > max_atlas_pixels) return false;
-    g.left = slot->bitmap_left;
-    g.top = static_cast<int>(ascender_) - slot->bitmap_top;
-    tpending_bitmap pb;
-    pb.code = c;
-    pb.w = w;
-    pb.h = h;
-    pb.coverage.resize(static_cast<size_t>(w) * h);
-    for (int row = 0; row < h; ++row) {
-      const unsigned char* src = bm.buffer + static_cast<long>(row) * bm.pitch;
-      if (bm.pitch < 0) src = bm.buffer + static_cast<long>(h - 1 - row) * -bm.pitch;
-      std::copy(src, src + w, pb.coverage.begin() + static_cast<long>(row) * w);
-    }
-    bitmaps.push_back(std::move(pb));
-  }
+  const bool read =
+      read_font_face(path, pixel_size, with_bitmap, first_char, last_char, lines, [&](int c, tface_glyph&& fg) {
+        tglyph& g = glyphs_[c];
+        g.advance = fg.advance;
+        if (fg.w <= 0 || fg.h <= 0) return true;
+        if (fg.w + 2 * glyph_padding > atlas_row_width) return true;
+        total_pixels += static_cast<long>(fg.w + 2 * glyph_padding) * (fg.h + 2 * glyph_padding);
+        if (total_pixels > max_atlas_pixels) return false;
+        g.left = fg.left;
+        g.top = static_cast<int>(lines.ascender) - fg.top;
+        bitmaps.push_back({c, fg.w, fg.h, std::move(fg.coverage)});
+        return true;
+      });
+  if (!read) return false;
+  ascender_ = lines.ascender;
+  descender_ = lines.descender;
   loaded_ = true;
   if (!with_bitmap) return true;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/portable_math.h"
+
 namespace {
 
 // The game keys each control of the controller stands for.
@@ -78,7 +80,7 @@ void tgamepad_input::update(const tpad_state& pad, tframe_input& input) {
   held_ = now;
 
   const double x = pad.axis(tpad_axis::right_x), y = pad.axis(tpad_axis::right_y);
-  const bool aiming = std::hypot(x, y) > aim_dead_zone;
+  const bool aiming = portable::hypot(x, y) > aim_dead_zone;
   if (aiming) {
     input.move_aim_stick(x, y);
   } else if (aiming_) {

@@ -1,6 +1,20 @@
 #include "platform/streams.h"
 
-#include <bit>
+#include <cstring>
+
+namespace {
+
+// The same bits read as another type of the same size (std::bit_cast, which
+// the web build's library lacks).
+template <typename tto, typename tfrom>
+tto bits_as(tfrom from) {
+  static_assert(sizeof(tto) == sizeof(tfrom));
+  tto to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
+}  // namespace
 
 bool tfile_reader::open(const std::string& path) {
   close();
@@ -52,7 +66,7 @@ bool tfile_reader::read_int32(int32_t& value) {
 bool tfile_reader::read_float32(float& value) {
   int32_t bits = 0;
   bool ok = read_int32(bits);
-  value = ok ? std::bit_cast<float>(bits) : 0.0f;
+  value = ok ? bits_as<float>(bits) : 0.0f;
   return ok;
 }
 
@@ -66,4 +80,4 @@ void tbyte_writer::write_int32(int32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<char>((u >> shift) & 0xff));
 }
 
-void tbyte_writer::write_float32(float value) { write_int32(std::bit_cast<int32_t>(value)); }
+void tbyte_writer::write_float32(float value) { write_int32(bits_as<int32_t>(value)); }

@@ -1,7 +1,9 @@
 #include "platform/text.h"
 
-#include <charconv>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -108,13 +110,15 @@ double to_double(std::string_view t) {
       i = j;
     }
   }
-  double v = 0;
-  auto [end, err] = std::from_chars(t.data() + number, t.data() + i, v, std::chars_format::general);
-  if (err == std::errc::result_out_of_range) {
-    v = decimal_magnitude(t.substr(number, i - number)) > 0 ? std::numeric_limits<double>::max() : 0.0;
-  } else if (err != std::errc()) {
-    v = 0;
-  }
+  // strtod rounds correctly as from_chars does (which the web build's
+  // library lacks for doubles); the game never changes the C locale, so the
+  // point is the decimal point.
+  const std::string digits_text(t.substr(number, i - number));
+  errno = 0;
+  double v = std::strtod(digits_text.c_str(), nullptr);
+  // Too large reads as the largest double; too small is what strtod gives
+  // (a denormal, or 0).
+  if (errno == ERANGE && decimal_magnitude(digits_text) > 0) v = std::numeric_limits<double>::max();
   return negative ? -v : v;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/portable_math.h"
+
 namespace {
 constexpr double normal_frame_ms = 1000.0 / 60.0;
 }  // namespace
@@ -31,5 +33,5 @@ double assisted_frame_ms(int game_speed) {
 }
 
 bool magnet_catches(double hx, double hy, double hr, double bx, double by, double br) {
-  return std::hypot(hx - bx, hy - by) < hr + br + magnet_reach;
+  return portable::hypot(hx - bx, hy - by) < hr + br + magnet_reach;
 }

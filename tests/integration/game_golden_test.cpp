@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t golden_seed = 1;
 constexpr int64_t golden_frames = 3000;
-constexpr uint64_t golden_hash = 0x4cede1b9e8e78342ull;
+constexpr uint64_t golden_hash = 0x71e2ce7abcac94c2ull;
 
 class golden_game_test : public headless_test {
  protected:

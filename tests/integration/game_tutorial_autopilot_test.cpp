@@ -61,7 +61,7 @@ TEST_F(autopilot_game_test, an_easy_game_climbs_drowns_and_enters_the_score_tabl
 TEST_F(autopilot_game_test, the_tutorial_lessons_show_every_control) {
   tautopilot_game game;
   game.difficulty = difficulty_easy;
-  game.seed = 14;
+  game.seed = 24;
   game.record = true;
   game.options.tutorial = true;
   game.options.frame_limit = 3000;
