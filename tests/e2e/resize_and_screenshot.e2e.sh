@@ -16,6 +16,20 @@ size_of() { identify -format '%wx%h' "$1"; }
 
 zb_start_small_game
 zb_wait_small_menu
+# The title's colour drifts, and at a dark moment its faint edges fall below
+# what the extent sees: the title's extent is the widest seen over a few
+# seconds of frames, in the 640 window as in the 1000 one.
+narrow_w=0
+narrow_x=0
+for ((i = 0; i < 20; i++)); do
+  zb_shot narrow
+  read -r w x < <(zb_title_extent "$work/narrow.png")
+  if [ "$w" -gt "$narrow_w" ] && [ "$w" -lt 400 ]; then
+    narrow_w=$w
+    narrow_x=$x
+  fi
+  sleep 0.15
+done
 
 echo "== the window made 1000 x 480: the 640 x 480 menu sits between two bars of 180"
 # At the screen's left edge, so the whole window stays on the 1280 wide screen.
@@ -27,9 +41,8 @@ for ((i = 0; i < 50; i++)); do
   [ "$(size_of "$work/wide.png")" = "1000x480" ] && break
 done
 [ "$(size_of "$work/wide.png")" = "1000x480" ] || zb_fail "the window was not resized ($(size_of "$work/wide.png"))"
-# The title's colour drifts, and at a dark moment it (and the edges the
-# extent sees) fades: look over a few seconds of frames for one where the
-# title is lit, then compare its extent with the 640 window's.
+# Look over a few seconds of frames for one where the title is lit, then
+# compare its extent with the widest one of the 640 window.
 for ((i = 0; i < 30; i++)); do
   sleep 0.2
   zb_shot wide
@@ -39,7 +52,6 @@ for ((i = 0; i < 30; i++)); do
   zb_brighter "$left" 0.005 && zb_fail "the left bar is not black ($left)"
   zb_brighter "$right" 0.005 && zb_fail "the right bar is not black ($right)"
   zb_brighter "$title" 0.03 || continue
-  read -r narrow_w narrow_x < <(zb_title_extent "$work/menu.png")
   read -r wide_w wide_x < <(zb_title_extent "$work/wide.png")
   # Not stretched: the title is as wide as in the 640 window, 180 further right.
   [ $((wide_w - narrow_w)) -le 2 ] && [ $((narrow_w - wide_w)) -le 2 ] || continue
