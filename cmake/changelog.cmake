@@ -13,9 +13,9 @@ set(zb_changelog_maintainer "The Zimbozar developers <games@zimbozar.example.org
 set(zb_weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(zb_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 
-# The date as RFC 2822 wants it ("Mon, 14 Dec 2026 00:00:00 +0000"), by
-# Sakamoto's weekday rule.
-function(zb_rfc2822_date iso out)
+# The date and minute past midnight as RFC 2822 wants them ("Mon, 14 Dec
+# 2026 00:59:00 +0000"), by Sakamoto's weekday rule.
+function(zb_rfc2822_date iso minute out)
   string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _ "${iso}")
   math(EXPR y "${CMAKE_MATCH_1}")
   math(EXPR m "${CMAKE_MATCH_2}")
@@ -30,7 +30,10 @@ function(zb_rfc2822_date iso out)
   math(EXPR wd "(${yy} + ${yy} / 4 - ${yy} / 100 + ${yy} / 400 + ${t} + ${d}) % 7")
   list(GET zb_weekdays ${wd} wday)
   list(GET zb_months ${i} mon)
-  set(${out} "${wday}, ${CMAKE_MATCH_3} ${mon} ${y} 00:00:00 +0000" PARENT_SCOPE)
+  if(minute LESS 10)
+    set(minute "0${minute}")
+  endif()
+  set(${out} "${wday}, ${CMAKE_MATCH_3} ${mon} ${y} 00:${minute}:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # A changelog entry as text for XML: one line, no Markdown code marks, <, >
@@ -50,6 +53,9 @@ set(ZB_METAINFO_RELEASES "")
 set(ZB_DEBIAN_CHANGELOG "")
 set(zb_release "")       # the version whose entries are being read
 set(zb_release_date "")
+# Releases of one day follow one another a minute apart in the Debian
+# changelog (the newest at 00:59), whose dates must grow from entry to entry.
+set(zb_release_minute 59)
 set(zb_item "")          # the entry being read, its lines joined
 set(zb_items "")         # the release's entries (a CMake list)
 
@@ -78,7 +84,7 @@ macro(zb_end_release)
       string(REPLACE "@ZB_SEMICOLON@" ";" deb "${deb}")
       string(APPEND ZB_DEBIAN_CHANGELOG "  * ${deb}\n")
     endforeach()
-    zb_rfc2822_date(${zb_release_date} deb_date)
+    zb_rfc2822_date(${zb_release_date} ${zb_release_minute} deb_date)
     string(APPEND ZB_METAINFO_RELEASES "        </ul>\n      </description>\n    </release>\n")
     string(APPEND ZB_DEBIAN_CHANGELOG "\n -- ${zb_changelog_maintainer}  ${deb_date}\n\n")
     set(zb_items "")
@@ -89,6 +95,11 @@ foreach(line IN LISTS zb_changelog_lines)
   if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
     zb_end_release()
     set(zb_release ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2 STREQUAL zb_release_date AND zb_release_minute GREATER 0)
+      math(EXPR zb_release_minute "${zb_release_minute} - 1")
+    else()
+      set(zb_release_minute 59)
+    endif()
     set(zb_release_date ${CMAKE_MATCH_2})
     if(ZB_VERSION STREQUAL "")
       set(ZB_VERSION ${zb_release})
