@@ -69,6 +69,7 @@ void tapp::run() {
       case item_options: show_options(); break;
       case item_credits: show_credits(); break;
       case item_scores: scores_sequence(); break;
+      case main_item_daily: play_daily(); break;
       case item_quit: quit_game();
       default: break;
     }

@@ -17,6 +17,9 @@
 
 class tworld;
 
+// The main menu's answer for DAILY CLIMB (shown while ONLINE is on).
+constexpr int main_item_daily = 8;
+
 // Indices of score_tables.
 constexpr int easy_table = 0;
 constexpr int medium_table = 1;
@@ -76,6 +79,10 @@ class tapp {
   virtual void show_scores(int table);
   // The WORLD pages of SCORES (ONLINE on): the board's tables.
   virtual void show_world();
+  // DAILY CLIMB (ONLINE on): the day's seed from the board, tries on EASY's
+  // rules, the day's top ten after each; true from the results to climb again.
+  virtual void play_daily();
+  virtual bool show_daily_results(const std::string& day);
   // Plays the replay file of a score entry, at the screen size it was
   // recorded on; one made by another version is checked first and, when it
   // no longer plays to its recorded end, only a message says so.

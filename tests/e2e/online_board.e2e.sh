@@ -5,7 +5,8 @@
 # autopilot game, as a game that entered the EASY table leaves it) is sent,
 # kept by the board and shown on SCORES, WORLD. Then, with the board
 # stopped, another run stays in the outbox while the game plays on, and is
-# delivered once the board is back on the same port.
+# delivered once the board is back on the same port. Last, DAILY CLIMB
+# starts a try on the board's seed of the day and shows the day's table.
 #   online_board.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -25,7 +26,7 @@ start_board() {
   board_pid=$!
   local i
   for ((i = 0; i < 100; i++)); do
-    port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/board.out" 2>/dev/null | head -1)
+    port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/board.out" 2>/dev/null | head -1 || true)
     [ -n "$port" ] && return 0
     sleep 0.1
   done
@@ -160,4 +161,21 @@ id=$(tail -1 "$work/game/own-runs.txt")
 curl -s --max-time 5 "http://127.0.0.1:$port/v1/runs/$id" | grep -q '"name":"FIRSTRUN"' ||
   zb_fail "the board has no run $id"
 zb_alive "after the delivery"
-echo "ONLINE against the real board: sent, shown, kept while away, delivered"
+
+echo "== DAILY CLIMB: the day's seed from the board, a try, the day's table"
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+start_game
+# DAILY CLIMB stands second on the main menu while ONLINE is on.
+keys Down Return
+sleep 4
+zb_shot daily_play
+zb_alive "in the daily climb"
+# Esc ends the try, Esc leaves GAME OVER; the day's table follows.
+keys Escape
+sleep 1.5
+keys Escape
+sleep 2
+zb_shot daily_results
+zb_alive "on the day's table"
+echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played"
