@@ -90,8 +90,15 @@ keys() {
   done
 }
 
+# game_tcp: the game's TCP connections, one line each.
+game_tcp() { ss -tnp 2>/dev/null | grep "pid=$game_pid," || true; }
+
 start_game
-sleep 3
+# With ONLINE off the game opens no connection at all while a run waits.
+for ((i = 0; i < 15; i++)); do
+  [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE off: $(game_tcp)"
+  sleep 0.2
+done
 [ "$(runs_waiting)" -eq 1 ] || zb_fail "a run was sent with ONLINE off"
 [ ! -e "$work/game/player.key" ] || zb_fail "a key was made with ONLINE off"
 
@@ -116,6 +123,10 @@ echo "== the waiting run goes to the board"
 waits 60 on_board FIRSTRUN || zb_fail "the board never showed the run: $(cat "$work/board.log")"
 waits 10 no_runs_waiting || zb_fail "the run stayed in the outbox after the board kept it"
 waits 10 test -s "$work/game/own-runs.txt" || zb_fail "the game did not note the board's number of its run"
+# The look for connections sees them: the game keeps its connection to the
+# board open for the next request.
+has_tcp() { [ -n "$(game_tcp)" ]; }
+waits 5 has_tcp || zb_fail "no connection of the game's is seen, even with ONLINE on"
 
 echo "== SCORES, WORLD"
 # Back on the main menu at OPTIONS: SCORES is two lines down; WORLD the
