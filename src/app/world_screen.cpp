@@ -100,6 +100,9 @@ void tapp::show_world() {
               (std::filesystem::path(folder) / ("run-" + std::to_string(downloading_id) + ".zbr")).string();
           if (write_replay_file(path, r)) {
             watch_replay(path);
+            // Watched, it goes: downloads do not pile up in the folder.
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
             p.flush_keys();
           } else {
             download_trouble = "THE REPLAY COULD NOT BE KEPT";

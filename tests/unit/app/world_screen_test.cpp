@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/world_table.h"
+#include "game/replay_file.h"
 #include "support/options_fixture.h"
 
 namespace {
@@ -114,6 +115,45 @@ TEST_F(world_screen_test, LeftAndRightTurnThePagesAndADamagedReplayIsNotShown) {
   EXPECT_TRUE(last_has("THE REPLAY FROM THE BOARD IS DAMAGED"));
   ASSERT_EQ(hp.requests().size(), 3u);
   EXPECT_EQ(hp.requests()[2].url, "http://board.test/v1/runs/3/replay");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(world_screen_test, AWorldRunsReplayIsDownloadedShownAndNotKept) {
+  // A short game of this version on this screen: it plays as recorded, and
+  // since it is no whole game (its end state is made up) the screen then
+  // says it did not end as recorded, as for a local replay.
+  treplay r;
+  r.difficulty = 1;
+  r.screen_width = app.screen_width;
+  r.screen_height = app.screen_height;
+  r.seed = 77;
+  r.game_version = game_version();
+  r.name = "ANN";
+  for (int i = 0; i < 30; ++i) r.add_frame(treplay_input{0, 512, 384});
+  const std::string bytes = encode_replay(r);
+  hp.board = [&](const tnet_request& q) -> std::optional<tnet_answer> {
+    if (q.url == "http://board.test/v1/runs/7/replay") return answered(200, bytes);
+    return answered(200, easy_answer);
+  };
+  hp.set_frame_limit(hp.frames_presented() + 3000);
+  try {
+    run_world({{3, {tkey::down}}, {4, {tkey::enter}}, {80, {tkey::escape}}, {120, {tkey::escape}}});
+  } catch (const theadless_limit& l) {
+    FAIL() << l.what;
+  } catch (const tprocess_end& e) {
+    FAIL() << "ended " << e.status << " " << (hp.dialogs().empty() ? "" : hp.dialogs().back().text);
+  }
+  bool replayed = false;
+  for (const tframe& f : hp.all_frames()) replayed = replayed || f.has_text("REPLAY");
+  EXPECT_TRUE(replayed);
+  bool told = false;
+  for (const tframe& f : hp.all_frames()) told = told || f.has_text("THIS REPLAY WAS RECORDED BY ANOTHER VERSION");
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(last_has("WORLD EASY")) << "back on the table after the replay";
+  EXPECT_FALSE(std::filesystem::exists(std::string(world_folder_name) + "/run-7.zbr"));
 }
 
 }  // namespace
