@@ -61,12 +61,37 @@ TEST_F(daily_climb_test, TheMainMenuOffersItOnlyWhileOnlineIsOn) {
 
 TEST_F(daily_climb_test, WithoutTheBoardItSaysSoAndGoesBack) {
   ASSERT_TRUE(app.online->set_on(true));
-  run({{3, {tkey::enter}}}, [&] { app.play_daily(); });
-  EXPECT_TRUE(any_frame_has("THE BOARD CANNOT BE REACHED"));
-  ASSERT_EQ(hp.requests().size(), 1u);
-  EXPECT_EQ(hp.requests()[0].method, "POST");
-  EXPECT_EQ(hp.requests()[0].url, "http://board.test/v1/daily/start");
-  EXPECT_LT(hp.all_frames().size(), 10u) << "no game was played";
+  struct tcase {
+    const char* what;
+    bool board;
+    std::optional<tnet_answer> answer;
+    const char* shown;
+  };
+  const tcase cases[] = {
+      {"no network", false, std::nullopt, "THE BOARD CANNOT BE REACHED"},
+      {"garbage", true, answered(200, "\x01garbage"), "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"a seed out of range", true, answered(200, R"({"day":"2026-12-14","seed":0})"),
+       "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"busy", true, answered(503, R"({"error":"the board is busy"})"), "THE BOARD IS BUSY"},
+      {"a huge answer", true, answered(200, std::string(2u << 20, ' ')), "THE BOARD'S ANSWER WAS TOO LONG"},
+      {"silence", true, std::nullopt, "THE BOARD DID NOT ANSWER IN TIME"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    hp.board = nullptr;
+    if (c.board) hp.board = [&](const tnet_request&) { return c.answer; };
+    const size_t requests = hp.requests().size();
+    const size_t frames = hp.all_frames().size();
+    hp.set_frame_limit(hp.frames_presented() + 2000);
+    // The message goes by itself after a few seconds.
+    run({}, [&] { app.play_daily(); });
+    bool said = false;
+    for (size_t i = frames; i < hp.all_frames().size(); ++i) said = said || hp.all_frames()[i].has_text(c.shown);
+    EXPECT_TRUE(said);
+    ASSERT_EQ(hp.requests().size(), requests + 1);
+    EXPECT_EQ(hp.requests().back().method, "POST");
+    EXPECT_EQ(hp.requests().back().url, "http://board.test/v1/daily/start");
+  }
 }
 
 TEST_F(daily_climb_test, ATryIsPlayedFromTheBoardsSeedAndTheDaysTableFollows) {
