@@ -34,7 +34,7 @@ if(ZB_DPKG_SHLIBDEPS)
 else()
   # Without dpkg-shlibdeps (package dpkg-dev) the libraries are named here.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libfreetype6, libopengl0, "
+      "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-image-2.0-0, libfreetype6, libopengl0, libcurl4, libsodium23, "
       "${zb_runtime_extras}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base, zenity")

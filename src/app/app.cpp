@@ -46,6 +46,10 @@ void tapp::run() {
   assists = read_assists(plat().folders().user_file(assist_file_path));
   readable_text = read_readable_text(plat().folders().user_file(readable_file_path));
   p.set_key_bindings(read_controls(p.folders().user_file(controls_file_path)));
+  online->load();
+  p.between_frames = [weak = std::weak_ptr<tonline>(online)] {
+    if (const auto o = weak.lock()) o->between_frames();
+  };
   open_display(fullscreen, resolution, false);
   show_splash();
   for (auto& table : score_tables) {
@@ -65,6 +69,7 @@ void tapp::run() {
       case item_options: show_options(); break;
       case item_credits: show_credits(); break;
       case item_scores: scores_sequence(); break;
+      case main_item_daily: play_daily(); break;
       case item_quit: quit_game();
       default: break;
     }
@@ -101,7 +106,10 @@ void tapp::play_sequence() {
         // scores.txt first: a crash before the replay is written leaves an
         // entry without one, never a replay without its entry.
         save_scores();
-        if (place >= 0 && world->replay_recording) keep_entry_replay(*world->replay_recording);
+        if (place >= 0 && world->replay_recording) {
+          keep_entry_replay(*world->replay_recording);
+          online->keep_run(*world->replay_recording);
+        }
         tidy_entry_replays(score_tables);
       }
       if (world->quit_after_game) quit_game();
@@ -114,7 +122,10 @@ void tapp::scores_sequence() {
   int table = first_score_item;
   for (;;) {
     table = choose_score_table(table);
-    if (table > 0) show_scores(table - 1);
+    if (table > score_table_count)
+      show_world();
+    else if (table > 0)
+      show_scores(table - 1);
     if (table < 0) return;
   }
 }

@@ -4,9 +4,11 @@
 // run() is the start-up order and the main loop of the program.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/colours.h"
+#include "app/online.h"
 #include "game/media.h"
 #include "platform/list.h"
 #include "platform/platform.h"
@@ -14,6 +16,9 @@
 #include "world/score.h"
 
 class tworld;
+
+// The main menu's answer for DAILY CLIMB (shown while ONLINE is on).
+constexpr int main_item_daily = 8;
 
 // Indices of score_tables.
 constexpr int easy_table = 0;
@@ -41,6 +46,10 @@ class tapp {
   // keep a contrast of at least 4.5:1 against what is behind them. No assist.
   bool readable_text = false;
 
+  // ONLINE: the board, the player's key and the runs waiting to be sent.
+  // Shared with the platform's work between frames, which must not outlive it.
+  std::shared_ptr<tonline> online = std::make_shared<tonline>();
+
   // EASY, MEDIUM, HARD; filled with ten entries each by run().
   score_table_array score_tables;
 
@@ -61,11 +70,19 @@ class tapp {
   virtual void show_options();
   virtual void show_assists();
   virtual void show_key_options();
+  // The ONLINE screen: what becomes public, ONLINE on or off, FORGET ME.
+  virtual void show_online();
   virtual void load_settings();
   virtual void default_settings();
   virtual void save_settings();
   virtual void show_credits();
   virtual void show_scores(int table);
+  // The WORLD pages of SCORES (ONLINE on): the board's tables.
+  virtual void show_world();
+  // DAILY CLIMB (ONLINE on): the day's seed from the board, tries on EASY's
+  // rules, the day's top ten after each; true from the results to climb again.
+  virtual void play_daily();
+  virtual bool show_daily_results(const std::string& day);
   // Plays the replay file of a score entry, at the screen size it was
   // recorded on; one made by another version is checked first and, when it
   // no longer plays to its recorded end, only a message says so.

@@ -14,8 +14,9 @@
 #include "platform/text.h"
 
 namespace {
-constexpr double title_y = 30;        // layout units
-constexpr double menu_item_gap = 80;  // layout units between menu items
+constexpr double title_y = 30;               // layout units
+constexpr double menu_item_gap = 80;         // layout units between menu items
+constexpr double menu_item_gap_online = 72;  // with DAILY CLIMB, one line more
 
 // Whether Enter, Space or Esc was pressed since the previous frame, tested in
 // that order (a press is counted once).
@@ -108,8 +109,20 @@ int tapp::main_menu(int selected) {
   menu.title = "ZIMBOZAR";
   menu.esc_quits = true;
   const double unit = layout_unit(*this);
-  for (int k = 1; k <= 7; ++k) menu.items.push_back({main_items[k - 1], (k + 1) * menu_item_gap * unit});
-  return run_menu_frame(*this, menu, selected);
+  if (!online->active()) {
+    for (int k = 1; k <= 7; ++k) menu.items.push_back({main_items[k - 1], (k + 1) * menu_item_gap * unit});
+    return run_menu_frame(*this, menu, selected);
+  }
+  // With ONLINE on, DAILY CLIMB stands second, the lines a little closer;
+  // the answer is the item's number as without it (DAILY CLIMB is 8).
+  const int shown = selected == main_item_daily ? 2 : (selected >= 2 ? selected + 1 : selected);
+  for (int k = 1; k <= 8; ++k) {
+    const char* text = k == 1 ? main_items[0] : (k == 2 ? "DAILY CLIMB" : main_items[k - 2]);
+    menu.items.push_back({text, (k + 1) * menu_item_gap_online * unit});
+  }
+  const int chosen = run_menu_frame(*this, menu, shown);
+  if (chosen == 2) return main_item_daily;
+  return chosen > 2 ? chosen - 1 : chosen;
 }
 
 int tapp::play_menu(int selected) {

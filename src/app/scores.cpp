@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/colours.h"
@@ -24,6 +25,7 @@ const char* const scores_path = "scores.txt";
 constexpr double chooser_top = 100;  // layout units
 constexpr double chooser_gap = 80;   // layout units
 const char* const chooser_items[] = {"EASY", "MEDIUM", "HARD"};
+const char* const world_item = "WORLD";
 
 // The table screen.
 constexpr double title_y = 30;        // layout units
@@ -39,6 +41,12 @@ const char* const widest_place = "10";
 const char* const table_titles[] = {"EASY HIGH SCORES", "MEDIUM HIGH SCORES", "HARD HIGH SCORES"};
 constexpr double replay_hint_y = 700;      // layout units
 constexpr double replay_hint_scale = 0.2;  // factor of W / 1024
+// Notes from ONLINE (a run the board refused, a damaged file), shown once,
+// under the hint.
+constexpr double notes_y = 735;   // layout units
+constexpr double notes_gap = 16;  // layout units
+constexpr double notes_scale = 0.12;
+constexpr size_t notes_shown = 2;
 }  // namespace
 
 std::string score_table_title(int table) {
@@ -102,6 +110,9 @@ int tapp::choose_score_table(int selected) {
   const double unit = layout_unit(*this);
   for (int k = 1; k <= score_table_count; ++k)
     menu.items.push_back({chooser_items[k - 1], chooser_top * unit + (k + 1) * (chooser_gap * unit)});
+  // The board's tables, while ONLINE is on.
+  if (online->active())
+    menu.items.push_back({world_item, chooser_top * unit + (score_table_count + 2) * (chooser_gap * unit)});
   return run_menu_frame(*this, menu, selected);
 }
 
@@ -121,6 +132,8 @@ void tapp::show_scores(int table) {
   p.flush_keys();
   const double unit = layout_unit(*this);
   tentry_replays replays = find_entry_replays(score_tables);
+  std::vector<std::string> notes = online->take_notes();
+  if (notes.size() > notes_shown) notes.resize(notes_shown);
   int chosen = -1;  // the highlighted entry (0 for the first), none at first
   int frame = 0;
   for (;;) {
@@ -158,6 +171,9 @@ void tapp::show_scores(int table) {
       set_row_colour(*this, body_row);
       draw_centred(*this, replay_hint, replay_hint_y * unit, replay_hint_scale);
     }
+    set_row_colour(*this, title_row);
+    for (size_t n = 0; n < notes.size(); ++n)
+      draw_centred_fitted(*this, notes[n], (notes_y + notes_gap * static_cast<double>(n)) * unit, notes_scale);
 
     p.present_paced();
     poll_quit();

@@ -29,8 +29,18 @@ constexpr double title_y = 30;         // layout units
 constexpr double options_top = 200;    // layout units
 constexpr double options_gap = 60;     // layout units
 constexpr double options_scale = 0.3;  // factor of W / 1024
-constexpr int option_count = 6;
-enum { item_fullscreen = 1, item_resolution = 2, item_music = 3, item_sounds = 4, item_assist = 5, item_controls = 6 };
+// ONLINE, the seventh line, shows only when the game has a board to talk to.
+constexpr int option_count_offline = 6;
+constexpr int option_count_online = 7;
+enum {
+  item_fullscreen = 1,
+  item_resolution = 2,
+  item_music = 3,
+  item_sounds = 4,
+  item_assist = 5,
+  item_controls = 6,
+  item_online = 7
+};
 
 int clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -84,6 +94,7 @@ void tapp::show_options() {
   const int old_resolution = resolution;
   const int old_fullscreen = fullscreen;
   int selected = item_fullscreen;
+  const int option_count = online->offered() ? option_count_online : option_count_offline;
   p.flush_keys();
   for (;;) {
     drift_colors(menu_color, menu_color_step);
@@ -93,13 +104,14 @@ void tapp::show_options() {
     const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
     draw_centred(*this, "OPTIONS", title_y * unit, menu_title_scale);
-    const std::string items[option_count] = {
+    const std::string items[option_count_online] = {
         "FULL SCREEN= " + to_text(fullscreen),
         "SCREEN RESOLUTION= " + res_text,
         "MUSIC VOLUME= " + to_text(music_volume),
         "SOUNDS VOLUME= " + to_text(sound_volume),
         std::string("ASSIST= ") + (assists.any() ? "ON" : "OFF"),
         std::string("CONTROLS= ") + (p.key_bindings() == tkey_bindings{} ? "DEFAULT KEYS" : "YOUR OWN KEYS"),
+        std::string("ONLINE= ") + (online->settings.on ? "ON" : "OFF"),
     };
     for (int k = 1; k <= option_count; ++k) {
       if (k == selected)
@@ -117,7 +129,7 @@ void tapp::show_options() {
     // (Right, Enter or Space); on the other lines Enter and Space leave, as
     // Esc does, keeping the changes.
     const int acted = selected;
-    const bool opens = acted == item_assist || acted == item_controls;
+    const bool opens = acted == item_assist || acted == item_controls || acted == item_online;
     const tmenu_acts acts = take_menu_acts(opens ? tline_kind::screen : tline_kind::setting);
     switch (selected) {
       case item_fullscreen: fullscreen += acts.change; break;
@@ -138,6 +150,7 @@ void tapp::show_options() {
       selected = acted;
       if (acted == item_assist) show_assists();
       if (acted == item_controls) show_key_options();
+      if (acted == item_online) show_online();
       continue;
     }
     if (acts.leave) break;

@@ -12,6 +12,8 @@ namespace {
 constexpr uint8_t aim_guide_flag = 1;
 constexpr uint8_t hook_magnet_flag = 2;
 constexpr size_t magic_bytes = 4;
+// The last byte's value for a run of the daily climb.
+constexpr uint32_t daily_climb_kind = 1;
 constexpr size_t checksum_bytes = 4;
 // Bytes from the magic to the texts.
 constexpr size_t fixed_header_bytes = 36;
@@ -160,6 +162,7 @@ std::string encode_replay(const treplay& r) {
     o.zigzag(static_cast<int64_t>(run.input.y) - last.y);
     last = run.input;
   }
+  o.u8(r.daily ? daily_climb_kind : 0);
   o.u32(crc32_of(o.bytes));
   return std::move(o.bytes);
 }
@@ -175,7 +178,9 @@ treplay_error decode_replay(std::string_view bytes, treplay& r) {
   if (crc_in.u32() != crc32_of(body)) return treplay_error::checksum;
 
   tin in(body.substr(magic_bytes));
-  if (in.u8() != replay_format_version) return treplay_error::newer_format;
+  const uint32_t version = in.u8();
+  if (version > replay_format_version) return treplay_error::newer_format;
+  if (version < replay_oldest_format) return treplay_error::damaged;
   const uint32_t difficulty = in.u8();
   const uint32_t flags = in.u8();
   const uint32_t speed = in.u8();
@@ -217,6 +222,11 @@ treplay_error decode_replay(std::string_view bytes, treplay& r) {
     run.input.x = static_cast<int32_t>(x);
     run.input.y = static_cast<int32_t>(y);
     r.runs.push_back(run);
+  }
+  if (version >= 2) {
+    const uint32_t kind = in.u8();
+    if (!in.ok() || kind > daily_climb_kind) return treplay_error::damaged;
+    r.daily = kind == daily_climb_kind;
   }
   if (frames != r.frames || in.left() != 0) return treplay_error::damaged;
   return treplay_error::none;

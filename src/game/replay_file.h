@@ -8,7 +8,7 @@
 //
 // The file (.zbr), little-endian, every byte accounted for:
 //   "ZBRP"  magic
-//   u8      format version (1)
+//   u8      format version (2; 1 is still read: it has no last byte)
 //   u8      difficulty 0..3
 //   u8      ASSIST flags: 1 aim guide, 2 hook magnet
 //   u8      game speed, percent
@@ -23,6 +23,7 @@
 //           pointer's change from the previous run, x then y, as zigzag
 //           varints (7 bits a byte, low first; zigzag keeps small negative
 //           numbers small)
+//   u8      the kind of climb: 0 a game, 1 the daily climb (version 2 on)
 //   u32     CRC-32 (as zlib computes it) of every byte before it
 // A frame repeats the input of the frame before it more often than not, so a
 // run of equal frames costs a few bytes however long it is.
@@ -35,7 +36,9 @@
 #include "world/assists.h"
 
 inline constexpr char replay_magic[] = "ZBRP";
-constexpr int replay_format_version = 1;
+constexpr int replay_format_version = 2;
+// The oldest format still read: version 1 has no kind of climb.
+constexpr int replay_oldest_format = 1;
 
 // Limits of the reader; a file beyond them is damaged or not a replay.
 constexpr size_t replay_file_limit = 32u << 20;    // bytes
@@ -62,6 +65,7 @@ struct treplay {
   std::string game_version;
   std::string name;
   std::vector<treplay_run> runs;
+  bool daily = false;  // a run of the daily climb
 
   // Appends one frame's input (and counts the frame).
   void add_frame(const treplay_input& input);

@@ -44,7 +44,7 @@ void sync_folder(const std::string& folder) {
 
 }  // namespace
 
-bool replace_file(const std::string& path, std::string_view bytes) {
+bool replace_file(const std::string& path, std::string_view bytes, int mode) {
   namespace fs = std::filesystem;
   if (path.empty()) return false;
   fs::path target(path);
@@ -54,7 +54,8 @@ bool replace_file(const std::string& path, std::string_view bytes) {
   std::string temp = (fs::path(folder) / ("." + target.filename().string() + ".new")).string();
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fchmod(fd, new_file_mode(path)) == 0 && ::fsync(fd) == 0;
+  bool ok = write_all(fd, bytes) && ::fchmod(fd, mode >= 0 ? static_cast<mode_t>(mode) : new_file_mode(path)) == 0 &&
+            ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {

@@ -8,4 +8,6 @@
 
 // True when the file now holds exactly the bytes. False on any failure; the
 // old file (if any) is then unchanged and no temporary file is left behind.
-bool replace_file(const std::string& path, std::string_view bytes);
+// mode, when given, is the file's permissions (0600: the owner's alone);
+// else it keeps the old file's, or what the umask allows for a new one.
+bool replace_file(const std::string& path, std::string_view bytes, int mode = -1);

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <chrono>
+
 namespace {
 // Each thread has its own: the board server replays games on several worker
 // threads at once, each on a headless platform of its own.
@@ -143,4 +145,18 @@ double platform::aim_stick_y() {
 void platform::place_pointer(int x, int y) {
   poll_if_new_frame();
   input_.place_pointer(x, y);
+}
+
+// ---- calendar and network ----
+
+int64_t platform::utc_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<tnet_answer> platform::take_answer(net_ticket ticket) {
+  if (ticket != no_net_ticket) return std::nullopt;
+  tnet_answer a;
+  a.error = "no network";
+  return a;
 }

@@ -5,7 +5,9 @@
 // real game and a recording, scripted headless one for tests and tools.
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/frame_input.h"
 #include "platform/key_bindings.h"
 #include "platform/keys.h"
+#include "platform/net_request.h"
 #include "platform/park_miller.h"
 
 // A set of the game's keys, one bit per key.
@@ -176,8 +179,25 @@ class platform {
   // wrapping clock), soon after it does, having slept rather than spun.
   virtual void wait_until_ms(int target) = 0;
 
+  // The calendar: ms since 1970, UTC (the board's days, the outbox's pauses).
+  virtual int64_t utc_ms();
+
+  // Network (net_request.h). Starts a request and returns at once; a
+  // platform without network returns no_net_ticket, whose answer is
+  // unreachable. take_answer gives the answer once, when it has come or the
+  // request failed, and nothing while it is under way. A dropped request's
+  // answer is thrown away when it comes.
+  virtual net_ticket start_request(const tnet_request& /*request*/) { return no_net_ticket; }
+  virtual std::optional<tnet_answer> take_answer(net_ticket ticket);
+  virtual void drop_request(net_ticket /*ticket*/) {}
+
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
+
+  // Work the application does between frames (the outbox sends runs to the
+  // board): called after every present, in menus and in play alike. It may
+  // only poll and must return at once; it never touches a world.
+  std::function<void()> between_frames;
 
   // Where the media lie and where the player's files are kept; set once by
   // the program entry (a fresh platform uses the working folder for both).
@@ -188,8 +208,12 @@ class platform {
   virtual void gather_input() = 0;
   tframe_input& input() { return input_; }
   const tframe_input& input() const { return input_; }
-  // A frame was presented: the next read of input polls.
-  void end_input_frame() { input_polled_ = false; }
+  // A frame was presented: the next read of input polls, and the work
+  // between frames runs.
+  void frame_presented() {
+    input_polled_ = false;
+    if (between_frames) between_frames();
+  }
 
  private:
   void poll_if_new_frame();

@@ -114,7 +114,7 @@ void theadless_platform::end_frame(bool paced, bool synced) {
     throw theadless_limit{"frame limit of " + std::to_string(frame_limit_) + " passed"};
   }
   check_time_limit();
-  end_input_frame();
+  frame_presented();
   if (on_frame) on_frame(*this, index);
 }
 

@@ -132,6 +132,11 @@ class theadless_platform : public platform {
   int millisecs() override;
   void sleep_ms(int ms) override;
   void wait_until_ms(int target) override;
+  int64_t utc_ms() override { return utc_base_ms_ + now_us_ / 1000; }
+
+  net_ticket start_request(const tnet_request& request) override;
+  std::optional<tnet_answer> take_answer(net_ticket ticket) override;
+  void drop_request(net_ticket ticket) override;
 
   // ---- application ----
   const std::string& title() const { return title_; }
@@ -243,7 +248,22 @@ class theadless_platform : public platform {
   void queue_proceed(int answer) { proceed_answers_.push_back(answer); }
   const std::vector<std::string>& urls_opened() const { return urls_; }
 
+  // ---- network ----
+  // The board as the test scripts it: called with each request as it starts;
+  // its answer arrives after the answer delay of the virtual clock, an
+  // answer longer than the request's limit arrives as too_big, and nothing
+  // means no answer ever comes (the request times out after its time-out).
+  // Without a board the platform has no network: every request is
+  // unreachable at once. requests() records every request started either way.
+  std::function<std::optional<tnet_answer>(const tnet_request&)> board;
+  void set_answer_delay_ms(int ms) { answer_delay_ms_ = ms; }
+  const std::vector<tnet_request>& requests() const { return requests_; }
+  // Requests started and neither answered nor dropped.
+  size_t requests_under_way() const { return pending_.size(); }
+
   // ---- clock ----
+  // The calendar (utc_ms) is this plus the virtual clock.
+  void set_utc_base_ms(int64_t ms) { utc_base_ms_ = ms; }
   int64_t now_us() const { return now_us_; }
   void set_now_us(int64_t us) { now_us_ = us; }
   void advance_us(int64_t us);
@@ -316,7 +336,18 @@ class theadless_platform : public platform {
   std::deque<int> proceed_answers_;
   std::vector<std::string> urls_;
 
+  struct tpending_answer {
+    int64_t due_us = 0;
+    tnet_answer answer;
+  };
+  std::vector<tnet_request> requests_;
+  std::map<net_ticket, tpending_answer> pending_;
+  net_ticket next_ticket_ = 1;
+  int answer_delay_ms_ = 0;
+
   int64_t now_us_ = 0;
+  // 2026-12-14 00:00 UTC: a fixed day, so tests repeat.
+  int64_t utc_base_ms_ = 1797206400000;
   int64_t read_cost_us_ = 5;
   tframe_pacer pacer_;
   int sleep_calls_ = 0;

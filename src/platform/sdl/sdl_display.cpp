@@ -270,7 +270,7 @@ void tsdl_platform::swap_buffers(bool vsync) {
     update_viewport();
   }
   pump_events_now();
-  end_input_frame();
+  frame_presented();
 }
 
 void tsdl_platform::present_paced() {

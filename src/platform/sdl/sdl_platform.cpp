@@ -114,6 +114,13 @@ tsdl_platform::~tsdl_platform() {
   SDL_Quit();
 }
 
+// ---- network ----
+
+std::optional<tnet_answer> tsdl_platform::take_answer(net_ticket ticket) {
+  if (ticket == no_net_ticket) return platform::take_answer(ticket);
+  return network_.take(ticket);
+}
+
 // ---- application ----
 
 void tsdl_platform::set_title(const std::string& title) {

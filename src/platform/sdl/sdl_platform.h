@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
 #include "platform/text_cache.h"
+#include "platform/sdl/curl_requests.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_preload.h"
 
@@ -74,6 +75,10 @@ class tsdl_platform : public platform {
   int millisecs() override;
   void sleep_ms(int ms) override;
   void wait_until_ms(int target) override;
+
+  net_ticket start_request(const tnet_request& request) override { return network_.start(request); }
+  std::optional<tnet_answer> take_answer(net_ticket ticket) override;
+  void drop_request(net_ticket ticket) override { network_.drop(ticket); }
 
   // For tools and tests of the real backend.
   bool audio_open() const { return audio_open_; }
@@ -158,6 +163,7 @@ class tsdl_platform : public platform {
                   int return_button, int escape_button, int failed_answer);
   uint64_t now_us() const;
 
+  tcurl_requests network_;
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
   bool focus_lost_ = false;

@@ -57,6 +57,26 @@ TEST(replay_file, WhatIsWrittenIsReadBackUnchanged) {
   EXPECT_EQ(back, r);
 }
 
+// A daily climb says so in its last byte; a replay of format 1, which has
+// no such byte, is still read, as a game.
+TEST(replay_file, TheDailyClimbIsMarkedAndFormatOneStillReads) {
+  treplay daily = sample_replay();
+  daily.daily = true;
+  treplay back;
+  ASSERT_EQ(decode_replay(encode_replay(daily), back), treplay_error::none);
+  EXPECT_TRUE(back.daily);
+  EXPECT_EQ(back, daily);
+
+  std::string old = encode_replay(sample_replay());
+  old[4] = 1;
+  old.erase(old.size() - 5, 1);
+  ASSERT_EQ(decode_replay(resealed(old), back), treplay_error::none);
+  EXPECT_FALSE(back.daily);
+  EXPECT_EQ(back, sample_replay());
+  const std::string one_byte_more = old.substr(0, old.size() - 4) + std::string(5, '\0');
+  EXPECT_EQ(decode_replay(resealed(one_byte_more), back), treplay_error::damaged) << "format 1 ends with its runs";
+}
+
 TEST(replay_file, EqualFramesInARowMakeOneRun) {
   treplay r;
   const treplay_input still{0, 10, 10}, moved{0, 11, 10};
@@ -117,7 +137,12 @@ void put_u32(std::string& b, size_t at, uint32_t v) {
 INSTANTIATE_TEST_SUITE_P(
     cases, replay_file_content,
     ::testing::Values(
-        tbad_content{"a newer format", [](std::string& b) { b[4] = 2; }, treplay_error::newer_format},
+        tbad_content{"a newer format", [](std::string& b) { b[4] = 3; }, treplay_error::newer_format},
+        tbad_content{"format 0", [](std::string& b) { b[4] = 0; }, treplay_error::damaged},
+        tbad_content{"a kind of climb no game plays", [](std::string& b) { b[b.size() - 5] = 2; },
+                     treplay_error::damaged},
+        tbad_content{"no kind of climb in format 2", [](std::string& b) { b.erase(b.size() - 5, 1); },
+                     treplay_error::damaged},
         tbad_content{"difficulty 4", [](std::string& b) { b[5] = 4; }, treplay_error::damaged},
         tbad_content{"an unknown ASSIST flag", [](std::string& b) { b[6] = 4; }, treplay_error::damaged},
         tbad_content{"a game speed not on offer", [](std::string& b) { b[7] = 60; }, treplay_error::damaged},

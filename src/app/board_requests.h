@@ -1,0 +1,29 @@
+#pragma once
+// The calls the game makes to the world board, as requests for the
+// platform's network (platform/net_request.h), and how their answers are
+// read. Writes carry the player's public key and the signature of their
+// exact body; reads carry nothing of the player.
+#include <string>
+
+#include "app/player_key.h"
+#include "platform/net_request.h"
+
+// A run's replay, for the board's tables (POST /v1/runs).
+tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes);
+// The day's climb begins: its seed (POST /v1/daily/start).
+tnet_request daily_start(const std::string& board, const tplayer_key& key);
+// Every run of the player deleted (DELETE /v1/players/me).
+tnet_request forget_me(const std::string& board, const tplayer_key& key);
+// A world table: easy, medium, hard or daily (today's) (GET /v1/boards/...).
+tnet_request table_read(const std::string& board, const std::string& table);
+// A kept run's replay (GET /v1/runs/{id}/replay).
+tnet_request replay_download(const std::string& board, int64_t run_id);
+
+// What became of a run sent: kept (2xx), refused for good (a 4xx other than
+// 408 and 429: sending it again would change nothing), or to be sent again.
+enum class tdelivery { kept, refused, later };
+tdelivery delivery_of(const tnet_answer& answer);
+
+// The board's reason in a refusal ({"error": "..."}), else what happened,
+// in capitals as the screens show it; at most a line.
+std::string board_reason(const tnet_answer& answer);

@@ -1,0 +1,197 @@
+// DAILY CLIMB, on the main menu while ONLINE is on: the board hands out the
+// day's seed (POST /v1/daily/start), and the player climbs it on EASY's
+// rules as often as they like; each try that ends with a name goes to the
+// outbox as a run of the daily climb, and after it the day's world top ten
+// show with the player's own runs marked. Without the board it says so and
+// goes back. The board's answers are waited for frame by frame.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/board_requests.h"
+#include "app/colours.h"
+#include "app/menu_frame.h"
+#include "app/menu_keys.h"
+#include "app/menu_text.h"
+#include "app/world_table.h"
+#include "game/replay_file.h"
+#include "game/world.h"
+#include "platform/platform.h"
+#include "platform/quit.h"
+#include "platform/text.h"
+#include "world/difficulty.h"
+
+namespace {
+constexpr double title_y = 30;
+constexpr double message_y = 350;
+constexpr double lines_top = 130;
+constexpr double line_gap = 45;
+constexpr double line_margin = 200;
+constexpr double line_scale = 0.25;
+constexpr double place_y = 610;
+constexpr double keys_y = 680;
+constexpr double note_scale = 0.15;
+constexpr double message_scale = 0.25;
+constexpr int lines_shown = 10;
+// Frames to wait for the outbox to deliver a try before the table is asked
+// for anyway (ten seconds).
+constexpr int delivery_wait_frames = 10 * 60;
+// A message shows at most this long, then goes back.
+constexpr int message_frames = 4 * 60;
+const char* const daily_title = "DAILY CLIMB";
+
+// The day's seed from the board's answer, or nothing.
+struct tdaily_day {
+  int32_t seed = 0;
+  std::string day;
+};
+std::optional<tdaily_day> daily_of(const tnet_answer& a) {
+  if (!net_success(a)) return std::nullopt;
+  const auto j = nlohmann::json::parse(a.body, nullptr, false);
+  if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_integer() || !j.contains("day") ||
+      !j["day"].is_string())
+    return std::nullopt;
+  const int64_t seed = j["seed"].get<int64_t>();
+  // Park-Miller states are 1 .. 2^31 - 2.
+  if (seed < 1 || seed > 2147483646) return std::nullopt;
+  return tdaily_day{static_cast<int32_t>(seed), j["day"].get<std::string>().substr(0, 10)};
+}
+
+// A screen of one line under the title until the answer comes; nothing when
+// the player leaves with Esc (the request is dropped).
+std::optional<tnet_answer> wait_for_answer(tapp& app, net_ticket ticket, const std::string& line) {
+  platform& p = plat();
+  p.flush_keys();
+  for (;;) {
+    if (std::optional<tnet_answer> a = p.take_answer(ticket)) return a;
+    drift_colors(app.menu_color, app.menu_color_step);
+    p.clear_screen();
+    const double unit = layout_unit(app);
+    set_row_colour(app, title_row);
+    draw_centred(app, daily_title, title_y * unit, menu_title_scale);
+    set_row_colour(app, body_row);
+    draw_centred_fitted(app, line, message_y * unit, message_scale);
+    p.present_paced();
+    poll_quit();
+    if (take_menu_acts(tline_kind::choice).leave) {
+      p.drop_request(ticket);
+      return std::nullopt;
+    }
+  }
+}
+
+void show_daily_message(tapp& app, const std::string& text) {
+  platform& p = plat();
+  p.flush_keys();
+  for (int frame = 0; frame < message_frames; ++frame) {
+    drift_colors(app.menu_color, app.menu_color_step);
+    p.clear_screen();
+    const double unit = layout_unit(app);
+    set_row_colour(app, title_row);
+    draw_centred(app, daily_title, title_y * unit, menu_title_scale);
+    draw_centred_fitted(app, text, message_y * unit, message_scale);
+    p.present_paced();
+    poll_quit();
+    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    if (acts.choose || acts.leave) break;
+  }
+  p.flush_keys();
+}
+}  // namespace
+
+void tapp::play_daily() {
+  platform& p = plat();
+  tonline& o = *online;
+  const net_ticket start = p.start_request(daily_start(o.settings.board, o.key));
+  const std::optional<tnet_answer> answer = wait_for_answer(*this, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+  if (!answer) return;
+  const std::optional<tdaily_day> day = daily_of(*answer);
+  if (!day) {
+    show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+    return;
+  }
+  for (;;) {
+    auto world = std::make_unique<tworld>();
+    setup_world(*world, difficulty_easy);
+    world->assists = {};
+    world->replay_recording = std::make_unique<treplay>();
+    p.rng().seed(day->seed);
+    const ref<tscore> result = world->play(false);
+    // Ordinary games go on from a seed of their own.
+    p.rng().seed(p.millisecs());
+    if (result && world->replay_recording) {
+      world->replay_recording->daily = true;
+      o.keep_run(*world->replay_recording);
+    }
+    if (world->quit_after_game) quit_game();
+    if (!show_daily_results(day->day)) return;
+  }
+}
+
+bool tapp::show_daily_results(const std::string& day) {
+  platform& p = plat();
+  tonline& o = *online;
+  std::optional<tworld_table> table;
+  std::string trouble;
+  net_ticket fetching = no_net_ticket;
+  int frame = 0;
+  p.flush_keys();
+  for (;;) {
+    ++frame;
+    // The try is delivered first (the outbox sends between frames), so the
+    // table has it; a board that takes too long is asked all the same.
+    const bool delivering = o.outbox && o.outbox->waiting() > 0 && o.outbox->tries() == 0;
+    if (fetching == no_net_ticket && !table && trouble.empty() && (!delivering || frame > delivery_wait_frames))
+      fetching = p.start_request(table_read(o.settings.board, "daily"));
+    if (fetching != no_net_ticket) {
+      if (const std::optional<tnet_answer> a = p.take_answer(fetching)) {
+        fetching = no_net_ticket;
+        table = net_success(*a) ? parse_world_table(a->body, "daily") : std::nullopt;
+        if (!table) trouble = net_success(*a) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*a);
+      }
+    }
+
+    drift_colors(menu_color, menu_color_step);
+    p.clear_screen();
+    const double unit = layout_unit(*this);
+    set_row_colour(*this, title_row);
+    draw_centred_fitted(*this, std::string(daily_title) + " " + day, title_y * unit, menu_title_scale);
+    std::string place_line;
+    if (table) {
+      const double s = line_scale * unit;
+      const int n = std::min<int>(lines_shown, static_cast<int>(table->lines.size()));
+      for (const tworld_line& l : table->lines)
+        if (o.own_runs.count(l.run_id) > 0 && place_line.empty()) place_line = "YOUR PLACE: " + to_text(l.place);
+      for (int i = 0; i < n; ++i) {
+        const tworld_line& l = table->lines[static_cast<size_t>(i)];
+        const bool own = o.own_runs.count(l.run_id) > 0;
+        set_row_colour(*this, own ? title_row : body_row);
+        p.set_scale(s, s);
+        const double y = (lines_top + line_gap * i) * unit;
+        p.draw_text(to_text(l.place) + ": " + l.name + (own ? " (YOU)" : ""), line_margin * unit, y);
+        const std::string feet = to_text(l.height) + " FT";
+        p.draw_text(feet, screen_width - line_margin * unit - p.text_width(feet) * s, y);
+      }
+      if (place_line.empty())
+        place_line = table->lines.empty() ? "NO CLIMBS YET TODAY" : "YOU ARE NOT ON THE TABLE YET";
+    } else if (!trouble.empty()) {
+      place_line = trouble;
+    } else {
+      place_line = delivering ? "SENDING YOUR CLIMB..." : "ASKING THE BOARD...";
+    }
+    set_row_colour(*this, body_row);
+    draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
+    set_grey(*this);
+    draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
+    p.present_paced();
+    poll_quit();
+    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    if (acts.choose || acts.leave) {
+      if (fetching != no_net_ticket) p.drop_request(fetching);
+      p.flush_keys();
+      return acts.choose && !acts.leave;
+    }
+  }
+}

@@ -1,0 +1,78 @@
+#include "app/online.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/replay_file.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr char own_runs_path[] = "own-runs.txt";
+constexpr size_t own_runs_limit = 10000;
+}  // namespace
+
+void tonline::load() {
+  const tfolders& f = plat().folders();
+  std::string note;
+  settings = read_online_settings(f.user_file(online_file_path), default_board_address(), note);
+  if (!note.empty()) notes.push_back(note);
+  note.clear();
+  load_player_key(f.user_file(player_key_path), key, note);
+  if (!note.empty()) notes.push_back(note);
+  outbox = std::make_unique<toutbox>(f.user_file(outbox_folder_name));
+  own_runs.clear();
+  std::ifstream in(f.user_file(own_runs_path));
+  long long id = 0;
+  while (own_runs.size() < own_runs_limit && in >> id) own_runs.insert(id);
+  for (std::string& n : outbox->take_notes()) notes.push_back(std::move(n));
+}
+
+bool tonline::set_on(bool on) {
+  const tfolders& f = plat().folders();
+  if (on && !key.valid()) {
+    tplayer_key fresh = tplayer_key::make();
+    if (!save_player_key(f.user_file(player_key_path), fresh)) return false;
+    key = fresh;
+  }
+  settings.on = on;
+  return write_online_settings(f.user_file(online_file_path), settings);
+}
+
+void tonline::forget_key() {
+  const tfolders& f = plat().folders();
+  std::error_code ec;
+  std::filesystem::remove(f.user_file(player_key_path), ec);
+  key = {};
+  settings.on = false;
+  own_runs.clear();
+  std::filesystem::remove(f.user_file(own_runs_path), ec);
+  // The runs still waiting were the forgotten player's too.
+  if (outbox) outbox->clear();
+  write_online_settings(f.user_file(online_file_path), settings);
+}
+
+void tonline::between_frames() {
+  if (!active() || !outbox) return;
+  outbox->pump(settings.board, key, plat().utc_ms());
+  const std::vector<int64_t> kept = outbox->take_kept_ids();
+  if (kept.empty()) return;
+  // Appended, not replaced: the list only marks lines on a screen.
+  std::ofstream out(plat().folders().user_file(own_runs_path), std::ios::app);
+  for (int64_t id : kept) {
+    own_runs.insert(id);
+    out << id << "\n";
+  }
+}
+
+bool tonline::keep_run(const treplay& replay) {
+  if (!active() || !outbox) return false;
+  return outbox->put(encode_replay(replay), plat().utc_ms());
+}
+
+std::vector<std::string> tonline::take_notes() {
+  std::vector<std::string> shown;
+  shown.swap(notes);
+  if (outbox)
+    for (std::string& r : outbox->take_unshown_refusals()) shown.push_back("THE BOARD REFUSED A RUN: " + r);
+  return shown;
+}

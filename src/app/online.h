@@ -1,0 +1,52 @@
+#pragma once
+// ONLINE as the application holds it: the settings (online.txt), the
+// player's key (player.key), the outbox of runs for the board, and the notes
+// about damaged files still to show. With ONLINE off nothing is sent: no
+// request at all is made.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/online_file.h"
+#include "app/outbox.h"
+#include "app/player_key.h"
+
+struct treplay;
+
+class tonline {
+ public:
+  tonline_settings settings;
+  tplayer_key key;
+  std::unique_ptr<toutbox> outbox;
+  // The board's ids of the player's own runs (own-runs.txt), so the world
+  // tables can mark them.
+  std::set<int64_t> own_runs;
+  // Damaged files set aside and runs the board refused, to show once.
+  std::vector<std::string> notes;
+
+  // Reads the settings, the key and the outbox from the player's folder.
+  void load();
+  // OPTIONS offers ONLINE only when there is a board to talk to.
+  bool offered() const { return !settings.board.empty(); }
+  // Runs are sent: ONLINE on, a board and a key.
+  bool active() const { return settings.on && offered() && key.valid(); }
+  // Whether turning ONLINE on asks first: the first time, or again after
+  // FORGET ME (no key yet).
+  bool needs_consent() const { return !key.valid(); }
+  // Turns ONLINE on (making and keeping the key when there is none) or off;
+  // false when the key or the settings could not be written.
+  bool set_on(bool on);
+  // The key is deleted and ONLINE goes off (after the board was asked to
+  // forget the player).
+  void forget_key();
+
+  // The work between frames: the outbox sends while ONLINE is on.
+  void between_frames();
+  // A run that entered a local table, or a daily run: into the outbox while
+  // ONLINE is on. False when it could not be kept.
+  bool keep_run(const treplay& replay);
+  // The notes not shown yet (damaged files, refused runs); now shown.
+  std::vector<std::string> take_notes();
+};

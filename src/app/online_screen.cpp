@@ -1,0 +1,133 @@
+// The ONLINE screen, reached from OPTIONS: what becomes public when ONLINE is
+// on, the switch itself (the first time it is turned on, and again after
+// FORGET ME, the player confirms having read what becomes public), and
+// FORGET ME, which asks the board to delete the player's runs and then
+// deletes the key. The board's answer is waited for frame by frame.
+#include <string>
+
+#include "app/app.h"
+#include "app/board_requests.h"
+#include "app/colours.h"
+#include "app/menu_frame.h"
+#include "app/menu_keys.h"
+#include "app/menu_text.h"
+#include "platform/platform.h"
+#include "platform/quit.h"
+
+namespace {
+constexpr double title_y = 30;
+constexpr double public_top = 140;  // the lines of what becomes public
+constexpr double public_gap = 36;
+constexpr double items_top = 400;
+constexpr double items_gap = 60;
+constexpr double items_scale = 0.3;
+constexpr double status_y = 560;
+constexpr double keys_y = 650;
+constexpr double note_scale = 0.15;
+constexpr int item_count = 2;
+enum { item_online = 1, item_forget = 2 };
+
+const char* const public_lines[] = {
+    "WITH ONLINE ON, THE WORLD BOARD SHOWS EVERYONE:",
+    "THE NAME YOU TYPE FOR THE TABLE",
+    "THE REPLAY OF EACH RUN SENT",
+    "THE HEIGHT IT REACHED",
+    "YOUR KEY STAYS ON THIS COMPUTER AND IS NEVER SENT",
+};
+
+enum class tonline_step { choosing, confirm_on, confirm_forget, forgetting };
+}  // namespace
+
+void tapp::show_online() {
+  platform& p = plat();
+  tonline& o = *online;
+  int selected = item_online;
+  tonline_step step = tonline_step::choosing;
+  std::string status;
+  net_ticket forgetting = no_net_ticket;
+  p.flush_keys();
+  for (;;) {
+    drift_colors(menu_color, menu_color_step);
+    p.clear_screen();
+    const double unit = layout_unit(*this);
+    set_row_colour(*this, title_row);
+    draw_centred(*this, "ONLINE", title_y * unit, menu_title_scale);
+    set_row_colour(*this, body_row);
+    int line = 0;
+    for (const char* text : public_lines)
+      draw_centred_fitted(*this, text, (public_top + public_gap * line++) * unit, note_scale);
+    const std::string items[item_count] = {std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF"), "FORGET ME"};
+    for (int k = 1; k <= item_count; ++k) {
+      if (k == selected)
+        set_row_colour(*this, body_row);
+      else
+        set_grey(*this);
+      draw_centred(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale);
+    }
+    std::string question;
+    if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
+    if (step == tonline_step::confirm_forget)
+      question = "DELETE YOUR RUNS FROM THE BOARD AND YOUR KEY?   ENTER: YES   ESC: NO";
+    if (step == tonline_step::forgetting) question = "ASKING THE BOARD TO FORGET YOU...";
+    set_row_colour(*this, body_row);
+    draw_centred_fitted(*this, question.empty() ? status : question, status_y * unit, note_scale);
+    set_grey(*this);
+    draw_centred(*this, "LEFT-RIGHT, ENTER: CHANGE    ESC: BACK", keys_y * unit, note_scale);
+    p.present_paced();
+    poll_quit();
+
+    if (step == tonline_step::forgetting) {
+      const std::optional<tnet_answer> a = p.take_answer(forgetting);
+      if (take_menu_acts(tline_kind::choice).leave) {
+        p.drop_request(forgetting);
+        break;
+      }
+      if (!a) continue;
+      step = tonline_step::choosing;
+      if (net_success(*a)) {
+        o.forget_key();
+        status = "THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED";
+      } else {
+        status = board_reason(*a) + ": NOTHING WAS DELETED";
+      }
+      continue;
+    }
+    if (step == tonline_step::confirm_on || step == tonline_step::confirm_forget) {
+      const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+      if (acts.choose && step == tonline_step::confirm_on) {
+        status = o.set_on(true) ? "ONLINE IS ON" : "THE KEY COULD NOT BE SAVED: ONLINE STAYS OFF";
+        step = tonline_step::choosing;
+      } else if (acts.choose) {
+        forgetting = p.start_request(forget_me(o.settings.board, o.key));
+        step = tonline_step::forgetting;
+      } else if (acts.leave) {
+        step = tonline_step::choosing;
+        status.clear();
+      }
+      continue;
+    }
+
+    const int acted = selected;
+    const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
+    if (acted == item_online && (acts.change != 0 || acts.cycle)) {
+      const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
+      if (on && !o.settings.on && o.needs_consent()) {
+        step = tonline_step::confirm_on;
+      } else if (on != o.settings.on) {
+        status =
+            o.set_on(on) ? (on ? "ONLINE IS ON" : "ONLINE IS OFF: NOTHING IS SENT") : "ONLINE.TXT COULD NOT BE SAVED";
+      }
+    }
+    if (acted == item_forget && acts.choose) {
+      if (o.key.valid()) {
+        step = tonline_step::confirm_forget;
+      } else {
+        status = "THERE IS NO KEY TO FORGET";
+      }
+    }
+    if (acts.move > 0) selected = selected == item_count ? 1 : selected + 1;
+    if (acts.move < 0) selected = selected == 1 ? item_count : selected - 1;
+    if (acts.leave) break;
+  }
+  p.flush_keys();
+}

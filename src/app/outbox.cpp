@@ -1,0 +1,204 @@
+#include "app/outbox.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/board_requests.h"
+#include "app/online_file.h"
+#include "game/replay_file.h"
+#include "platform/file_replace.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int64_t first_pause_ms = 5000;
+constexpr int64_t longest_pause_ms = 30 * 60000;
+constexpr char pause_file[] = "pause.txt";
+constexpr char run_prefix[] = "run-";
+constexpr char run_suffix[] = ".zbr";
+constexpr char reason_suffix[] = ".txt";   // a refusal not shown yet
+constexpr char shown_suffix[] = ".shown";  // a refusal shown
+// Runs looked at in the folder; more wait for a later start.
+constexpr size_t outbox_files_looked_at = 1000;
+
+bool is_run_file(const std::string& name) {
+  return name.rfind(run_prefix, 0) == 0 && name.size() > sizeof run_suffix &&
+         name.compare(name.size() - (sizeof run_suffix - 1), std::string::npos, run_suffix) == 0;
+}
+
+std::string read_all(const fs::path& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string bytes(limit + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(limit + 1));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+}  // namespace
+
+int64_t outbox_pause_ms(int tries) {
+  int64_t pause = first_pause_ms;
+  for (int i = 1; i < tries && pause < longest_pause_ms; ++i) pause *= 2;
+  return std::min(pause, longest_pause_ms);
+}
+
+toutbox::toutbox(fs::path folder) : folder_(std::move(folder)) { scan(); }
+
+void toutbox::scan() {
+  std::error_code ec;
+  queue_.clear();
+  for (const auto& e : fs::directory_iterator(folder_, ec)) {
+    if (queue_.size() >= outbox_files_looked_at) break;
+    const std::string name = e.path().filename().string();
+    if (!is_run_file(name) || !e.is_regular_file(ec)) continue;
+    treplay r;
+    if (decode_replay(read_all(e.path(), replay_file_limit), r) != treplay_error::none) {
+      notes_.push_back(set_file_aside(e.path().string(), "not a whole replay"));
+      continue;
+    }
+    queue_.push_back(name);
+  }
+  std::sort(queue_.begin(), queue_.end());
+  // The pause: "TRIES=n" and "NEXT=ms"; anything else is no pause.
+  std::istringstream in(read_all(folder_ / pause_file, 256));
+  std::string line;
+  while (std::getline(in, line)) {
+    long long v = 0;
+    if (std::sscanf(line.c_str(), "TRIES=%lld", &v) == 1 && v >= 0 && v < 1000) tries_ = static_cast<int>(v);
+    if (std::sscanf(line.c_str(), "NEXT=%lld", &v) == 1 && v >= 0) next_ms_ = v;
+  }
+}
+
+void toutbox::save_pause() {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  replace_file((folder_ / pause_file).string(),
+               "TRIES=" + std::to_string(tries_) + "\nNEXT=" + std::to_string(next_ms_) + "\n");
+}
+
+bool toutbox::put(std::string_view replay_bytes, int64_t now_ms) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  // Names sort by time; two runs in one millisecond still get two names.
+  const int64_t stamp = std::max(now_ms, last_put_ms_ + 1);
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%015" PRId64 "%s", run_prefix, stamp, run_suffix);
+  if (!replace_file((folder_ / name).string(), replay_bytes)) return false;
+  last_put_ms_ = stamp;
+  queue_.push_back(name);
+  std::sort(queue_.begin(), queue_.end());
+  return true;
+}
+
+void toutbox::pump(const std::string& board, const tplayer_key& key, int64_t now_ms) {
+  platform& p = plat();
+  if (ticket_ != no_net_ticket) {
+    std::optional<tnet_answer> a = p.take_answer(ticket_);
+    if (!a) return;
+    ticket_ = no_net_ticket;
+    answered(*a, now_ms);
+    return;
+  }
+  if (queue_.empty() || now_ms < next_ms_ || board.empty() || !key.valid()) return;
+  const std::string bytes = read_all(folder_ / queue_.front(), replay_file_limit);
+  if (bytes.empty()) {
+    // Gone or emptied behind the game's back: nothing to send.
+    queue_.erase(queue_.begin());
+    return;
+  }
+  ticket_ = p.start_request(run_upload(board, key, bytes));
+  if (ticket_ == no_net_ticket) answered(*p.take_answer(no_net_ticket), now_ms);
+}
+
+void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
+  if (queue_.empty()) return;
+  const std::string name = queue_.front();
+  switch (delivery_of(a)) {
+    case tdelivery::kept: {
+      const auto j = nlohmann::json::parse(a.body, nullptr, false);
+      if (j.is_object() && j.contains("id") && j["id"].is_number_integer()) kept_ids_.push_back(j["id"].get<int64_t>());
+      std::error_code ec;
+      fs::remove(folder_ / name, ec);
+      queue_.erase(queue_.begin());
+      if (tries_ != 0) {
+        tries_ = 0;
+        next_ms_ = 0;
+        save_pause();
+      }
+      break;
+    }
+    case tdelivery::refused:
+      refuse(name, board_reason(a));
+      queue_.erase(queue_.begin());
+      break;
+    case tdelivery::later: {
+      ++tries_;
+      int64_t pause = outbox_pause_ms(tries_);
+      if (a.retry_after_s >= 0) pause = std::max(pause, int64_t{a.retry_after_s} * 1000);
+      next_ms_ = now_ms + pause;
+      save_pause();
+      break;
+    }
+  }
+}
+
+void toutbox::refuse(const std::string& name, const std::string& reason) {
+  const fs::path refused = folder_ / refused_folder_name;
+  std::error_code ec;
+  fs::create_directories(refused, ec);
+  // The reason first: a crash between the two leaves the run to be sent
+  // again, never a refused run without its reason.
+  replace_file((refused / (name + reason_suffix)).string(), reason + "\n");
+  fs::rename(folder_ / name, refused / name, ec);
+  if (ec) fs::remove(folder_ / name, ec);
+}
+
+void toutbox::clear() {
+  if (ticket_ != no_net_ticket) plat().drop_request(ticket_);
+  ticket_ = no_net_ticket;
+  std::error_code ec;
+  for (const std::string& name : queue_) fs::remove(folder_ / name, ec);
+  queue_.clear();
+  fs::remove(folder_ / pause_file, ec);
+  tries_ = 0;
+  next_ms_ = 0;
+}
+
+std::vector<std::string> toutbox::take_unshown_refusals() {
+  std::vector<std::string> reasons;
+  std::error_code ec;
+  const fs::path refused = folder_ / refused_folder_name;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(refused, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() > sizeof reason_suffix && n.compare(n.size() - 4, 4, reason_suffix) == 0) files.push_back(e.path());
+    if (files.size() >= outbox_files_looked_at) break;
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::string text = read_all(f, 200);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    fs::path shown = f;
+    shown.replace_extension(shown_suffix);
+    fs::rename(f, shown, ec);
+    reasons.push_back(text);
+  }
+  return reasons;
+}
+
+std::vector<int64_t> toutbox::take_kept_ids() {
+  std::vector<int64_t> ids;
+  ids.swap(kept_ids_);
+  return ids;
+}
+
+std::vector<std::string> toutbox::take_notes() {
+  std::vector<std::string> n;
+  n.swap(notes_);
+  return n;
+}

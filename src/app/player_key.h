@@ -1,0 +1,38 @@
+#pragma once
+// The player's identity on the world board: an Ed25519 key pair (libsodium),
+// made when ONLINE is first turned on and kept in player.key in the player's
+// folder, readable by its owner alone. The secret half never leaves the
+// machine: the board knows the player by the public half and checks the
+// signature over the exact bytes of each write.
+//   player.key: "ZIMBOZAR PLAYER KEY 1" and the key's 32-byte seed in base64.
+#include <string>
+#include <string_view>
+
+inline constexpr const char player_key_path[] = "player.key";
+
+class tplayer_key {
+ public:
+  bool valid() const { return !secret_.empty(); }
+  // The public key as the board spells it (standard base64, padded).
+  std::string public_b64() const;
+  // The signature of exactly these bytes, in base64.
+  std::string sign_b64(std::string_view bytes) const;
+
+  // Makes a new key pair from the system's random source.
+  static tplayer_key make();
+  // From its file's text; invalid when the text is not one.
+  static tplayer_key from_text(std::string_view text);
+  std::string to_text() const;
+
+ private:
+  std::string public_;  // 32 bytes
+  std::string secret_;  // 64 bytes (libsodium's seed and public key)
+};
+
+enum class tkey_state { none, loaded, damaged };
+
+// Reads the key; a damaged file is set aside (player.key.damaged) and note
+// says so. A file others may read is made owner-only.
+tkey_state load_player_key(const std::string& path, tplayer_key& key, std::string& note);
+// Writes a new key file crash-safely with owner-only permissions.
+bool save_player_key(const std::string& path, const tplayer_key& key);

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# ONLINE against the real world board: zimbozar-board started on 127.0.0.1
+# with a temporary data folder. ONLINE is turned on through OPTIONS (the
+# consent screen, Enter to confirm); the EASY run waiting in the outbox (an
+# autopilot game, as a game that entered the EASY table leaves it) is sent,
+# kept by the board and shown on SCORES, WORLD. Then, with the board
+# stopped, another run stays in the outbox while the game plays on, and is
+# delivered once the board is back on the same port. Last, DAILY CLIMB
+# starts a try on the board's seed of the day and shows the day's table.
+#   online_board.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+zb_begin "$1"
+
+export SDL_AUDIODRIVER=dummy
+[ -x "$build/zimbozar-board" ] || { echo "no zimbozar-board in this build: nothing to test"; exit 0; }
+
+board_pid=""
+zb_before_cleanup() { [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; }
+
+# start_board LISTEN: the board on that address with the test's data folder;
+# sets board_pid and port.
+start_board() {
+  (cd "$build" && exec ./zimbozar-board --listen "$1" --data "$work/board" >"$work/board.out" 2>>"$work/board.log") &
+  board_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/board.out" 2>/dev/null | head -1 || true)
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  zb_fail "the board did not start: $(cat "$work/board.log")"
+}
+stop_board() {
+  kill "$board_pid"
+  wait "$board_pid" 2>/dev/null || true
+  board_pid=""
+}
+# on_board NAME: the EASY table names NAME.
+on_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/easy" | grep -q "\"name\":\"$1\""; }
+# waits SECONDS command...: true once the command is, within the time.
+waits() {
+  local limit=$1 i
+  shift
+  for ((i = 0; i < limit * 5; i++)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' | wc -l; }
+no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
+
+start_board 127.0.0.1:0
+echo "board on port $port"
+
+# Two EASY games of the autopilot, as the game keeps them.
+(cd "$build" && ./autopilot --difficulty 1 --seed 3 --frames 3000 --name FIRSTRUN --replay "$work/first.zbr" >/dev/null)
+(cd "$build" && ./autopilot --difficulty 1 --seed 5 --frames 3000 --name FIRSTRUN --replay "$work/second.zbr" >/dev/null)
+
+mkdir "$work/game"
+zb_install_copy "$build" "$work/game"
+printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
+printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
+mkdir "$work/game/outbox"
+cp "$work/first.zbr" "$work/game/outbox/run-000000000000001.zbr"
+
+# A 1024 x 768 window: the title band of the menus.
+title_band="624x112+200+27"
+lit() { zb_brighter "$(zb_mean "$work/$1.png" "$2")" "$3"; }
+start_game() {
+  (cd "$work/game" && exec ./zimbozar >>"$work/game/out.log" 2>&1) &
+  game_pid=$!
+  win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
+  local i
+  for ((i = 0; i < 100; i++)); do
+    zb_shot menu
+    lit menu "$title_band" 0.03 && return 0
+    sleep 0.2
+  done
+  zb_fail "the main menu never showed"
+}
+# keys KEY...: one at a time, each given time to act.
+keys() {
+  local k
+  for k in "$@"; do
+    zb_key "$win" "$k"
+    sleep 0.4
+  done
+}
+
+# game_tcp: the game's TCP connections, one line each.
+game_tcp() { ss -tnp 2>/dev/null | grep "pid=$game_pid," || true; }
+
+start_game
+# With ONLINE off the game opens no connection at all while a run waits.
+for ((i = 0; i < 15; i++)); do
+  [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE off: $(game_tcp)"
+  sleep 0.2
+done
+[ "$(runs_waiting)" -eq 1 ] || zb_fail "a run was sent with ONLINE off"
+[ ! -e "$work/game/player.key" ] || zb_fail "a key was made with ONLINE off"
+
+echo "== OPTIONS, ONLINE: what becomes public, then confirmed"
+# OPTIONS is the fourth line of the main menu; Up from its first line wraps
+# round to ONLINE, its last.
+keys Down Down Down Return
+sleep 0.5
+keys Up Return
+sleep 0.5
+keys Right
+zb_shot consent
+keys Return
+sleep 0.5
+zb_shot online_on
+[ -e "$work/game/player.key" ] || zb_fail "no key after ONLINE was confirmed"
+[ "$(stat -c %a "$work/game/player.key")" = 600 ] || zb_fail "player.key is not the owner's alone"
+grep -q '^ONLINE=1$' "$work/game/online.txt" || zb_fail "online.txt does not say ONLINE=1"
+keys Escape Escape
+
+echo "== the waiting run goes to the board"
+waits 60 on_board FIRSTRUN || zb_fail "the board never showed the run: $(cat "$work/board.log")"
+waits 10 no_runs_waiting || zb_fail "the run stayed in the outbox after the board kept it"
+waits 10 test -s "$work/game/own-runs.txt" || zb_fail "the game did not note the board's number of its run"
+# The look for connections sees them: the game keeps its connection to the
+# board open for the next request.
+has_tcp() { [ -n "$(game_tcp)" ]; }
+waits 5 has_tcp || zb_fail "no connection of the game's is seen, even with ONLINE on"
+
+echo "== SCORES, WORLD"
+# Back on the main menu at OPTIONS: SCORES is two lines down; WORLD the
+# fourth line of its chooser.
+keys Down Down Return
+sleep 0.5
+keys Down Down Down Return
+sleep 2
+zb_shot world
+zb_alive "on the WORLD page"
+keys Escape Escape
+sleep 0.5
+
+echo "== the board stopped: a run waits and the game plays on"
+stop_board
+zb_alive "before the restart"
+# Ended at once, as by a crash (a polite end would ask the quit question).
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+cp "$work/second.zbr" "$work/game/outbox/run-000000000000002.zbr"
+start_game
+sleep 8
+zb_alive "with the board away"
+[ "$(runs_waiting)" -eq 1 ] || zb_fail "the run did not wait in the outbox"
+grep -q '^TRIES=[1-9]' "$work/game/outbox/pause.txt" || zb_fail "no try was counted: $(cat "$work/game/outbox/pause.txt" 2>&1)"
+# PLAY, EASY: the game plays while the run waits.
+keys Return
+sleep 0.5
+keys Return
+sleep 3
+zb_shot playing_offline
+zb_alive "playing with the board away"
+keys Escape
+sleep 1
+
+echo "== the board back on its port: the run is delivered"
+start_board "127.0.0.1:$port"
+waits 90 no_runs_waiting || zb_fail "the run was never delivered: $(cat "$work/game/outbox/pause.txt")"
+# The board keeps a player's best on the table: both runs are its, by number.
+waits 10 test "$(wc -l <"$work/game/own-runs.txt")" -eq 2 || zb_fail "the board did not keep the second run"
+id=$(tail -1 "$work/game/own-runs.txt")
+curl -s --max-time 5 "http://127.0.0.1:$port/v1/runs/$id" | grep -q '"name":"FIRSTRUN"' ||
+  zb_fail "the board has no run $id"
+zb_alive "after the delivery"
+
+echo "== DAILY CLIMB: the day's seed from the board, a try, the day's table"
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+start_game
+# DAILY CLIMB stands second on the main menu while ONLINE is on.
+keys Down Return
+sleep 4
+zb_shot daily_play
+zb_alive "in the daily climb"
+# Esc ends the try, Esc leaves GAME OVER; the day's table follows.
+keys Escape
+sleep 1.5
+keys Escape
+sleep 2
+zb_shot daily_results
+zb_alive "on the day's table"
+echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played"

@@ -1,0 +1,123 @@
+// DAILY CLIMB on the scripted board: on the main menu only while ONLINE is
+// on; without the board it says so and goes back; with it the day's climb is
+// played from the board's seed and the day's table shows after the try.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "support/options_fixture.h"
+
+namespace {
+
+using namespace app_test;
+
+tnet_answer answered(int status, std::string body) {
+  tnet_answer a;
+  a.outcome = tnet_outcome::answered;
+  a.status = status;
+  a.body = std::move(body);
+  return a;
+}
+
+class daily_climb_test : public options_fixture {
+ protected:
+  void SetUp() override {
+    options_fixture::SetUp();
+    app.online->load();
+    app.online->settings.board = "http://board.test";
+  }
+  // Runs fn; after presented frame i the keys keys_after[i].
+  void run(const std::map<int64_t, std::vector<tkey>>& keys_after, const std::function<void()>& fn) {
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+      auto it = keys_after.find(index - first);
+      if (it != keys_after.end())
+        for (tkey k : it->second) p.press(k);
+    };
+    fn();
+    hp.on_frame = nullptr;
+  }
+  bool any_frame_has(const std::string& text) const {
+    for (const tframe& f : hp.all_frames())
+      if (f.has_text(text)) return true;
+    return false;
+  }
+};
+
+TEST_F(daily_climb_test, TheMainMenuOffersItOnlyWhileOnlineIsOn) {
+  int chosen = 0;
+  run({{0, {tkey::down}}, {1, {tkey::enter}}}, [&] { chosen = app.main_menu(1); });
+  EXPECT_FALSE(any_frame_has("DAILY CLIMB"));
+  EXPECT_EQ(chosen, 2) << "TUTORIAL";
+  ASSERT_TRUE(app.online->set_on(true));
+  run({{0, {tkey::down}}, {1, {tkey::enter}}}, [&] { chosen = app.main_menu(1); });
+  EXPECT_TRUE(hp.last_frame().has_text("DAILY CLIMB"));
+  EXPECT_EQ(chosen, main_item_daily);
+  // The other lines answer as they do without it.
+  run({{0, {tkey::down}}, {1, {tkey::down}}, {2, {tkey::enter}}}, [&] { chosen = app.main_menu(1); });
+  EXPECT_EQ(chosen, 2) << "TUTORIAL";
+  run({{0, {tkey::enter}}}, [&] { chosen = app.main_menu(2); });
+  EXPECT_EQ(chosen, 2) << "the highlight comes back on TUTORIAL";
+}
+
+TEST_F(daily_climb_test, WithoutTheBoardItSaysSoAndGoesBack) {
+  ASSERT_TRUE(app.online->set_on(true));
+  struct tcase {
+    const char* what;
+    bool board;
+    std::optional<tnet_answer> answer;
+    const char* shown;
+  };
+  const tcase cases[] = {
+      {"no network", false, std::nullopt, "THE BOARD CANNOT BE REACHED"},
+      {"garbage", true, answered(200, "\x01garbage"), "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"a seed out of range", true, answered(200, R"({"day":"2026-12-14","seed":0})"),
+       "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"busy", true, answered(503, R"({"error":"the board is busy"})"), "THE BOARD IS BUSY"},
+      {"a huge answer", true, answered(200, std::string(2u << 20, ' ')), "THE BOARD'S ANSWER WAS TOO LONG"},
+      {"silence", true, std::nullopt, "THE BOARD DID NOT ANSWER IN TIME"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    hp.board = nullptr;
+    if (c.board) hp.board = [&](const tnet_request&) { return c.answer; };
+    const size_t requests = hp.requests().size();
+    const size_t frames = hp.all_frames().size();
+    hp.set_frame_limit(hp.frames_presented() + 2000);
+    // The message goes by itself after a few seconds.
+    run({}, [&] { app.play_daily(); });
+    bool said = false;
+    for (size_t i = frames; i < hp.all_frames().size(); ++i) said = said || hp.all_frames()[i].has_text(c.shown);
+    EXPECT_TRUE(said);
+    ASSERT_EQ(hp.requests().size(), requests + 1);
+    EXPECT_EQ(hp.requests().back().method, "POST");
+    EXPECT_EQ(hp.requests().back().url, "http://board.test/v1/daily/start");
+  }
+}
+
+TEST_F(daily_climb_test, ATryIsPlayedFromTheBoardsSeedAndTheDaysTableFollows) {
+  ASSERT_TRUE(app.online->set_on(true));
+  app.online->own_runs = {31};
+  hp.set_answer_delay_ms(200);
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/daily/start")
+      return answered(200, R"({"day":"2026-12-14","opens":"x","closes":"y","seed":4242,"started":"z"})");
+    if (r.url == "http://board.test/v1/boards/daily")
+      return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[{"place":1,"name":"ZED","height":90,)"
+                           R"("frames":5,"id":30,"when":"x"},{"place":2,"name":"ME","height":20,"frames":5,"id":31,)"
+                           R"("when":"x"}]})");
+    return std::nullopt;
+  };
+  // Esc in the game ends it at once (no height: no name, nothing sent), and,
+  // held, leaves the game-over screen; the table then shows; Esc goes back.
+  hp.set_frame_limit(hp.frames_presented() + 2000);
+  run({{40, {tkey::escape}}, {150, {tkey::escape}}}, [&] { app.play_daily(); });
+  EXPECT_TRUE(any_frame_has("ASKING THE BOARD FOR TODAY'S CLIMB..."));
+  EXPECT_TRUE(hp.last_frame().has_text("DAILY CLIMB 2026-12-14"));
+  EXPECT_TRUE(hp.last_frame().has_text("2: ME (YOU)"));
+  EXPECT_TRUE(hp.last_frame().has_text("YOUR PLACE: 2"));
+  ASSERT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(hp.requests()[1].url, "http://board.test/v1/boards/daily");
+  EXPECT_EQ(app.online->outbox->waiting(), 0u) << "a try without a name is not sent";
+}
+
+}  // namespace

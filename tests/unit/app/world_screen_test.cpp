@@ -1,0 +1,159 @@
+// The WORLD pages of SCORES on the scripted board: the table shown with the
+// player's own runs marked, the copy kept for offline viewing with its
+// time, and a board that answers garbage, nothing, or too much.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/world_table.h"
+#include "game/replay_file.h"
+#include "support/options_fixture.h"
+
+namespace {
+
+using namespace app_test;
+
+const char* const easy_answer =
+    R"({"table":"easy","runs":[{"place":1,"name":"ANN","height":412,"frames":900,"id":7,"when":"x"},)"
+    R"({"place":2,"name":"BOB","height":300,"frames":800,"id":9,"when":"x"}]})";
+
+tnet_answer answered(int status, std::string body) {
+  tnet_answer a;
+  a.outcome = tnet_outcome::answered;
+  a.status = status;
+  a.body = std::move(body);
+  return a;
+}
+
+class world_screen_test : public options_fixture {
+ protected:
+  void SetUp() override {
+    options_fixture::SetUp();
+    app.online->load();
+    app.online->settings.board = "http://board.test";
+    ASSERT_TRUE(app.online->set_on(true));
+    app.online->own_runs = {9};
+  }
+  // Runs the WORLD screen; after presented frame i the keys keys_after[i].
+  void run_world(const std::map<int64_t, std::vector<tkey>>& keys_after) {
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+      auto it = keys_after.find(index - first);
+      if (it != keys_after.end())
+        for (tkey k : it->second) p.press(k);
+    };
+    app.show_world();
+    hp.on_frame = nullptr;
+  }
+  bool last_has(const std::string& text) const { return hp.last_frame().has_text(text); }
+};
+
+TEST_F(world_screen_test, TheTableShowsWithOwnRunsMarkedAndIsKept) {
+  hp.set_answer_delay_ms(100);
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/easy") return answered(200, easy_answer);
+    return answered(404, R"({"error":"no such table"})");
+  };
+  run_world({{0, {}}, {20, {tkey::escape}}});
+  EXPECT_TRUE(hp.all_frames().front().has_text("ASKING THE BOARD..."));
+  EXPECT_TRUE(last_has("WORLD EASY"));
+  EXPECT_TRUE(last_has("1: ANN"));
+  EXPECT_TRUE(last_has("2: BOB (YOU)"));
+  EXPECT_TRUE(last_has("412 FT"));
+  EXPECT_TRUE(last_has("FETCHED 2026-12-14 00:00 UTC"));
+  ASSERT_EQ(hp.requests().size(), 1u);
+  EXPECT_EQ(hp.requests()[0].method, "GET");
+  EXPECT_TRUE(hp.requests()[0].headers.empty()) << "a read says nothing of the player";
+
+  // Offline later: the kept copy, with the time it was fetched.
+  hp.advance_us(int64_t{3600} * 1000000);
+  hp.board = nullptr;
+  run_world({{5, {tkey::escape}}});
+  EXPECT_TRUE(last_has("2: BOB (YOU)"));
+  EXPECT_TRUE(last_has("THE BOARD CANNOT BE REACHED: COPY OF 2026-12-14 00:00 UTC"));
+}
+
+TEST_F(world_screen_test, ABoardThatAnswersBadlyIsSaidSo) {
+  struct tcase {
+    const char* what;
+    std::optional<tnet_answer> answer;
+    const char* shown;
+  };
+  const tcase cases[] = {
+      {"garbage", answered(200, "\x01\x02 not json"), "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"another table", answered(200, R"({"table":"hard","runs":[]})"), "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"a line of the wrong shape", answered(200, R"({"table":"easy","runs":[{"place":"1"}]})"),
+       "THE BOARD'S ANSWER MADE NO SENSE"},
+      {"a refusal", answered(503, R"({"error":"the board is busy"})"), "THE BOARD IS BUSY"},
+      {"a huge answer", answered(200, std::string(1u << 20, '[')), "THE BOARD'S ANSWER WAS TOO LONG"},
+      {"no answer", std::nullopt, "THE BOARD DID NOT ANSWER IN TIME"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(world_folder_name);
+    hp.board = [&](const tnet_request&) { return c.answer; };
+    // Ten seconds of frames: past the time-out of a read.
+    run_world({{11 * 60, {tkey::escape}}});
+    EXPECT_TRUE(last_has(c.shown));
+    EXPECT_FALSE(last_has("1: ANN"));
+  }
+}
+
+TEST_F(world_screen_test, LeftAndRightTurnThePagesAndADamagedReplayIsNotShown) {
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/daily")
+      return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[{"place":1,"name":"CY","height":50,)"
+                           R"("frames":10,"id":3,"when":"x"}]})");
+    if (r.url == "http://board.test/v1/runs/3/replay") return answered(200, "ZBRP but not a replay");
+    return answered(200, easy_answer);
+  };
+  // Left from EASY wraps round to DAILY; Down chooses its run, Enter fetches it.
+  run_world({{2, {tkey::left}}, {4, {tkey::down}}, {5, {tkey::enter}}, {8, {tkey::escape}}});
+  EXPECT_TRUE(last_has("WORLD DAILY 2026-12-14"));
+  EXPECT_TRUE(last_has("1: CY"));
+  EXPECT_TRUE(last_has("THE REPLAY FROM THE BOARD IS DAMAGED"));
+  ASSERT_EQ(hp.requests().size(), 3u);
+  EXPECT_EQ(hp.requests()[2].url, "http://board.test/v1/runs/3/replay");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(world_screen_test, AWorldRunsReplayIsDownloadedShownAndNotKept) {
+  // A short game of this version on this screen: it plays as recorded, and
+  // since it is no whole game (its end state is made up) the screen then
+  // says it did not end as recorded, as for a local replay.
+  treplay r;
+  r.difficulty = 1;
+  r.screen_width = app.screen_width;
+  r.screen_height = app.screen_height;
+  r.seed = 77;
+  r.game_version = game_version();
+  r.name = "ANN";
+  for (int i = 0; i < 30; ++i) r.add_frame(treplay_input{0, 512, 384});
+  const std::string bytes = encode_replay(r);
+  hp.board = [&](const tnet_request& q) -> std::optional<tnet_answer> {
+    if (q.url == "http://board.test/v1/runs/7/replay") return answered(200, bytes);
+    return answered(200, easy_answer);
+  };
+  hp.set_frame_limit(hp.frames_presented() + 3000);
+  try {
+    run_world({{3, {tkey::down}}, {4, {tkey::enter}}, {80, {tkey::escape}}, {120, {tkey::escape}}});
+  } catch (const theadless_limit& l) {
+    FAIL() << l.what;
+  } catch (const tprocess_end& e) {
+    FAIL() << "ended " << e.status << " " << (hp.dialogs().empty() ? "" : hp.dialogs().back().text);
+  }
+  bool replayed = false;
+  for (const tframe& f : hp.all_frames()) replayed = replayed || f.has_text("REPLAY");
+  EXPECT_TRUE(replayed);
+  bool told = false;
+  for (const tframe& f : hp.all_frames()) told = told || f.has_text("THIS REPLAY WAS RECORDED BY ANOTHER VERSION");
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(last_has("WORLD EASY")) << "back on the table after the replay";
+  EXPECT_FALSE(std::filesystem::exists(std::string(world_folder_name) + "/run-7.zbr"));
+}
+
+}  // namespace
