@@ -42,7 +42,11 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+tfile_replaced_hook replaced_hook = nullptr;
+
 }  // namespace
+
+void set_file_replaced_hook(tfile_replaced_hook hook) { replaced_hook = hook; }
 
 bool replace_file(const std::string& path, std::string_view bytes) {
   namespace fs = std::filesystem;
@@ -62,5 +66,6 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     return false;
   }
   sync_folder(folder);
+  if (replaced_hook) replaced_hook(path);
   return true;
 }

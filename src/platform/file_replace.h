@@ -9,3 +9,9 @@
 // True when the file now holds exactly the bytes. False on any failure; the
 // old file (if any) is then unchanged and no temporary file is left behind.
 bool replace_file(const std::string& path, std::string_view bytes);
+
+// Called with the path after every file replace_file made whole (none by
+// default): the web page writes its player's folder back to the browser's
+// storage then. Set once by the program entry.
+using tfile_replaced_hook = void (*)(const std::string& path);
+void set_file_replaced_hook(tfile_replaced_hook hook);
