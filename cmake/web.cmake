@@ -40,3 +40,13 @@ function(zb_web_page)
   file(GLOB_RECURSE media_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/media/*)
   set_property(TARGET zimbozar_page APPEND PROPERTY LINK_DEPENDS ${media_files})
 endfunction()
+
+# build-web/zimbozar-web-VERSION.zip: the page as a static site.
+function(zb_web_zip)
+  add_custom_command(TARGET zimbozar_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/zimbozar-web-${ZB_VERSION}.zip
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/zimbozar-web-${ZB_VERSION}.zip --format=zip
+            index.html index.js index.wasm index.data
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/page
+    COMMENT "Packing the page into zimbozar-web-${ZB_VERSION}.zip")
+endfunction()
