@@ -90,7 +90,8 @@ int number_after(std::string_view s, std::string_view prefix) {
 tkey_place key_place_of_code(std::string_view code) {
   if (code.size() == 4 && starts_with(code, "Key") && code[3] >= 'A' && code[3] <= 'Z')
     return first_letter + (code[3] - 'A');
-  if (const int d = number_after(code, "Digit"); d >= 0 && d <= 9) return d == 0 ? first_digit + 9 : first_digit + d - 1;
+  if (const int d = number_after(code, "Digit"); d >= 0 && d <= 9)
+    return d == 0 ? first_digit + 9 : first_digit + d - 1;
   if (const int d = number_after(code, "Numpad"); d >= 0 && d <= 9)
     return d == 0 ? first_keypad + 9 : first_keypad + d - 1;
   if (const int f = number_after(code, "F"); f >= 1 && f <= 12) return first_function + f - 1;

@@ -28,7 +28,8 @@ struct tweb_sound : tsound {
 };
 
 uint32_t little_u32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
@@ -154,7 +155,8 @@ void tweb_audio::cue(const sound_ref& sound, channel_id channel) {
 }
 
 void tweb_audio::set_volume(channel_id channel, double volume) {
-  if (tsource* s = source_of(channel)) alSourcef(s->id, AL_GAIN, static_cast<float>(volume < 0 ? 0 : volume > 1 ? 1 : volume));
+  if (tsource* s = source_of(channel))
+    alSourcef(s->id, AL_GAIN, static_cast<float>(volume < 0 ? 0 : volume > 1 ? 1 : volume));
 }
 
 void tweb_audio::resume(channel_id channel) {

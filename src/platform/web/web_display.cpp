@@ -332,9 +332,9 @@ void tweb_platform::draw_text(const std::string& text, double x, double y) {
     const tglyph& g = font_->glyph(c);
     if (g.w > 0 && g.h > 0) {
       const double x0 = pen + g.left, y0 = g.top;
-      queue_quad(font_texture_, t,
-                 {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw,
-                  (g.atlas_y + g.h) / ah});
+      queue_quad(
+          font_texture_, t,
+          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
     }
     pen += g.advance;
   }

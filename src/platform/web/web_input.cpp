@@ -13,15 +13,24 @@ namespace {
 // as the desktop goes by SDL's key symbols.
 bool fixed_key_for(const char* key, const char* code, tkey& k) {
   const std::string_view name(key);
-  if (name == "ArrowUp") k = tkey::up;
-  else if (name == "ArrowDown") k = tkey::down;
-  else if (name == "ArrowLeft") k = tkey::left;
-  else if (name == "ArrowRight") k = tkey::right;
-  else if (name == "Enter") k = tkey::enter;
-  else if (name == " " || std::strcmp(code, "Space") == 0) k = tkey::space;
-  else if (name == "Escape") k = tkey::escape;
-  else if (name == "t" || name == "T") k = tkey::t;
-  else return false;
+  if (name == "ArrowUp")
+    k = tkey::up;
+  else if (name == "ArrowDown")
+    k = tkey::down;
+  else if (name == "ArrowLeft")
+    k = tkey::left;
+  else if (name == "ArrowRight")
+    k = tkey::right;
+  else if (name == "Enter")
+    k = tkey::enter;
+  else if (name == " " || std::strcmp(code, "Space") == 0)
+    k = tkey::space;
+  else if (name == "Escape")
+    k = tkey::escape;
+  else if (name == "t" || name == "T")
+    k = tkey::t;
+  else
+    return false;
   return true;
 }
 

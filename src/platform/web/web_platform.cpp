@@ -16,9 +16,8 @@ namespace {
 // answer is the index of the button taken, by click or key. Waits, handing
 // the browser its turns, until the player answers.
 EM_JS(int, page_question, (const char* text, const char* buttons), {
-  return Asyncify.handleSleep(function(wake) {
-    zimbozarPage.ask(UTF8ToString(text), UTF8ToString(buttons).split('|'), wake);
-  });
+  return Asyncify.handleSleep(
+      function(wake) { zimbozarPage.ask(UTF8ToString(text), UTF8ToString(buttons).split('|'), wake); });
 });
 
 EM_JS(void, page_title, (const char* title), { document.title = UTF8ToString(title); });

@@ -42,7 +42,8 @@ TEST(key_codes, codes_give_the_desktops_places_and_names) {
 }
 
 TEST(key_codes, what_is_no_key_has_no_place) {
-  for (const char* code : {"", "Key", "KeyAA", "Keya", "Digit", "Digit10", "F0", "F13", "F1x", "Numpad10", "Unidentified"})
+  for (const char* code :
+       {"", "Key", "KeyAA", "Keya", "Digit", "Digit10", "F0", "F13", "F1x", "Numpad10", "Unidentified"})
     EXPECT_EQ(key_place_of_code(code), key_place::none) << '"' << code << '"';
   EXPECT_EQ(key_place_name(key_place::none), "");
   EXPECT_EQ(key_place_name(key_place::end), "");
