@@ -3,6 +3,7 @@
 // starts (web_page.js) and writes back after every crash-safe save, so
 // settings, scores and replays survive a reload and a closed tab.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -21,4 +22,9 @@ void player_file_replaced(const std::string& path) {
 
 }  // namespace
 
-void tweb_platform::keep_player_files() { set_file_replaced_hook(player_file_replaced); }
+void tweb_platform::keep_player_files() {
+  // Emscripten starts with a mask of 0777, so a file made with the mask's
+  // mode (replace_file's) could not be read again: the desktop's usual one.
+  umask(022);
+  set_file_replaced_hook(player_file_replaced);
+}
