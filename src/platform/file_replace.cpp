@@ -42,7 +42,11 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+tfile_replaced_hook replaced_hook = nullptr;
+
 }  // namespace
+
+void set_file_replaced_hook(tfile_replaced_hook hook) { replaced_hook = hook; }
 
 bool replace_file(const std::string& path, std::string_view bytes, int mode) {
   namespace fs = std::filesystem;
@@ -63,5 +67,6 @@ bool replace_file(const std::string& path, std::string_view bytes, int mode) {
     return false;
   }
   sync_folder(folder);
+  if (replaced_hook) replaced_hook(path);
   return true;
 }

@@ -11,3 +11,9 @@
 // mode, when given, is the file's permissions (0600: the owner's alone);
 // else it keeps the old file's, or what the umask allows for a new one.
 bool replace_file(const std::string& path, std::string_view bytes, int mode = -1);
+
+// Called with the path after every file replace_file made whole (none by
+// default): the web page writes its player's folder back to the browser's
+// storage then. Set once by the program entry.
+using tfile_replaced_hook = void (*)(const std::string& path);
+void set_file_replaced_hook(tfile_replaced_hook hook);

@@ -1,0 +1,345 @@
+// The web backend's display: a WebGL 2 context on the page's canvas, drawing
+// the quad batch with one small shader (colour times texture; untextured
+// quads sample a white texel), pictures decoded by stb_image and the font
+// atlas as one texture. A frame is drawn into a frame buffer of our own and
+// copied to the canvas when presented: the browser shows the canvas whenever
+// the game hands it its turn (the game sleeps in the middle of some frames),
+// and must then show the last whole frame, never half of the next. The
+// canvas keeps the game's size in pixels; the page scales it to the window,
+// keeping its shape, with bars (shell.html).
+#include <GLES3/gl3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/web/web_platform.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace {
+
+// Quads drawn by one call at most: their corners fit 16-bit indices.
+constexpr int quads_per_call = 16384;
+
+const char* const vertex_shader = R"(#version 300 es
+uniform vec2 canvas_size;
+in vec2 position;
+in vec2 uv;
+in vec4 colour;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+  v_uv = uv;
+  v_colour = colour;
+  vec2 p = position / canvas_size * 2.0 - 1.0;
+  gl_Position = vec4(p.x, -p.y, 0.0, 1.0);
+})";
+
+const char* const fragment_shader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D picture;
+in vec2 v_uv;
+in vec4 v_colour;
+out vec4 colour;
+void main() { colour = v_colour * texture(picture, v_uv); })";
+
+struct tweb_image : timage {
+  GLuint texture = 0;
+  std::vector<uint8_t> pending;  // RGBA until the first drawing uploads it
+  ~tweb_image() override {
+    if (texture) glDeleteTextures(1, &texture);
+  }
+};
+
+GLuint compile(GLenum kind, const char* source) {
+  const GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "shader: %s\n", log);
+  }
+  return s;
+}
+
+// Uploads RGBA pixels with mipmaps, for pictures drawn smaller than they are.
+void upload_rgba(const uint8_t* pixels, int w, int h) {
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The file's bytes, or nothing when it cannot be read.
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  return bytes;
+}
+
+}  // namespace
+
+bool tweb_platform::create_context() {
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.majorVersion = 2;
+  a.alpha = false;
+  a.depth = false;
+  a.antialias = false;
+  a.preserveDrawingBuffer = true;  // the last frame stays shown while the game waits
+  context_ = emscripten_webgl_create_context("#canvas", &a);
+  if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  program_ = glCreateProgram();
+  glAttachShader(program_, compile(GL_VERTEX_SHADER, vertex_shader));
+  glAttachShader(program_, compile(GL_FRAGMENT_SHADER, fragment_shader));
+  glBindAttribLocation(program_, 0, "position");
+  glBindAttribLocation(program_, 1, "uv");
+  glBindAttribLocation(program_, 2, "colour");
+  glLinkProgram(program_);
+  glUseProgram(program_);
+  canvas_size_uniform_ = glGetUniformLocation(program_, "canvas_size");
+
+  glGenBuffers(1, &vertex_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  constexpr GLsizei stride = sizeof(tquad_vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(tquad_vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(tquad_vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(tquad_vertex, r)));
+  // Each quad's corners come top-left, top-right, bottom-right, bottom-left:
+  // two triangles.
+  std::vector<uint16_t> indices;
+  for (int q = 0; q < quads_per_call; ++q) {
+    const auto b = static_cast<uint16_t>(q * 4);
+    indices.insert(indices.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                                   static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)});
+  }
+  glGenBuffers(1, &index_buffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_texture_);
+  glBindTexture(GL_TEXTURE_2D, white_texture_);
+  upload_rgba(white, 1, 1);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  bound_texture_ = ~0u;
+  blending_ = -1;
+  return true;
+}
+
+void tweb_platform::open_display(int width, int height, bool fullscreen) {
+  if (width <= 0 || height <= 0) return;
+  canvas_w_ = width;
+  canvas_h_ = height;
+  emscripten_set_canvas_element_size("#canvas", width, height);
+  if (!context_ && !create_context()) {
+    std::fprintf(stderr, "%s: this browser gives the page no WebGL 2\n", title_.c_str());
+    end_process(1);
+  }
+  // The frame buffer the frames are drawn in, of the canvas's size.
+  if (!frame_buffer_) glGenFramebuffers(1, &frame_buffer_);
+  if (!frame_pixels_) glGenRenderbuffers(1, &frame_pixels_);
+  glBindRenderbuffer(GL_RENDERBUFFER, frame_pixels_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame_pixels_);
+  glViewport(0, 0, width, height);
+  glUniform2f(canvas_size_uniform_, static_cast<float>(width), static_cast<float>(height));
+  EM_ASM({ zimbozarPage.fit($0, $1); }, width, height);
+  if (fullscreen) {
+    // Browsers allow full screen only from a key or click; the page asks on
+    // the next one (shell.html).
+    EM_ASM({ zimbozarPage.wantFullscreen(); });
+  }
+  display_open_ = true;
+  upload_font_texture();
+}
+
+void tweb_platform::close_display() {
+  if (!display_open_) return;
+  flush_quads();
+  display_open_ = false;
+}
+
+void tweb_platform::show_pointer(bool shown) {
+  EM_ASM({ document.getElementById('canvas').style.cursor = $0 ? 'default' : 'none'; }, shown);
+}
+
+void tweb_platform::present() {
+  flush_quads();
+  if (context_ && display_open_) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, canvas_w_, canvas_h_, 0, 0, canvas_w_, canvas_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer_);
+  }
+  // The page counts the frames (its tests and figures read the count).
+  EM_ASM({ zimbozarPage.frames += 1; });
+  // The browser shows the canvas, runs the page's events and comes back.
+  emscripten_sleep(0);
+  frame_presented();
+}
+
+void tweb_platform::present_paced() {
+  const double due_ms = pacer_.due_us(now_ms() * 1000) / 1000;
+  for (;;) {
+    const double remaining = due_ms - now_ms();
+    if (remaining <= 1) break;
+    emscripten_sleep(static_cast<unsigned>(remaining - 1));
+  }
+  present();
+}
+
+void tweb_platform::flip(bool) { present(); }
+
+void tweb_platform::clear_screen() {
+  if (!display_open_) return;
+  flush_quads();
+  const tdraw_state& s = draw_state();
+  glClearColor(tdraw_state::colour_byte(s.clear_r) / 255.0f, tdraw_state::colour_byte(s.clear_g) / 255.0f,
+               tdraw_state::colour_byte(s.clear_b) / 255.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void tweb_platform::queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area) {
+  const tdraw_state& state = draw_state();
+  if (state.alpha_blend && state.alpha_byte() == 0) return;
+  if (!quad_reaches_canvas(t, area, canvas_w_, canvas_h_)) return;
+  const tquad_settings settings{texture, state.alpha_blend};
+  if (batch_.breaks_run(settings) || batch_.quad_count() >= quads_per_call) flush_quads();
+  batch_.add(settings, t, area, state);
+}
+
+void tweb_platform::flush_quads() {
+  if (batch_.empty()) return;
+  if (!context_) {
+    batch_.clear();
+    return;
+  }
+  const tquad_settings& s = batch_.settings();
+  const unsigned texture = s.texture ? s.texture : white_texture_;
+  if (texture != bound_texture_) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_texture_ = texture;
+  }
+  if ((s.blend ? 1 : 0) != blending_) {
+    if (s.blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    blending_ = s.blend ? 1 : 0;
+  }
+  const std::vector<tquad_vertex>& v = batch_.vertices();
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(tquad_vertex)), v.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, batch_.quad_count() * 6, GL_UNSIGNED_SHORT, nullptr);
+  batch_.clear();
+}
+
+image_ref tweb_platform::load_image(const std::string& path) {
+  const std::vector<uint8_t> bytes = file_bytes(path);
+  if (bytes.empty()) return nullptr;
+  int w = 0, h = 0, channels = 0;
+  uint8_t* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) return nullptr;
+  auto img = std::make_shared<tweb_image>();
+  img->path = path;
+  img->width = w;
+  img->height = h;
+  img->pending.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  // A picture without alpha is keyed on black, as on the desktop.
+  if (channels == 3) {
+    for (size_t i = 0; i < img->pending.size(); i += 4) {
+      if (img->pending[i] == 0 && img->pending[i + 1] == 0 && img->pending[i + 2] == 0) img->pending[i + 3] = 0;
+    }
+  }
+  return img;
+}
+
+void tweb_platform::draw_image(const image_ref& image, double x, double y) {
+  auto* img = dynamic_cast<tweb_image*>(image.get());
+  if (!img || !display_open_) return;
+  if (!img->texture) {
+    if (img->pending.empty()) return;
+    flush_quads();
+    glGenTextures(1, &img->texture);
+    glBindTexture(GL_TEXTURE_2D, img->texture);
+    bound_texture_ = img->texture;
+    upload_rgba(img->pending.data(), img->width, img->height);
+    img->pending = {};
+  }
+  const tquad_transform t(draw_state(), x, y);
+  const timage_handle h = image_handle(*img);
+  queue_quad(img->texture, t, {-h.x, -h.y, img->width - h.x, img->height - h.y, 0, 0, 1, 1});
+}
+
+void tweb_platform::draw_rect(double x, double y, double w, double h) {
+  if (!display_open_) return;
+  queue_quad(0, tquad_transform(draw_state(), x, y), {0, 0, w, h, 0, 0, 0, 0});
+}
+
+// ---- text, glyph by glyph from the shared atlas ----
+
+bool tweb_platform::load_font(const std::string& path, int pixel_size) {
+  font_ = shared_font_atlas(path, pixel_size, true);
+  upload_font_texture();
+  return font_ != nullptr;
+}
+
+void tweb_platform::upload_font_texture() {
+  if (!font_ || font_ == font_in_texture_ || !context_) return;
+  flush_quads();
+  // White with the coverage as alpha, so the one shader colours it.
+  std::vector<uint8_t> rgba(font_->pixels().size() * 4, 255);
+  for (size_t i = 0; i < font_->pixels().size(); ++i) rgba[i * 4 + 3] = font_->pixels()[i];
+  if (!font_texture_) glGenTextures(1, &font_texture_);
+  glBindTexture(GL_TEXTURE_2D, font_texture_);
+  bound_texture_ = font_texture_;
+  upload_rgba(rgba.data(), font_->atlas_width(), font_->atlas_height());
+  font_in_texture_ = font_;
+}
+
+void tweb_platform::draw_text(const std::string& text, double x, double y) {
+  if (!font_ || !display_open_) return;
+  upload_font_texture();
+  if (font_ != font_in_texture_) return;
+  const tquad_transform t(draw_state(), x, y);
+  const double aw = font_->atlas_width(), ah = font_->atlas_height();
+  double pen = 0;
+  for (unsigned char c : text) {
+    if (c < tfont_atlas::first_char) continue;
+    const tglyph& g = font_->glyph(c);
+    if (g.w > 0 && g.h > 0) {
+      const double x0 = pen + g.left, y0 = g.top;
+      queue_quad(
+          font_texture_, t,
+          {x0, y0, x0 + g.w, y0 + g.h, g.atlas_x / aw, g.atlas_y / ah, (g.atlas_x + g.w) / aw, (g.atlas_y + g.h) / ah});
+    }
+    pen += g.advance;
+  }
+}
+
+double tweb_platform::text_width(const std::string& text) { return font_ ? font_->text_width(text) : 0; }
+
+double tweb_platform::text_height(const std::string& text) { return font_ ? font_->text_height(text) : 0; }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the page's browser test: serves build-web/page (and a copy without its
+# data file) on a free loopback port and drives Debian's headless chromium.
+#   browser.sh BUILD_DIR BUILD_WEB_DIR [SHOTS_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "$1" && pwd)
+web=$(cd "$2" && pwd)
+work=$(mktemp -d)
+shots=${3:-$work/shots}
+mkdir -p "$shots"
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/site/broken"
+cp -R "$web/page" "$work/site/game"
+cp "$web"/page/index.{html,js,wasm} "$work/site/broken/"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/game/index.html')" 2>/dev/null && break
+  sleep 0.1
+done
+
+node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127.0.0.1:$port/game/index.html" \
+  "http://127.0.0.1:$port/broken/index.html" "$shots"
+echo "PASS: the page in a real browser (screenshots in $shots)"
