@@ -75,6 +75,12 @@ file_ready() {
   return 0
 }
 
+# icon_64 WINDOW: "yes" once the window carries a 64 x 64 icon.
+icon_64() {
+  xprop -id "$1" -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | grep -q '= 64, 64,' && echo yes
+  return 0
+}
+
 # start_installed: the installed program from an empty working folder.
 start_installed() {
   (cd "$work/elsewhere" && exec env HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
@@ -87,7 +93,8 @@ start_installed
 box=$(zb_wait 20 zb_dialog) || { cat "$work/installed.log" >&2; zb_fail "no first-run question"; }
 zb_answer "$box" Return || zb_fail "the question does not take Return"
 win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
-xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | grep -q '= 64, 64,' || zb_fail "the window has no 64 x 64 icon"
+# The icon is set just after the window is made: wait for it.
+zb_wait 10 icon_64 "$win" >/dev/null || zb_fail "the window has no 64 x 64 icon"
 zb_wait 20 file_ready "$user_dir/scores.txt" >/dev/null || zb_fail "no scores.txt in $user_dir"
 cmp "$user_dir/prefs.txt" <(printf '3\r\n1\r\n6\r\n6\r\n') || zb_fail "prefs.txt is not 3, 1, 6, 6"
 lines=$(tr -cd '\n' <"$user_dir/scores.txt" | wc -c)
