@@ -3,8 +3,10 @@
 //
 //   frame_snapshot SCENE FRAME [--png OUT.png] [--steady-png OUT.png] [--repeat SECONDS]
 //
-// SCENE is menu (the main menu), options, play (the autopilot's game of
-// EASY on seed 1) or tutorial. The scene runs on the headless backend, with
+// SCENE is menu (the main menu), options, scores (the EASY table with a few
+// entries), play (the autopilot's game of EASY on seed 1; its last frames
+// show the water high on the screen), tutorial or game_over (the GAME OVER
+// screen of a game of EASY, a name typed in). The scene runs on the headless backend, with
 // its virtual clock and seeded generator, until FRAME frames have been
 // presented; the draw calls of frame FRAME are then made again, with the
 // same drawing state, through the SDL backend in a 1024 x 768 window with
@@ -25,8 +27,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/colours.h"
+#include "app/scores.h"
 #include "autopilot_session.h"
 #include "game/world.h"
+#include "physics/sparks_fx.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -35,9 +40,14 @@ namespace {
 constexpr int snapshot_seed = 1;
 constexpr int snapshot_difficulty = 1;  // EASY
 constexpr int resolution_1024 = 3;
+// The game-over scene: the height reached, and the name typed once the
+// screen takes keys (it throws them away for its first 40 frames).
+constexpr int game_over_height = 364;
+constexpr int64_t game_over_typed_at = 45;
+const char* const game_over_name = "ZIMBO";
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: frame_snapshot menu|options|play|tutorial FRAME [--png OUT.png] [--repeat SECONDS]\n");
+  std::fprintf(stderr, "usage: frame_snapshot menu|options|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n");
   std::exit(2);
 }
 
@@ -55,6 +65,12 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
       app.main_menu(1);
     } else if (scene == "options") {
       app.show_options();
+    } else if (scene == "scores") {
+      reset_color_steps(app.menu_color_step);  // as the main menu leaves them
+      fill_default_scores(app.score_tables[0]);
+      for (const auto& [name, height] : {std::pair{"ZIMBO", 593}, {"KONG", 364}, {"BANANA JOE", 151}})
+        insert_score(name, height, app.score_tables[0]);
+      app.show_scores(0);
     } else if (scene == "play") {
       tautopilot_game game;
       game.difficulty = snapshot_difficulty;
@@ -64,6 +80,15 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
       auto world = std::make_unique<tworld>();
       app.setup_world(*world, snapshot_difficulty);
       world->play_tutorial();
+    } else if (scene == "game_over") {
+      auto world = std::make_unique<tworld>();
+      app.setup_world(*world, snapshot_difficulty);
+      colour_drift_init(world->spark_colour, world->spark_colour_step);
+      world->final_height = game_over_height;
+      hp.on_frame = [](theadless_platform& p, int64_t presented) {
+        if (presented == game_over_typed_at) p.type_text(game_over_name);
+      };
+      world->game_over_screen();
     } else {
       usage();
     }
