@@ -47,7 +47,9 @@ constexpr int64_t game_over_typed_at = 45;
 const char* const game_over_name = "ZIMBO";
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: frame_snapshot menu|options|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n");
+  std::fprintf(
+      stderr,
+      "usage: frame_snapshot menu|options|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n");
   std::exit(2);
 }
 
