@@ -53,9 +53,9 @@ const char* const game_over_name = "ZIMBO";
   std::exit(2);
 }
 
-// Runs the scene headless and returns the calls of the frame presented as
-// number `frame` (0 is the first).
-std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) {
+// Runs the scene headless and returns the frame presented as number `frame`
+// (0 is the first): its calls, and where the game said the water covers.
+tframe headless_frame(const std::string& scene, int64_t frame) {
   theadless_platform hp;
   install_platform(&hp);
   hp.rng().seed(snapshot_seed);
@@ -103,18 +103,26 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
                  static_cast<long long>(hp.frames_presented()), static_cast<long long>(frame));
     std::exit(1);
   }
-  return hp.last_frame().calls;
+  return hp.last_frame();
 }
 
 // The same calls through the real backend, with the images the app loads.
-void replay(tsdl_platform& sp, const tapp& app, const std::vector<tdraw_call>& calls) {
+void replay(tsdl_platform& sp, const tapp& app, const tframe& frame) {
+  const std::vector<tdraw_call>& calls = frame.calls;
+  size_t next_cover = 0;
+  auto covers_before = [&](size_t call) {
+    for (; next_cover < frame.covers.size() && frame.covers[next_cover].first <= call; ++next_cover)
+      sp.set_covered_below(frame.covers[next_cover].second);
+  };
   std::map<std::string, image_ref> images;
   for (const image_ref& img :
        {app.media.img_pancia, app.media.img_mainball, app.media.img_ball, app.media.img_rect, app.media.img_logo,
         app.media.img_banana, app.media.img_star, app.media.img_click, app.media.img_mouse, app.media.img_w,
         app.media.img_a, app.media.img_s, app.media.img_d, app.media.img_face})
     if (img) images[img->path] = img;
-  for (const tdraw_call& c : calls) {
+  for (size_t i = 0; i < calls.size(); ++i) {
+    covers_before(i);
+    const tdraw_call& c = calls[i];
     if (c.kind == tdraw_kind::clear) {
       sp.set_clear_colour(c.r, c.g, c.b);
       sp.clear_screen();
@@ -163,28 +171,28 @@ int main(int argc, char** argv) {
       usage();
   }
 
-  const std::vector<tdraw_call> calls = headless_frame(scene, frame);
+  const tframe drawn = headless_frame(scene, frame);
 
   tsdl_platform sp;
   install_platform(&sp);
   tapp app;
   app.open_display(0, resolution_1024, false);
-  replay(sp, app, calls);
+  replay(sp, app, drawn);
   if (!png.empty() && !sp.save_canvas_png(png)) return 1;
   sp.flip(false);
   if (!steady_png.empty()) {
     constexpr int steady_after = 2;  // frames drawn again: the second copies kept strings
     for (int i = 1; i <= steady_after; ++i) {
-      replay(sp, app, calls);
+      replay(sp, app, drawn);
       if (i == steady_after && !sp.save_canvas_png(steady_png)) return 1;
       sp.flip(false);
     }
   }
-  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d kept_text=%d\n", scene.c_str(), frame, calls.size(),
-              sp.draw_calls_last_frame(), sp.kept_text_last_frame());
+  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d kept_text=%d\n", scene.c_str(), frame,
+              drawn.calls.size(), sp.draw_calls_last_frame(), sp.kept_text_last_frame());
   const int start = sp.millisecs();
   while (sp.millisecs() - start < repeat_s * 1000) {
-    replay(sp, app, calls);
+    replay(sp, app, drawn);
     sp.present_paced();
   }
   install_platform(nullptr);

@@ -246,6 +246,7 @@ void tsdl_platform::set_swap_interval(int interval) {
 }
 
 void tsdl_platform::swap_buffers(bool vsync) {
+  covered_below_ = uncovered;
   flush_quads();
   // The picture is saved from the finished frame; the label that says so is
   // drawn over it afterwards, so it is on the screen and never in the file.
@@ -304,7 +305,8 @@ void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const
                                const tdraw_state& state) {
   // Blended at alpha 0 or wholly off the canvas, a quad changes no pixel.
   if (state.alpha_blend && state.alpha_byte() == 0) return;
-  if (!quad_reaches_canvas(t, area, canvas_w_, canvas_h_)) return;
+  // Nor does one that something opaque drawn later will cover.
+  if (!quad_reaches_canvas(t, area, canvas_w_, std::min<double>(canvas_h_, covered_below_))) return;
   // A rectangle at full alpha blends to its own colour: drawn without
   // blending it gives the same pixels, and a software renderer writes them
   // without reading the ones below (the water covers most of the screen).

@@ -47,6 +47,7 @@ class tsdl_platform : public platform {
   image_ref load_image(const std::string& path) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
+  void set_covered_below(double y) override { covered_below_ = y; }
 
   bool load_font(const std::string& path, int pixel_size) override;
   void draw_text(const std::string& text, double x, double y) override;
@@ -193,7 +194,8 @@ class tsdl_platform : public platform {
   int gl_texturing_ = -1;
   int gl_blending_ = -1;
   tquad_batch batch_;
-  int draw_calls_ = 0;  // in the frame being drawn
+  double covered_below_ = uncovered;  // canvas row; quads wholly below it are left out
+  int draw_calls_ = 0;                // in the frame being drawn
   int draw_calls_last_frame_ = 0;
 
   std::shared_ptr<const tfont_atlas> font_;
