@@ -208,7 +208,9 @@ one_run() {
   key Return 1  # PLAY
   bench_play_parts "$win" "$seconds" "$work" || exit 1
   add climbing "$play_ticks" "$play_main_ticks" "$play_seconds"
-  key Return 1.5  # EASY
+  # After parts where the monkey drowned the program may stand on a GAME
+  # OVER screen: the pause gets a fresh start.
+  easy_game
   key p 1
   measure paused
   key p 0.3
