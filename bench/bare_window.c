@@ -2,16 +2,16 @@
  * OpenGL 2.1 context, clear it and swap. The yardstick for the game's own
  * start-up time (bench/startup.sh: one frame, then it ends) and for its CPU
  * use (bench/cpu_ratio.sh: `bare_window SECONDS` clears and presents 60
- * frames per second for that long, paced as the game paces its menus: sleep
- * until half a millisecond before each frame is due, then wait on the clock
- * while reading events). */
+ * frames per second for that long, paced as the game paces its frames: asleep
+ * for whole milliseconds while more than one is left, then naps of 0.1 ms
+ * until the frame is due; the events are read once a frame). */
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 static const double frame_us = 1e6 / 60.0;
-static const double spin_margin_us = 500;
+static const double tick_nap_us = 100;
 
 static double now_us(void) { return (double)SDL_GetPerformanceCounter() * 1e6 / (double)SDL_GetPerformanceFrequency(); }
 
@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
       for (;;) {
         double remaining = deadline - now_us();
         if (remaining <= 0) break;
-        if (remaining > spin_margin_us) usleep((useconds_t)(remaining - spin_margin_us));
-        SDL_PumpEvents();
+        usleep((useconds_t)(remaining > 1000 ? remaining - 1000 : tick_nap_us));
       }
+      SDL_PumpEvents();
       glClear(GL_COLOR_BUFFER_BIT);
       SDL_GL_SwapWindow(window);
     }

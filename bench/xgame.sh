@@ -97,6 +97,20 @@ bench_wait_menu() {
   return 1
 }
 
+# bench_frame_facts PNG: "WATER PLAY" of a screenshot of the 1024 x 768
+# window: the share of it that is the water's blue (0 to 1), and 1 when it
+# is a play frame, else 0 (a menu, the GAME OVER screen). A play frame shows
+# the banana bar's frame (grey 250 at alpha 0.2, so 50 in red and green over
+# black and over the water alike) at its left end, left of the bar itself.
+bench_frame_facts() {
+  local water frame
+  water=$(convert "$1" -fuzz 1% -fill white -opaque '#0000ff' -fill black +opaque white -colorspace Gray \
+    -format '%[fx:mean]' info:)
+  frame=$(convert "$1" -format '%[fx:int(255*p{299,30}.r)] %[fx:int(255*p{299,30}.g)]' info:)
+  awk -v w="$water" -v f="$frame" \
+    'BEGIN { split(f, c, " "); print w, (c[1] >= 40 && c[1] <= 60 && c[2] >= 40 && c[2] <= 60) ? 1 : 0 }'
+}
+
 # bench_play_parts WINDOW SECONDS WORKDIR: from the play menu (EASY
 # highlighted), measures SECONDS of play of the program $pid and sets
 # play_ticks, play_main_ticks (CPU ticks of the whole process and its main
@@ -105,10 +119,11 @@ bench_wait_menu() {
 # shoots the hook straight up again at the grab ball above. A monkey that
 # misses falls into the water within seconds; so the time is measured in
 # parts of 5 seconds, each in a fresh game (Esc back to the play menu, Enter
-# on EASY, highlighted again after a game), and a part that ends on the blue
-# game-over screen is not counted but played again. Ends on the play menu.
+# on EASY, highlighted again after a game), and a part that ends on the
+# game-over screen (no play frame) is not counted but played again. Ends on
+# the play menu.
 bench_play_parts() {
-  local win=$1 seconds=$2 work=$3 part=5 clicker_pid t0 m0 t1 m1 blue
+  local win=$1 seconds=$2 work=$3 part=5 clicker_pid t0 m0 t1 m1 in_play
   play_ticks=0 play_main_ticks=0 play_seconds=0 play_discarded=0
   while [ "$play_seconds" -lt "$seconds" ] && [ "$play_discarded" -lt 10 ]; do
     zb_key "$win" Return  # EASY
@@ -131,8 +146,8 @@ bench_play_parts() {
     wait "$clicker_pid" 2>/dev/null || true
     kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; return 1; }
     import -window "$win" "$work/end.png"
-    blue=$(convert "$work/end.png" -crop 60x60+0+700 +repage -format '%[fx:mean.b - mean.r]' info:)
-    if awk -v b="$blue" 'BEGIN { exit !(b > 0.8) }'; then
+    read -r _ in_play < <(bench_frame_facts "$work/end.png")
+    if [ "$in_play" -eq 0 ]; then
       play_discarded=$((play_discarded + 1))
       sleep 1  # past the game-over screen's first moments, when keys are ignored
       zb_key "$win" Return

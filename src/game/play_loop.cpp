@@ -178,6 +178,7 @@ void play_frame(tworld& w, bool recording) {
   record_replay_frame(w, button_before_pause);
   plat().clear_screen();
   w.update_camera();
+  w.cover_below_water();
   place_aim_cross(w);
   w.monkey->swing();
   w.adjust_rope_length();

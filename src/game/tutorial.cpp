@@ -83,6 +83,7 @@ void tutorial_frame(tworld& w) {
   w.pause();
   plat().clear_screen();
   w.update_camera();
+  w.cover_below_water();
   draw_scene(w);
   w.monkey->update_centre();
   draw_hanging_bananas(w);

@@ -159,6 +159,10 @@ class tworld {
   virtual void wait_tutorial_frame();
   virtual void wait_frame();
   virtual void draw_water();
+  // Tells the platform, once the camera is placed, that the water drawn at
+  // the end of the frame will cover what lies below its surface.
+  void cover_below_water();
+  double water_top_on_screen() const;  // canvas pixels
 
   // Music: cue paused, set the volume, let it play; restart when it has ended;
   // stop. Nothing happens on no_channel.

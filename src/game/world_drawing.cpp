@@ -36,11 +36,19 @@ double hud(int layout, int screen_width) { return (layout * screen_width) / hud_
 
 }  // namespace
 
+double tworld::water_top_on_screen() const {
+  return std::max(world_to_screen(water_y, camera_y, zoom, screen_height), water_top_limit);
+}
+
+// The water is opaque and drawn over everything but the aiming cross and the
+// banana bar: what lies wholly below its surface need not be drawn at all.
+void tworld::cover_below_water() { plat().set_covered_below(water_top_on_screen()); }
+
 void tworld::draw_water() {
-  double y = world_to_screen(water_y, camera_y, zoom, screen_height);
-  y = std::max(y, water_top_limit);
-  if (y >= screen_height) return;
   platform& p = plat();
+  p.set_covered_below(platform::uncovered);
+  const double y = water_top_on_screen();
+  if (y >= screen_height) return;
   p.set_colour(water_red, water_green, water_blue);
   p.draw_rect(-1, y, screen_width + 2, screen_height - y + 1);
 }

@@ -91,6 +91,12 @@ class platform {
   void centre_handle(const image_ref& image);
   virtual void draw_image(const image_ref& image, double x, double y) = 0;
   virtual void draw_rect(double x, double y, double w, double h) = 0;
+  // A promise about the rest of the frame: an opaque rectangle drawn later
+  // covers every canvas pixel below row y (the water), so whatever lies
+  // wholly below it now may be left out. uncovered takes the promise back,
+  // before that rectangle is drawn; each present takes it back too.
+  static constexpr double uncovered = 1e300;
+  virtual void set_covered_below(double /*y*/) {}
 
   // Text: one image font rasterised from a TrueType file; strings are drawn
   // with their top-left corner at the point in the current colour and scale.

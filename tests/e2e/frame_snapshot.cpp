@@ -3,8 +3,10 @@
 //
 //   frame_snapshot SCENE FRAME [--png OUT.png] [--steady-png OUT.png] [--repeat SECONDS]
 //
-// SCENE is menu (the main menu), options, play (the autopilot's game of
-// EASY on seed 1) or tutorial. The scene runs on the headless backend, with
+// SCENE is menu (the main menu), options, scores (the EASY table with a few
+// entries), play (the autopilot's game of EASY on seed 1; its last frames
+// show the water high on the screen), tutorial or game_over (the GAME OVER
+// screen of a game of EASY, a name typed in). The scene runs on the headless backend, with
 // its virtual clock and seeded generator, until FRAME frames have been
 // presented; the draw calls of frame FRAME are then made again, with the
 // same drawing state, through the SDL backend in a 1024 x 768 window with
@@ -25,8 +27,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/colours.h"
+#include "app/scores.h"
 #include "autopilot_session.h"
 #include "game/world.h"
+#include "physics/sparks_fx.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -35,15 +40,22 @@ namespace {
 constexpr int snapshot_seed = 1;
 constexpr int snapshot_difficulty = 1;  // EASY
 constexpr int resolution_1024 = 3;
+// The game-over scene: the height reached, and the name typed once the
+// screen takes keys (it throws them away for its first 40 frames).
+constexpr int game_over_height = 364;
+constexpr int64_t game_over_typed_at = 45;
+const char* const game_over_name = "ZIMBO";
 
 [[noreturn]] void usage() {
-  std::fprintf(stderr, "usage: frame_snapshot menu|options|play|tutorial FRAME [--png OUT.png] [--repeat SECONDS]\n");
+  std::fprintf(
+      stderr,
+      "usage: frame_snapshot menu|options|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n");
   std::exit(2);
 }
 
-// Runs the scene headless and returns the calls of the frame presented as
-// number `frame` (0 is the first).
-std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) {
+// Runs the scene headless and returns the frame presented as number `frame`
+// (0 is the first): its calls, and where the game said the water covers.
+tframe headless_frame(const std::string& scene, int64_t frame) {
   theadless_platform hp;
   install_platform(&hp);
   hp.rng().seed(snapshot_seed);
@@ -55,6 +67,12 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
       app.main_menu(1);
     } else if (scene == "options") {
       app.show_options();
+    } else if (scene == "scores") {
+      reset_color_steps(app.menu_color_step);  // as the main menu leaves them
+      fill_default_scores(app.score_tables[0]);
+      for (const auto& [name, height] : {std::pair{"ZIMBO", 593}, {"KONG", 364}, {"BANANA JOE", 151}})
+        insert_score(name, height, app.score_tables[0]);
+      app.show_scores(0);
     } else if (scene == "play") {
       tautopilot_game game;
       game.difficulty = snapshot_difficulty;
@@ -64,6 +82,15 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
       auto world = std::make_unique<tworld>();
       app.setup_world(*world, snapshot_difficulty);
       world->play_tutorial();
+    } else if (scene == "game_over") {
+      auto world = std::make_unique<tworld>();
+      app.setup_world(*world, snapshot_difficulty);
+      colour_drift_init(world->spark_colour, world->spark_colour_step);
+      world->final_height = game_over_height;
+      hp.on_frame = [](theadless_platform& p, int64_t presented) {
+        if (presented == game_over_typed_at) p.type_text(game_over_name);
+      };
+      world->game_over_screen();
     } else {
       usage();
     }
@@ -76,18 +103,26 @@ std::vector<tdraw_call> headless_frame(const std::string& scene, int64_t frame) 
                  static_cast<long long>(hp.frames_presented()), static_cast<long long>(frame));
     std::exit(1);
   }
-  return hp.last_frame().calls;
+  return hp.last_frame();
 }
 
 // The same calls through the real backend, with the images the app loads.
-void replay(tsdl_platform& sp, const tapp& app, const std::vector<tdraw_call>& calls) {
+void replay(tsdl_platform& sp, const tapp& app, const tframe& frame) {
+  const std::vector<tdraw_call>& calls = frame.calls;
+  size_t next_cover = 0;
+  auto covers_before = [&](size_t call) {
+    for (; next_cover < frame.covers.size() && frame.covers[next_cover].first <= call; ++next_cover)
+      sp.set_covered_below(frame.covers[next_cover].second);
+  };
   std::map<std::string, image_ref> images;
   for (const image_ref& img :
        {app.media.img_pancia, app.media.img_mainball, app.media.img_ball, app.media.img_rect, app.media.img_logo,
         app.media.img_banana, app.media.img_star, app.media.img_click, app.media.img_mouse, app.media.img_w,
         app.media.img_a, app.media.img_s, app.media.img_d, app.media.img_face})
     if (img) images[img->path] = img;
-  for (const tdraw_call& c : calls) {
+  for (size_t i = 0; i < calls.size(); ++i) {
+    covers_before(i);
+    const tdraw_call& c = calls[i];
     if (c.kind == tdraw_kind::clear) {
       sp.set_clear_colour(c.r, c.g, c.b);
       sp.clear_screen();
@@ -136,28 +171,28 @@ int main(int argc, char** argv) {
       usage();
   }
 
-  const std::vector<tdraw_call> calls = headless_frame(scene, frame);
+  const tframe drawn = headless_frame(scene, frame);
 
   tsdl_platform sp;
   install_platform(&sp);
   tapp app;
   app.open_display(0, resolution_1024, false);
-  replay(sp, app, calls);
+  replay(sp, app, drawn);
   if (!png.empty() && !sp.save_canvas_png(png)) return 1;
   sp.flip(false);
   if (!steady_png.empty()) {
     constexpr int steady_after = 2;  // frames drawn again: the second copies kept strings
     for (int i = 1; i <= steady_after; ++i) {
-      replay(sp, app, calls);
+      replay(sp, app, drawn);
       if (i == steady_after && !sp.save_canvas_png(steady_png)) return 1;
       sp.flip(false);
     }
   }
-  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d kept_text=%d\n", scene.c_str(), frame, calls.size(),
-              sp.draw_calls_last_frame(), sp.kept_text_last_frame());
+  std::printf("scene=%s frame=%lld game_draws=%zu draw_calls=%d kept_text=%d\n", scene.c_str(), frame,
+              drawn.calls.size(), sp.draw_calls_last_frame(), sp.kept_text_last_frame());
   const int start = sp.millisecs();
   while (sp.millisecs() - start < repeat_s * 1000) {
-    replay(sp, app, calls);
+    replay(sp, app, drawn);
     sp.present_paced();
   }
   install_platform(nullptr);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real drawer's pictures stay as they were: the main menu, the options
-# screen, a frame of the autopilot's game (EASY, seed 1) and a frame of the
-# tutorial, each drawn by the SDL backend in a 1024 x 768 window
+# screen, the EASY score table, two frames of the autopilot's game (EASY,
+# seed 1: one in its middle, one with the water over most of the screen
+# before the monkey drowns), a frame of the tutorial and the GAME OVER screen
+# with a name typed in, each drawn by the SDL backend in a 1024 x 768 window
 # (frame_snapshot) and compared with the picture committed in pictures/.
 # Pixels may differ by rounding where edges are filtered, nothing more: a
 # pixel counts as different when a channel is off by more than the fuzz, and
@@ -10,7 +12,7 @@
 # when it stays on the screen (strings then copied from the cache of kept
 # text; on the menus every string must be).
 # After a deliberate change of the pictures, make them again with
-#   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/SCENE.png)
+#   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/PICTURE.png)
 #   pictures.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -22,39 +24,42 @@ export SDL_AUDIODRIVER=dummy
 fuzz="3%"             # a channel off by up to 7 of 255 is rounding
 allowed_pixels=400    # of 786,432: a thin seam of edge pixels at most
 
-# scene frame
+# picture scene frame
 scenes=(
-  "menu 90"
-  "options 60"
-  "play 900"
-  "tutorial 600"
+  "menu menu 90"
+  "options options 60"
+  "scores scores 150"
+  "play play 900"
+  "play_water play 34200"
+  "tutorial tutorial 600"
+  "game_over game_over 100"
 )
-# compare_picture SCENE PNG: counts the pixels that differ from the reference.
+# compare_picture PICTURE PNG: counts the pixels that differ from the reference.
 compare_picture() {
-  local scene=$1 png=$2 size differ
+  local picture=$1 png=$2 size differ
   size=$(identify -format '%wx%h' "$png")
-  [ "$size" = "1024x768" ] || zb_fail "$scene: the picture is $size"
+  [ "$size" = "1024x768" ] || zb_fail "$picture: the picture is $size"
   # compare prints the count on stderr and exits 1 when the pictures differ.
-  differ=$(compare -metric AE -fuzz "$fuzz" "$here/pictures/$scene.png" "$png" "${png%.png}-diff.png" 2>&1 >/dev/null || true)
+  differ=$(compare -metric AE -fuzz "$fuzz" "$here/pictures/$picture.png" "$png" "${png%.png}-diff.png" 2>&1 >/dev/null || true)
   differ=${differ%% *}
-  [[ "$differ" =~ ^[0-9.e+]+$ ]] || zb_fail "$scene: compare said '$differ'"
+  [[ "$differ" =~ ^[0-9.e+]+$ ]] || zb_fail "$picture: compare said '$differ'"
   echo "$(basename "$png" .png) frame $frame: $differ pixels differ by more than $fuzz"
   if awk -v d="$differ" -v a="$allowed_pixels" 'BEGIN { exit !(d > a) }'; then
-    echo "FAIL: $(basename "$png") differs from pictures/$scene.png in $differ pixels (at most $allowed_pixels)" >&2
+    echo "FAIL: $(basename "$png") differs from pictures/$picture.png in $differ pixels (at most $allowed_pixels)" >&2
     failed=1
   fi
 }
 
 failed=0
 for entry in "${scenes[@]}"; do
-  read -r scene frame <<<"$entry"
-  line=$(cd "$build" && ./frame_snapshot "$scene" "$frame" --png "$work/$scene.png" \
-    --steady-png "$work/$scene-steady.png") || zb_fail "$scene: frame_snapshot failed"
-  compare_picture "$scene" "$work/$scene.png"
-  compare_picture "$scene" "$work/$scene-steady.png"
+  read -r picture scene frame <<<"$entry"
+  line=$(cd "$build" && ./frame_snapshot "$scene" "$frame" --png "$work/$picture.png" \
+    --steady-png "$work/$picture-steady.png") || zb_fail "$picture: frame_snapshot failed"
+  compare_picture "$picture" "$work/$picture.png"
+  compare_picture "$picture" "$work/$picture-steady.png"
   kept=$(sed -n 's/.* kept_text=\([0-9]*\).*/\1/p' <<<"$line")
   case "$scene" in
-    menu | options)
+    menu | options | scores | game_over)
       [ "${kept:-0}" -gt 0 ] || {
         echo "FAIL: $scene: no string came from the cache of kept text ($line)" >&2
         failed=1

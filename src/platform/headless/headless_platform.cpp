@@ -106,6 +106,7 @@ void theadless_platform::end_frame(bool paced, bool synced) {
   std::swap(last_, current_);
   // Reuse the old frame's storage for the next one.
   current_.calls.clear();
+  current_.covers.clear();
   current_.index = frames_presented_ + 1;
   current_.paced = current_.synced = false;
   current_.end_us = 0;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/font_atlas.h"
@@ -43,6 +44,9 @@ struct tframe {
   bool synced = false;  // flip(true) that waited for the vertical blank
   int64_t end_us = 0;   // virtual clock when presented
   std::vector<tdraw_call> calls;
+  // Each set_covered_below of the frame: how many calls came before it, and
+  // the row (platform::uncovered when taken back).
+  std::vector<std::pair<size_t, double>> covers;
 
   // The calls of one kind, or the text calls whose text is the given string.
   std::vector<const tdraw_call*> of_kind(tdraw_kind kind) const;
@@ -107,6 +111,7 @@ class theadless_platform : public platform {
   image_ref load_image(const std::string& path) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
+  void set_covered_below(double y) override { current_.covers.emplace_back(current_.calls.size(), y); }
 
   bool load_font(const std::string& path, int pixel_size) override;
   void draw_text(const std::string& text, double x, double y) override;

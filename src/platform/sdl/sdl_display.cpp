@@ -9,10 +9,8 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "platform/mipmaps.h"
@@ -23,10 +21,6 @@
 #include "platform/sdl/sdl_texture.h"
 
 namespace {
-
-// Sleep until this close to a deadline, then spin on the clock: a sleep can
-// overrun by a fraction of a millisecond, a spin burns the core.
-constexpr double spin_margin_us = 500;
 
 // Textures are deleted only while the one context lives.
 bool gl_alive = false;
@@ -252,6 +246,7 @@ void tsdl_platform::set_swap_interval(int interval) {
 }
 
 void tsdl_platform::swap_buffers(bool vsync) {
+  covered_below_ = uncovered;
   flush_quads();
   // The picture is saved from the finished frame; the label that says so is
   // drawn over it afterwards, so it is on the screen and never in the file.
@@ -263,6 +258,8 @@ void tsdl_platform::swap_buffers(bool vsync) {
   draw_calls_ = 0;
   kept_text_last_frame_ = kept_text_;
   kept_text_ = 0;
+  over_kept_frame_ = false;
+  frame_drawing_.run_count = 0;  // what the next frame draws is noted afresh
   text_cache_.end_frame(++frame_);
   if (window_) {
     set_swap_interval(vsync ? 1 : 0);
@@ -274,17 +271,7 @@ void tsdl_platform::swap_buffers(bool vsync) {
 }
 
 void tsdl_platform::present_paced() {
-  // Sleep until a little before the frame is due, spin the rest, so frames
-  // keep time without burning a core.
-  const double due = pacer_.due_us(static_cast<double>(now_us()));
-  for (;;) {
-    double remaining = due - static_cast<double>(now_us());
-    if (remaining <= 0) break;
-    if (remaining > spin_margin_us) {
-      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(remaining - spin_margin_us)));
-    }
-    pump_events();
-  }
+  sleep_until_us(pacer_.due_us(static_cast<double>(now_us())));
   swap_buffers(false);
 }
 
@@ -318,8 +305,13 @@ void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const
                                const tdraw_state& state) {
   // Blended at alpha 0 or wholly off the canvas, a quad changes no pixel.
   if (state.alpha_blend && state.alpha_byte() == 0) return;
-  if (!quad_reaches_canvas(t, area, canvas_w_, canvas_h_)) return;
-  const tquad_settings settings{texture, state.alpha_blend};
+  // Nor does one that something opaque drawn later will cover.
+  if (!quad_reaches_canvas(t, area, canvas_w_, std::min<double>(canvas_h_, covered_below_))) return;
+  // A rectangle at full alpha blends to its own colour: drawn without
+  // blending it gives the same pixels, and a software renderer writes them
+  // without reading the ones below (the water covers most of the screen).
+  const bool opaque_rect = texture == 0 && state.alpha_byte() == 255;
+  const tquad_settings settings{texture, state.alpha_blend && !opaque_rect};
   if (batch_.breaks_run(settings)) flush_quads();
   batch_.add(settings, t, area, state);
 }
@@ -332,16 +324,20 @@ void tsdl_platform::flush_quads() {
   }
   const tquad_settings& settings = batch_.settings();
   bind_texture(settings.texture);
-  const int blending = settings.blend ? 1 : 0;
-  if (blending != gl_blending_) {
-    if (blending)
-      glEnable(GL_BLEND);
-    else
-      glDisable(GL_BLEND);
-    gl_blending_ = blending;
-  }
+  set_blending(settings.blend);
   draw_quads(batch_.vertices());
+  note_run(settings, batch_.vertices());
   batch_.clear();
+}
+
+void tsdl_platform::set_blending(bool blend) {
+  const int blending = blend ? 1 : 0;
+  if (blending == gl_blending_) return;
+  if (blending)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
+  gl_blending_ = blending;
 }
 
 void tsdl_platform::draw_quads(const std::vector<tquad_vertex>& v) {
@@ -381,6 +377,14 @@ void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width,
 void tsdl_platform::clear_screen() {
   if (!display_open_) return;
   flush_quads();
+  const tdraw_state& state = draw_state();
+  const uint8_t r = tdraw_state::colour_byte(state.clear_r), g = tdraw_state::colour_byte(state.clear_g),
+                b = tdraw_state::colour_byte(state.clear_b);
+  clear_canvas(r, g, b);
+  note_clear(r, g, b);
+}
+
+void tsdl_platform::clear_canvas(uint8_t r, uint8_t g, uint8_t b) {
   bool letterboxed = view_w_ != drawable_w_ || view_h_ != drawable_h_;
   if (letterboxed) {
     // The bars around a scaled canvas stay black whatever the clear colour.
@@ -389,9 +393,7 @@ void tsdl_platform::clear_screen() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(view_x_, view_y_, view_w_, view_h_);
   }
-  const tdraw_state& state = draw_state();
-  glClearColor(tdraw_state::colour_byte(state.clear_r) / 255.0f, tdraw_state::colour_byte(state.clear_g) / 255.0f,
-               tdraw_state::colour_byte(state.clear_b) / 255.0f, 1);
+  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }

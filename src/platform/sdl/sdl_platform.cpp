@@ -261,6 +261,18 @@ void tsdl_platform::sleep_ms(int ms) {
   pump_events();
 }
 
+void tsdl_platform::sleep_until_us(double due_us) {
+  // As wait_until_ms, on the microsecond clock: no spinning, so a paced
+  // frame costs no more than its drawing.
+  for (;;) {
+    const double left = due_us - static_cast<double>(now_us());
+    if (left <= 0) break;
+    const double nap = left > 1000 ? left - 1000 : tick_nap_us;
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nap)));
+  }
+  pump_events();
+}
+
 void tsdl_platform::wait_until_ms(int target) {
   // Whole milliseconds asleep while more than one is left, then short naps
   // until the tick: the wait ends a fraction of a ms after it without

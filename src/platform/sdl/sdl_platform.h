@@ -48,6 +48,7 @@ class tsdl_platform : public platform {
   image_ref load_image(const std::string& path) override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
+  void set_covered_below(double y) override { covered_below_ = y; }
 
   bool load_font(const std::string& path, int pixel_size) override;
   void draw_text(const std::string& text, double x, double y) override;
@@ -127,7 +128,10 @@ class tsdl_platform : public platform {
   void swap_buffers(bool vsync);
   void set_swap_interval(int interval);
   void bind_texture(unsigned texture);
+  void set_blending(bool blend);
   void draw_on_canvas();
+  // Clears the canvas to the colour; bars around a letterboxed canvas stay black.
+  void clear_canvas(uint8_t r, uint8_t g, uint8_t b);
   // Draws the quads' vertices with the texture and blending already set.
   void draw_quads(const std::vector<tquad_vertex>& vertices);
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
@@ -136,7 +140,11 @@ class tsdl_platform : public platform {
   void ensure_mipmaps(unsigned texture, bool& mipmapped, int width, int height, int channels,
                       const std::vector<tmip_level>* made = nullptr);
   void upload_font_texture();
-  // The play frame about to be flipped, copied for the pause (sdl_kept_frame.cpp).
+  // The last play frame kept for the pause (sdl_kept_frame.cpp): each frame's
+  // clear and runs of quads are noted as they are drawn, and the play
+  // frame's notes are kept at its flip.
+  void note_clear(uint8_t r, uint8_t g, uint8_t b);
+  void note_run(const tquad_settings& settings, const std::vector<tquad_vertex>& vertices);
   void keep_frame();
 
   // Text (sdl_text.cpp): strings drawn glyph by glyph, or copied from the
@@ -162,6 +170,9 @@ class tsdl_platform : public platform {
   int message_box(Uint32 flags, const std::string& text, const std::vector<std::pair<int, std::string>>& buttons,
                   int return_button, int escape_button, int failed_answer);
   uint64_t now_us() const;
+  // Sleeps until the clock reaches due_us: whole milliseconds, then short
+  // naps (the limiter's way: a fraction of a ms late at most, never a spin).
+  void sleep_until_us(double due_us);
 
   tcurl_requests network_;
   std::string title_ = "Zimbozar";
@@ -189,7 +200,8 @@ class tsdl_platform : public platform {
   int gl_texturing_ = -1;
   int gl_blending_ = -1;
   tquad_batch batch_;
-  int draw_calls_ = 0;  // in the frame being drawn
+  double covered_below_ = uncovered;  // canvas row; quads wholly below it are left out
+  int draw_calls_ = 0;                // in the frame being drawn
   int draw_calls_last_frame_ = 0;
 
   std::shared_ptr<const tfont_atlas> font_;
@@ -213,10 +225,26 @@ class tsdl_platform : public platform {
 
   uint64_t last_pump_us_ = 0;
 
-  // The last play frame, as the canvas showed it in the drawable.
-  unsigned kept_texture_ = 0;
-  int kept_w_ = 0, kept_h_ = 0;
+  // A frame as it was drawn: the colour it was cleared to and its runs of
+  // quads in canvas pixels. Drawn again, it gives the same pixels, at a
+  // fraction of the cost of copying them every frame; after a resize it
+  // fills the new canvas as any frame does.
+  struct tframe_drawing {
+    uint8_t clear_r = 0, clear_g = 0, clear_b = 0;
+    struct trun {
+      tquad_settings settings;
+      std::vector<tquad_vertex> vertices;
+    };
+    std::vector<trun> runs;  // runs[0 .. run_count): storage kept from frame to frame
+    size_t run_count = 0;
+  };
+  tframe_drawing frame_drawing_;  // the frame being drawn
+  tframe_drawing kept_frame_;     // the last play frame
   bool kept_valid_ = false;
+  // Set from drawing the kept frame until the next present: strings over it
+  // are drawn glyph by glyph, so the cache of kept strings, whose pixels
+  // the kept frame may show, stays as it is while a game waits.
+  bool over_kept_frame_ = false;
   bool redraw_needed_ = false;
   std::string screenshot_folder_ = "screenshots";
   bool screenshot_asked_ = false;

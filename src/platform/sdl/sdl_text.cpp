@@ -85,7 +85,7 @@ void tsdl_platform::draw_text(const std::string& text, double x, double y) {
     ensure_mipmaps(font_texture_, font_mipmapped_, font_->atlas_width(), font_->atlas_height(), 1,
                    preload_.font_mipmaps(font_.get()));
   }
-  if (!draw_kept_text(text, x, y)) queue_glyphs(text, t);
+  if (over_kept_frame_ || !draw_kept_text(text, x, y)) queue_glyphs(text, t);
 }
 
 void tsdl_platform::queue_glyphs(const std::string& text, const tquad_transform& t) {

@@ -1,4 +1,6 @@
 // The water and the banana bar.
+#include <algorithm>
+
 #include "support/game_world_fixture.h"
 
 namespace {
@@ -24,7 +26,16 @@ TEST_P(water_test, the_water_covers_the_screen_below_its_surface) {
   world->camera_y = 1000;
   world->zoom = 1;
   world->water_y = 1000 + GetParam().surface_screen_y - 384;
+  world->cover_below_water();
   world->draw_water();
+  // The platform is told, before anything is drawn, where the surface will
+  // be, and the promise is taken back before the water's own rectangle.
+  const auto& covers = hp.current_frame().covers;
+  ASSERT_EQ(covers.size(), 2u);
+  EXPECT_EQ(covers[0].first, 0u);
+  EXPECT_EQ(covers[0].second, std::max(GetParam().surface_screen_y, -2.0));
+  EXPECT_EQ(covers[1].first, 0u);
+  EXPECT_EQ(covers[1].second, platform::uncovered);
   const auto r = rects();
   ASSERT_EQ(r.size(), GetParam().drawn ? 1u : 0u);
   if (!GetParam().drawn) return;
