@@ -45,7 +45,9 @@ echo "the label was in $shown shots after F12"
 [ "$shown" -ge 2 ] || zb_fail "the label did not show for several frames"
 picture=$(zb_wait 5 bash -c "ls '$work/game/screenshots/'*.png 2>/dev/null | head -1") || zb_fail "no screenshot saved"
 [ -n "$(label_lit "$picture")" ] && zb_fail "the label is in the saved picture $picture"
-zb_brighter "$(zb_mean "$picture" "640x100+0+0")" 0.01 || zb_fail "the saved picture has no menu in it"
+# The menu's lines below the title: the grey of those not chosen does not
+# drift, so the one saved frame shows them at any moment.
+zb_brighter "$(zb_mean "$picture" "640x320+0+120")" 0.01 || zb_fail "the saved picture has no menu in it"
 # It goes again after a moment.
 zb_wait 6 bash -c "import -window $win '$work/gone.png' && \
   convert '$work/gone.png' -crop $label_box +repage -colorspace Gray -format '%[fx:mean<0.02?1:0]' info: | grep 1" \
