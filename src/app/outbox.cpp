@@ -31,12 +31,18 @@ bool is_run_file(const std::string& name) {
          name.compare(name.size() - (sizeof run_suffix - 1), std::string::npos, run_suffix) == 0;
 }
 
+// At most limit + 1 bytes (one more says the file is too long), read a piece
+// at a time: memory follows the file's size, not the limit.
 std::string read_all(const fs::path& path, size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  std::string bytes(limit + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit + 1));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes;
+  char piece[64 * 1024];
+  while (bytes.size() <= limit) {
+    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit + 1 - bytes.size())));
+    if (in.gcount() <= 0) break;
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
+  }
   return bytes;
 }
 }  // namespace
