@@ -7,11 +7,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" && pwd)
 web=$(cd "$2" && pwd)
 work=$(mktemp -d)
-shots=${3:-$work/shots}
+shots=${3:-$web/browser-shots}  # kept in the build folder for a look
 mkdir -p "$shots"
 server=""
+# The server ends by our signal: its status is no failure of the test.
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
