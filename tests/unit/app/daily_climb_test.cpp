@@ -5,18 +5,11 @@
 
 #include "app/app.h"
 #include "support/options_fixture.h"
+#include "support/net_answers.h"
 
 namespace {
 
 using namespace app_test;
-
-tnet_answer answered(int status, std::string body) {
-  tnet_answer a;
-  a.outcome = tnet_outcome::answered;
-  a.status = status;
-  a.body = std::move(body);
-  return a;
-}
 
 class daily_climb_test : public options_fixture {
  protected:

@@ -9,6 +9,7 @@
 #include "app/world_table.h"
 #include "game/replay_file.h"
 #include "support/options_fixture.h"
+#include "support/net_answers.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ using namespace app_test;
 const char* const easy_answer =
     R"({"table":"easy","runs":[{"place":1,"name":"ANN","height":412,"frames":900,"id":7,"when":"x"},)"
     R"({"place":2,"name":"BOB","height":300,"frames":800,"id":9,"when":"x"}]})";
-
-tnet_answer answered(int status, std::string body) {
-  tnet_answer a;
-  a.outcome = tnet_outcome::answered;
-  a.status = status;
-  a.body = std::move(body);
-  return a;
-}
 
 class world_screen_test : public options_fixture {
  protected:

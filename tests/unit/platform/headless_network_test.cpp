@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "support/headless_fixture.h"
+#include "support/net_answers.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ tnet_request get(const std::string& url, int timeout_ms = 1000, size_t limit = 1
   r.timeout_ms = timeout_ms;
   r.answer_limit = limit;
   return r;
-}
-
-tnet_answer answered(int status, std::string body) {
-  tnet_answer a;
-  a.outcome = tnet_outcome::answered;
-  a.status = status;
-  a.body = std::move(body);
-  return a;
 }
 
 TEST_F(headless_network_test, WithoutABoardEveryRequestIsUnreachableAtOnce) {
