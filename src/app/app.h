@@ -85,7 +85,8 @@ class tapp {
   virtual bool show_daily_results(const std::string& day);
   // Plays the replay file of a score entry, at the screen size it was
   // recorded on; one made by another version is checked first and, when it
-  // no longer plays to its recorded end, only a message says so.
+  // no longer plays to its recorded end, only a message says so. A message
+  // also follows one of this version that did not end as recorded.
   virtual void watch_replay(const std::string& path);
   virtual int main_menu(int selected);
   virtual int choose_score_table(int selected);

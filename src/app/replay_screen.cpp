@@ -13,6 +13,7 @@
 namespace {
 
 const char* const another_version_text = "THIS REPLAY WAS RECORDED BY ANOTHER VERSION";
+const char* const not_as_recorded_text = "THIS REPLAY DID NOT END AS IT WAS RECORDED";
 const char* const unreadable_text = "THIS REPLAY CANNOT BE READ";
 constexpr double message_y = 350;       // layout units
 constexpr double message_scale = 0.3;   // factor of W / 1024
@@ -70,6 +71,9 @@ void tapp::watch_replay(const std::string& path) {
     const treplay_outcome out = run_replay(*this, r, treplay_view::shown);
     shown_right = out.left || out.match;
   }
-  if (!shown_right && !left) show_message(*this, another_version_text);
+  // A replay of this version that goes astray (a file damaged past its
+  // checksum, a board's copy of another game) is no other version's.
+  if (!shown_right && !left)
+    show_message(*this, r.game_version != game_version() ? another_version_text : not_as_recorded_text);
   if (res != own_res) open_display(fullscreen, own_res, true);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/app.h"
 #include "autopilot_session.h"
@@ -197,7 +198,7 @@ struct twatch_case {
   bool other_version;
   bool input_changed;
   bool shown;
-  bool message;
+  const char* message;  // the message after the replay, or nullptr
 };
 
 class replay_watching : public replay_test, public ::testing::WithParamInterface<twatch_case> {};
@@ -214,23 +215,35 @@ TEST_P(replay_watching, ShowsOnlyAGameThatPlaysAsRecorded) {
   const size_t before = hp.all_frames().size();
   app->watch_replay("entry.zbr");
   int checked = 0, shown = 0;
-  bool message = false;
+  bool message = false, other_message = false;
+  const char* const messages[] = {"THIS REPLAY WAS RECORDED BY ANOTHER VERSION",
+                                  "THIS REPLAY DID NOT END AS IT WAS RECORDED"};
   for (size_t i = before; i < hp.all_frames().size(); ++i) {
     const tframe& f = hp.all_frames()[i];
     if (f.has_text(replay_checking_text))
       ++checked;
     else if (!f.paced)
       ++shown;
-    message = message || f.has_text("THIS REPLAY WAS RECORDED BY ANOTHER VERSION");
+    for (const char* m : messages) {
+      if (!f.has_text(m)) continue;
+      if (c.message && std::string(m) == c.message)
+        message = true;
+      else
+        other_message = true;
+    }
   }
   EXPECT_EQ(checked, c.other_version ? 600 : 0) << c.what;
   EXPECT_EQ(shown, c.shown ? 600 : 0) << c.what;
-  EXPECT_EQ(message, c.message) << c.what;
+  EXPECT_EQ(message, c.message != nullptr) << c.what;
+  EXPECT_FALSE(other_message) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(versions, replay_watching,
-                         ::testing::Values(twatch_case{"this version", false, false, true, false},
-                                           twatch_case{"another version, the same game", true, false, true, false},
-                                           twatch_case{"another version, another game", true, true, false, true}));
+                         ::testing::Values(twatch_case{"this version", false, false, true, nullptr},
+                                           twatch_case{"this version, another game", false, true, true,
+                                                       "THIS REPLAY DID NOT END AS IT WAS RECORDED"},
+                                           twatch_case{"another version, the same game", true, false, true, nullptr},
+                                           twatch_case{"another version, another game", true, true, false,
+                                                       "THIS REPLAY WAS RECORDED BY ANOTHER VERSION"}));
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(world_screen_test, AWorldRunsReplayIsDownloadedShownAndNotKept) {
   for (const tframe& f : hp.all_frames()) replayed = replayed || f.has_text("REPLAY");
   EXPECT_TRUE(replayed);
   bool told = false;
-  for (const tframe& f : hp.all_frames()) told = told || f.has_text("THIS REPLAY WAS RECORDED BY ANOTHER VERSION");
+  for (const tframe& f : hp.all_frames()) told = told || f.has_text("THIS REPLAY DID NOT END AS IT WAS RECORDED");
   EXPECT_TRUE(told);
   EXPECT_TRUE(last_has("WORLD EASY")) << "back on the table after the replay";
   EXPECT_FALSE(std::filesystem::exists(std::string(world_folder_name) + "/run-7.zbr"));
