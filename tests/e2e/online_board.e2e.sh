@@ -5,8 +5,10 @@
 # autopilot game, as a game that entered the EASY table leaves it) is sent,
 # kept by the board and shown on SCORES, WORLD. Then, with the board
 # stopped, another run stays in the outbox while the game plays on, and is
-# delivered once the board is back on the same port. Last, DAILY CLIMB
+# delivered once the board is back on the same port. Then DAILY CLIMB
 # starts a try on the board's seed of the day and shows the day's table.
+# Last, the ghost: a try that drowns and is named goes on the day's table,
+# and the next try climbs beside it, see-through, with its readout.
 #   online_board.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -189,4 +191,54 @@ keys Escape
 sleep 2
 zb_shot daily_results
 zb_alive "on the day's table"
-echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played"
+
+echo "== the ghost: a named try on the day's table, the next try beside it"
+grep -q '^GHOST=BEST$' "$work/game/online.txt" || zb_fail "online.txt does not keep the ghost's choice"
+# The day's table had no climb yet: this try starts without a ghost.
+keys Return
+sleep 2
+grep -q "no ghost in this try" "$work/game/out.log" || zb_fail "the first try says nothing of a ghost"
+# A swing to the right, then the monkey hangs until the water takes it.
+xdotool keydown --window "$win" d
+sleep 3
+xdotool keyup --window "$win" d
+# red_mean IMAGE GEOMETRY: mean of the red channel 0..1 of a region.
+red_mean() { convert "$1" -crop "$2" +repage -channel R -separate -format '%[fx:mean]' info:; }
+# GAME OVER: drifting colours over blue, where the drowned game shows only
+# water (no red at all) under the banana bar.
+game_over_band="400x40+312+55"
+game_over_shown() {
+  zb_shot drowning
+  zb_brighter "$(red_mean "$work/drowning.png" "$game_over_band")" 0.03
+}
+waits 120 game_over_shown || zb_fail "the try never ended in GAME OVER"
+sleep 2.5
+keys z o e Return
+on_daily_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/daily" | grep -q "\"name\":\"$1\""; }
+waits 60 on_daily_board ZOE || zb_fail "the named try never reached the day's table: $(cat "$work/board.log")"
+sleep 3
+zb_shot daily_table
+# CLIMB AGAIN: the day's best (ZOE's try) is fetched and climbs beside.
+keys Return
+has_ghost() { grep -q "the ghost in this try: ZOE" "$work/game/out.log"; }
+waits 10 has_ghost || zb_fail "the try started without the day's best as its ghost: $(tail -5 "$work/game/out.log")"
+# A swing the other way, so the two part; the readout stands top right.
+readout_band="200x28+812+6"
+plain=$(zb_mean "$work/daily_play.png" "$readout_band")
+xdotool keydown --window "$win" a
+lit_shots=0
+for i in 1 2 3 4 5 6; do
+  sleep 0.4
+  zb_shot "ghost_$i"
+  lit "ghost_$i" "$readout_band" "$(awk -v p="$plain" 'BEGIN { print p + 0.02 }')" && lit_shots=$((lit_shots + 1))
+done
+xdotool keyup --window "$win" a
+[ "$lit_shots" -ge 4 ] || zb_fail "the ghost's readout showed in $lit_shots of 6 pictures"
+zb_alive "climbing beside the ghost"
+cp "$work/ghost_3.png" "$work/ghost.png"
+keys Escape
+sleep 1.5
+keys Escape
+sleep 2
+zb_alive "after the try with a ghost"
+echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played, with a ghost"
