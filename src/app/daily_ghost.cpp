@@ -101,7 +101,11 @@ std::optional<treplay> best_of_the_day(tapp& app, const std::string& day, std::o
 }
 
 std::optional<treplay> my_best(const std::string& day) {
-  if (!day_valid(day)) return std::nullopt;
+  std::error_code ec;
+  if (!day_valid(day) || !std::filesystem::exists(daily_best_path(day), ec)) {
+    say_no_ghost("no climb of yours kept today yet");
+    return std::nullopt;
+  }
   treplay r;
   const treplay_error e = read_replay_file(daily_best_path(day), r);
   if (e != treplay_error::none) {
@@ -146,7 +150,7 @@ std::unique_ptr<tghost> find_daily_ghost(tapp& app, int32_t seed, const std::str
   plat().flush_keys();
   if (!replay) return nullptr;
   if (!ghost_fits(*replay, seed)) {
-    say_no_ghost("the replay is of another game (" + replay->game_version + ")");
+    say_no_ghost("the replay is not of this day's climb in this version (" + replay->game_version + ")");
     return nullptr;
   }
   auto ghost = std::make_unique<tghost>(*replay, app.media);

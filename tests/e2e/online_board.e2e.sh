@@ -213,7 +213,7 @@ game_over_shown() {
 }
 waits 120 game_over_shown || zb_fail "the try never ended in GAME OVER"
 sleep 2.5
-keys z o e Return
+keys Z O E Return
 on_daily_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/daily" | grep -q "\"name\":\"$1\""; }
 waits 60 on_daily_board ZOE || zb_fail "the named try never reached the day's table: $(cat "$work/board.log")"
 sleep 3

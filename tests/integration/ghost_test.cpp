@@ -113,6 +113,9 @@ TEST_F(ghost_test, LeavesTheLiveGeneratorInputAndScreenAlone) {
   hp.rng().seed(4711);
   hp.set_mouse(123, 456);
   hp.hold(tkey::d, true);
+  hp.poll_input();
+  ASSERT_TRUE(hp.key_down(tkey::d));
+  ASSERT_EQ(hp.mouse_x(), 123);
   const int64_t presented = hp.frames_presented();
   ASSERT_TRUE(ghost.start());
   for (int i = 0; i < 300; ++i) ghost.step();
@@ -121,6 +124,7 @@ TEST_F(ghost_test, LeavesTheLiveGeneratorInputAndScreenAlone) {
   EXPECT_EQ(hp.mouse_y(), 456);
   EXPECT_TRUE(hp.key_down(tkey::d));
   EXPECT_FALSE(hp.key_down(tkey::a));
+  EXPECT_FALSE(hp.mouse_down());
   EXPECT_EQ(hp.frames_presented(), presented) << "the ghost's frames are presented nowhere";
   EXPECT_EQ(&plat(), &hp);
   EXPECT_EQ(ghost.world().frame, 300);

@@ -12,6 +12,7 @@
 #include "game/replay_file.h"
 #include "support/net_answers.h"
 #include "support/options_fixture.h"
+#include "world/difficulty.h"
 
 namespace {
 
