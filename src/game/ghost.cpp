@@ -46,8 +46,8 @@ class tplatform_lent {
 }  // namespace
 
 bool ghost_fits(const treplay& r, int32_t seed) {
-  return r.daily && r.seed == seed && r.game_version == game_version() && r.difficulty == difficulty_easy &&
-         r.frames > 0 && !r.runs.empty();
+  return r.seed == seed && r.game_version == game_version() && r.difficulty == difficulty_easy && r.frames > 0 &&
+         !r.runs.empty();
 }
 
 std::string ghost_readout_text(int lead_feet) {

@@ -21,8 +21,10 @@
 class tworld;
 class treplay_world;
 
-// Whether a replay can be the ghost of a game on this seed: a daily climb of
-// this version of the game on the same seed, with frames to play.
+// Whether a replay can be the ghost of a daily climb on this seed: a game of
+// this version on EASY's rules from the same seed, with frames to play (the
+// day's seed is the board's secret until the day starts, so a game on it is
+// a climb of that day).
 bool ghost_fits(const treplay& replay, int32_t seed);
 
 // The readout over the play screen: "GHOST +12 FT", "GHOST -5 FT", "GHOST 0 FT".

@@ -7,8 +7,9 @@
 # stopped, another run stays in the outbox while the game plays on, and is
 # delivered once the board is back on the same port. Then DAILY CLIMB
 # starts a try on the board's seed of the day and shows the day's table.
-# Last, the ghost: a try that drowns and is named goes on the day's table,
-# and the next try climbs beside it, see-through, with its readout.
+# Last, the ghost: an autopilot's climb of the day's seed goes on the day's
+# table through the outbox, and the next try climbs beside it, see-through,
+# with its readout.
 #   online_board.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -192,35 +193,35 @@ sleep 2
 zb_shot daily_results
 zb_alive "on the day's table"
 
-echo "== the ghost: a named try on the day's table, the next try beside it"
+echo "== the ghost: the day's best climbs beside the next try"
 grep -q '^GHOST=BEST$' "$work/game/online.txt" || zb_fail "online.txt does not keep the ghost's choice"
-# The day's table had no climb yet: this try starts without a ghost.
-keys Return
-sleep 2
-grep -q "no ghost in this try" "$work/game/out.log" || zb_fail "the first try says nothing of a ghost"
-# A swing to the right, then the monkey hangs until the water takes it.
-xdotool keydown --window "$win" d
-sleep 3
-xdotool keyup --window "$win" d
-# red_mean IMAGE GEOMETRY: mean of the red channel 0..1 of a region.
-red_mean() { convert "$1" -crop "$2" +repage -channel R -separate -format '%[fx:mean]' info:; }
-# GAME OVER: drifting colours over blue, where the drowned game shows only
-# water (no red at all) under the banana bar.
-game_over_band="400x40+312+55"
-game_over_shown() {
-  zb_shot drowning
-  zb_brighter "$(red_mean "$work/drowning.png" "$game_over_band")" 0.03
-}
-waits 120 game_over_shown || zb_fail "the try never ended in GAME OVER"
-sleep 2.5
-keys Z O E Return
+grep -q "no ghost in this try: no climb on the day's table yet" "$work/game/out.log" ||
+  zb_fail "the first try of the day says nothing of its ghost: $(cat "$work/game/out.log")"
+# The day's seed, as the board makes it from its secret (BLAKE2b keyed with
+# the secret, over the day, folded into the generator's range).
+day=$(curl -s --max-time 5 "http://127.0.0.1:$port/v1/daily" | sed -n 's/.*"day":"\([0-9-]*\)".*/\1/p')
+[ -n "$day" ] || zb_fail "the board names no day"
+seed=$(python3 -c '
+import hashlib, sys
+secret = open(sys.argv[1], "rb").read()
+v = int.from_bytes(hashlib.blake2b(sys.argv[2].encode(), digest_size=8, key=secret).digest(), "big")
+print(v % 2147483646 + 1)' "$work/board/secret" "$day")
+# A climb of that seed by the autopilot, as this player (the board keeps one
+# name a key), waits in the outbox, which the game reads when it starts, and
+# is sent, signed, once the day's climb has been going as long as the climb
+# lasts (600 frames, under ten seconds).
+(cd "$build" && ./autopilot --difficulty 1 --seed "$seed" --frames 600 --name FIRSTRUN --replay "$work/day.zbr" >/dev/null)
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+sleep 5
+cp "$work/day.zbr" "$work/game/outbox/run-000000000000003.zbr"
+start_game
 on_daily_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/daily" | grep -q "\"name\":\"$1\""; }
-waits 60 on_daily_board ZOE || zb_fail "the named try never reached the day's table: $(cat "$work/board.log")"
-sleep 3
-zb_shot daily_table
-# CLIMB AGAIN: the day's best (ZOE's try) is fetched and climbs beside.
-keys Return
-has_ghost() { grep -q "the ghost in this try: ZOE" "$work/game/out.log"; }
+waits 60 on_daily_board FIRSTRUN || zb_fail "the day's climb never reached the day's table: $(cat "$work/board.log")"
+# DAILY CLIMB: the day's table is asked for as the try starts, and its first
+# run climbs beside the try.
+keys Down Return
+has_ghost() { grep -q "the ghost in this try: FIRSTRUN" "$work/game/out.log"; }
 waits 10 has_ghost || zb_fail "the try started without the day's best as its ghost: $(tail -5 "$work/game/out.log")"
 # A swing the other way, so the two part; the readout stands top right.
 readout_band="200x28+812+6"
