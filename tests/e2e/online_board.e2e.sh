@@ -228,15 +228,15 @@ readout_band="200x28+812+6"
 plain=$(zb_mean "$work/daily_play.png" "$readout_band")
 xdotool keydown --window "$win" a
 lit_shots=0
-for i in 1 2 3 4 5 6; do
-  sleep 0.4
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 0.5
+  if [ "$i" -eq 4 ]; then xdotool keyup --window "$win" a; fi
   zb_shot "ghost_$i"
   lit "ghost_$i" "$readout_band" "$(awk -v p="$plain" 'BEGIN { print p + 0.02 }')" && lit_shots=$((lit_shots + 1))
 done
-xdotool keyup --window "$win" a
-[ "$lit_shots" -ge 4 ] || zb_fail "the ghost's readout showed in $lit_shots of 6 pictures"
+[ "$lit_shots" -ge 7 ] || zb_fail "the ghost's readout showed in $lit_shots of 10 pictures"
 zb_alive "climbing beside the ghost"
-cp "$work/ghost_3.png" "$work/ghost.png"
+cp "$work/ghost_2.png" "$work/ghost.png"
 keys Escape
 sleep 1.5
 keys Escape
