@@ -45,7 +45,7 @@ void say_no_ghost(const std::string& why) { std::fprintf(stderr, "zimbozar: no g
 // Waits for the answer to a request, a frame at a time, with a line on the
 // screen, until the frame count reaches the deadline; nothing when it did
 // not come in time or the player skipped the wait (Esc).
-std::optional<tnet_answer> wait_briefly(tapp& app, tnet_request request, int& frames_left) {
+std::optional<tnet_answer> wait_a_moment(tapp& app, tnet_request request, int& frames_left) {
   platform& p = plat();
   request.timeout_ms = ghost_request_timeout_ms;
   const net_ticket ticket = p.start_request(request);
@@ -74,7 +74,7 @@ std::optional<treplay> best_of_the_day(tapp& app, const std::string& day, std::o
   const tonline& o = *app.online;
   int frames_left = ghost_wait_frames;
   if (!table || table->day != day) {
-    const std::optional<tnet_answer> a = wait_briefly(app, table_read(o.settings.board, "daily"), frames_left);
+    const std::optional<tnet_answer> a = wait_a_moment(app, table_read(o.settings.board, "daily"), frames_left);
     if (!a || !net_success(*a)) {
       say_no_ghost(a ? board_reason(*a) : "the board did not answer in time");
       return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<treplay> best_of_the_day(tapp& app, const std::string& day, std::o
     return std::nullopt;
   }
   const std::optional<tnet_answer> a =
-      wait_briefly(app, replay_download(o.settings.board, table->lines.front().run_id), frames_left);
+      wait_a_moment(app, replay_download(o.settings.board, table->lines.front().run_id), frames_left);
   if (!a || !net_success(*a)) {
     say_no_ghost(a ? board_reason(*a) : "the board did not answer in time");
     return std::nullopt;
