@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/colours.h"
@@ -16,6 +17,7 @@
 #include "world/score.h"
 
 class tworld;
+struct tworld_table;
 
 // The main menu's answer for DAILY CLIMB (shown while ONLINE is on).
 constexpr int main_item_daily = 8;
@@ -82,7 +84,9 @@ class tapp {
   // DAILY CLIMB (ONLINE on): the day's seed from the board, tries on EASY's
   // rules, the day's top ten after each; true from the results to climb again.
   virtual void play_daily();
-  virtual bool show_daily_results(const std::string& day);
+  // fetched, when given, receives the table shown (the next try's ghost may
+  // come from it).
+  virtual bool show_daily_results(const std::string& day, std::optional<tworld_table>* fetched = nullptr);
   // Plays the replay file of a score entry, at the screen size it was
   // recorded on; one made by another version is checked first and, when it
   // no longer plays to its recorded end, only a message says so. A message

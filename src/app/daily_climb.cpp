@@ -12,10 +12,12 @@
 #include "app/app.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/daily_ghost.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "app/world_table.h"
+#include "game/ghost.h"
 #include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/platform.h"
@@ -112,11 +114,14 @@ void tapp::play_daily() {
     show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
     return;
   }
+  // The day's table as last fetched: the ghost of the day's best comes from it.
+  std::optional<tworld_table> table;
   for (;;) {
     auto world = std::make_unique<tworld>();
     setup_world(*world, difficulty_easy);
     world->assists = {};
     world->replay_recording = std::make_unique<treplay>();
+    world->ghost = find_daily_ghost(*this, day->seed, day->day, table);
     p.rng().seed(day->seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
@@ -124,13 +129,14 @@ void tapp::play_daily() {
     if (result && world->replay_recording) {
       world->replay_recording->daily = true;
       o.keep_run(*world->replay_recording);
+      keep_daily_best(day->day, day->seed, *world->replay_recording);
     }
     if (world->quit_after_game) quit_game();
-    if (!show_daily_results(day->day)) return;
+    if (!show_daily_results(day->day, &table)) return;
   }
 }
 
-bool tapp::show_daily_results(const std::string& day) {
+bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table>* fetched) {
   platform& p = plat();
   tonline& o = *online;
   std::optional<tworld_table> table;
@@ -190,6 +196,7 @@ bool tapp::show_daily_results(const std::string& day) {
     const tmenu_acts acts = take_menu_acts(tline_kind::choice);
     if (acts.choose || acts.leave) {
       if (fetching != no_net_ticket) p.drop_request(fetching);
+      if (fetched && table) *fetched = table;
       p.flush_keys();
       return acts.choose && !acts.leave;
     }

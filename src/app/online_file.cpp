@@ -14,9 +14,21 @@
 namespace {
 const std::string online_key = "ONLINE";
 const std::string board_key = "BOARD";
+const std::string ghost_key = "GHOST";
+// The GHOST line's values in the file, in the order of tghost_choice.
+constexpr const char* ghost_values[] = {"BEST", "MINE", "OFF"};
+constexpr const char* ghost_texts[] = {"BEST OF THE DAY", "MY BEST", "OFF"};
+constexpr int ghost_choice_count = 3;
 // A longer file is no settings file of ours.
 constexpr std::streamsize online_file_limit = 4096;
 }  // namespace
+
+const char* ghost_choice_text(tghost_choice choice) { return ghost_texts[static_cast<int>(choice)]; }
+
+tghost_choice next_ghost_choice(tghost_choice choice, int step) {
+  const int next = ((static_cast<int>(choice) + step) % ghost_choice_count + ghost_choice_count) % ghost_choice_count;
+  return static_cast<tghost_choice>(next);
+}
 
 std::string default_board_address() {
   const std::string url = ZB_BOARD_URL;
@@ -73,6 +85,12 @@ tonline_settings read_online_settings(const std::string& path, const std::string
     } else if (key == board_key) {
       if (!value.empty() && !board_address_valid(value)) return damaged("not a board address");
       s.board = value;
+    } else if (key == ghost_key) {
+      int found = -1;
+      for (int i = 0; i < ghost_choice_count; ++i)
+        if (value == ghost_values[i]) found = i;
+      if (found < 0) return damaged("GHOST is BEST, MINE or OFF");
+      s.ghost = static_cast<tghost_choice>(found);
     }
   }
   return s;
@@ -81,5 +99,6 @@ tonline_settings read_online_settings(const std::string& path, const std::string
 bool write_online_settings(const std::string& path, const tonline_settings& settings) {
   std::string text = online_key + "=" + (settings.on ? "1" : "0") + "\n";
   text += board_key + "=" + settings.board + "\n";
+  text += ghost_key + "=" + ghost_values[static_cast<int>(settings.ghost)] + "\n";
   return replace_file(path, text);
 }

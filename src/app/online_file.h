@@ -1,9 +1,11 @@
 #pragma once
-// online.txt, beside prefs.txt: whether ONLINE is on and the board's
-// address, one setting a line:
+// online.txt, beside prefs.txt: whether ONLINE is on, the board's address
+// and the ghost of the daily climb, one setting a line:
 //   ONLINE=1
 //   BOARD=https://board.example.org
-// A missing file means ONLINE off and the build's board address. A file
+//   GHOST=BEST
+// A missing file means ONLINE off and the build's board address; a missing
+// GHOST line (a file of an older version) the day's best as the ghost. A file
 // that is not of this form (a line without "=", a value that is none of the
 // setting's, bytes that are not text) is damaged: it is set aside as
 // online.txt.damaged with a note saying so, and the defaults hold. Lines of
@@ -13,10 +15,20 @@
 inline constexpr const char online_file_path[] = "online.txt";
 inline constexpr const char set_aside_suffix[] = ".damaged";
 
+// The ghost climbing beside the player in the daily climb: the day's best
+// run on the board, the player's own best of the day, or none.
+enum class tghost_choice { best_of_day, my_best, off };
+
 struct tonline_settings {
   bool on = false;
   std::string board;  // http:// or https://; empty: this build has no board
+  tghost_choice ghost = tghost_choice::best_of_day;
 };
+
+// The GHOST line of OPTIONS names the choice so.
+const char* ghost_choice_text(tghost_choice choice);
+// The next choice along the line (Right: +1, Left: -1), round and round.
+tghost_choice next_ghost_choice(tghost_choice choice, int step);
 
 // The build's board address (-DZB_BOARD_URL=), empty when it has none.
 std::string default_board_address();

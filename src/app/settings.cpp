@@ -29,9 +29,10 @@ constexpr double title_y = 30;         // layout units
 constexpr double options_top = 200;    // layout units
 constexpr double options_gap = 60;     // layout units
 constexpr double options_scale = 0.3;  // factor of W / 1024
-// ONLINE, the seventh line, shows only when the game has a board to talk to.
+// GHOST and ONLINE, the last two lines, show only when the game has a board
+// to talk to; ONLINE stays the last.
 constexpr int option_count_offline = 6;
-constexpr int option_count_online = 7;
+constexpr int option_count_online = 8;
 enum {
   item_fullscreen = 1,
   item_resolution = 2,
@@ -39,7 +40,8 @@ enum {
   item_sounds = 4,
   item_assist = 5,
   item_controls = 6,
-  item_online = 7
+  item_ghost = 7,
+  item_online = 8
 };
 
 int clamped(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -95,6 +97,7 @@ void tapp::show_options() {
   const int old_fullscreen = fullscreen;
   int selected = item_fullscreen;
   const int option_count = online->offered() ? option_count_online : option_count_offline;
+  const tghost_choice old_ghost = online->settings.ghost;
   p.flush_keys();
   for (;;) {
     drift_colors(menu_color, menu_color_step);
@@ -111,6 +114,7 @@ void tapp::show_options() {
         "SOUNDS VOLUME= " + to_text(sound_volume),
         std::string("ASSIST= ") + (assists.any() ? "ON" : "OFF"),
         std::string("CONTROLS= ") + (p.key_bindings() == tkey_bindings{} ? "DEFAULT KEYS" : "YOUR OWN KEYS"),
+        std::string("GHOST= ") + ghost_choice_text(online->settings.ghost),
         std::string("ONLINE= ") + (online->settings.on ? "ON" : "OFF"),
     };
     for (int k = 1; k <= option_count; ++k) {
@@ -136,6 +140,7 @@ void tapp::show_options() {
       case item_music: music_volume += acts.change; break;
       case item_sounds: sound_volume += acts.change; break;
       case item_resolution: resolution += acts.change; break;
+      case item_ghost: online->settings.ghost = next_ghost_choice(online->settings.ghost, acts.change); break;
     }
     // A volume read from the file beyond the range is pulled in here too.
     fullscreen = clamped(fullscreen, 0, 1);
@@ -157,5 +162,8 @@ void tapp::show_options() {
   }
 
   save_settings();
+  // The ghost is kept in online.txt, never in prefs.txt.
+  if (online->settings.ghost != old_ghost)
+    write_online_settings(plat().folders().user_file(online_file_path), online->settings);
   if (resolution != old_resolution || fullscreen != old_fullscreen) open_display(fullscreen, resolution, true);
 }

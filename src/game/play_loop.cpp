@@ -4,6 +4,7 @@
 
 #include "game/aim_cross.h"
 #include "game/aim_guide.h"
+#include "game/ghost.h"
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
 #include "game/play_frame.h"
@@ -155,6 +156,14 @@ void draw_and_fade_bananas(tworld& w) {
   }
 }
 
+// The ghost plays its own frame on a platform of its own, then is drawn
+// see-through behind the monkey.
+void step_and_draw_ghost(tworld& w) {
+  if (!w.ghost) return;
+  w.ghost->step();
+  w.ghost->draw(w);
+}
+
 void record_if_recording(tworld& w, bool recording) {
   if (recording && w.movie_out.is_open()) w.record_frame(w.movie_out);
 }
@@ -187,6 +196,7 @@ void play_frame(tworld& w, bool recording) {
   draw_rope(w);
   draw_grab_balls(w);
   if (w.assists.aim_guide) draw_aim_guide(w);
+  step_and_draw_ghost(w);
   w.monkey->draw(w.view());
   w.monkey->update_mean_velocity();
   w.eat_bananas();
@@ -200,6 +210,7 @@ void play_frame(tworld& w, bool recording) {
   w.draw_water();
   draw_aim_cross(w);
   w.draw_banana_bar();
+  if (w.ghost) w.ghost->draw_readout(w);
   if (w.assists.any()) draw_assist_mark(w);
   poll_quit();
   w.check_game_over();

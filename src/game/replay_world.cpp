@@ -34,28 +34,16 @@ bool ending_key_held() {
 treplay_world::treplay_world(const treplay& replay, treplay_view view) : replay_(replay), view_(view) {}
 
 treplay_outcome treplay_world::run() {
-  platform& p = plat();
   treplay_outcome out;
-  // The game as it was recorded, whatever the settings are now.
-  difficulty = replay_.difficulty;
-  assists = replay_.assists;
-  screen_width = replay_.screen_width;
-  screen_height = replay_.screen_height;
-  p.rng().seed(replay_.seed);
   // The key that chose the replay must not end it.
-  p.flush_keys();
-  if (set_up_play(*this, false)) {
-    for (const treplay_run& run : replay_.runs) {
-      for (uint32_t i = 0; i < run.frames && state != state_finished && !out.left; ++i) {
-        if (ending_key_held()) {
-          out.left = true;
-          break;
-        }
-        input_ = run.input;
-        play_frame_input(input_, true);
-        play_frame(*this, false);
+  plat().flush_keys();
+  if (start()) {
+    while (has_next_frame()) {
+      if (ending_key_held()) {
+        out.left = true;
+        break;
       }
-      if (state == state_finished || out.left) break;
+      play_next_frame();
     }
   }
   if (music_volume > 0) stop_music(music_channel);
@@ -66,6 +54,34 @@ treplay_outcome treplay_world::run() {
   out.match = !out.left && state == state_finished && out.frames == replay_.frames && out.hash == replay_.hash &&
               out.height == replay_.height;
   return out;
+}
+
+bool treplay_world::start() {
+  // The game as it was recorded, whatever the settings are now.
+  difficulty = replay_.difficulty;
+  assists = replay_.assists;
+  screen_width = replay_.screen_width;
+  screen_height = replay_.screen_height;
+  plat().rng().seed(replay_.seed);
+  run_index_ = 0;
+  run_frame_ = 0;
+  return set_up_play(*this, false);
+}
+
+bool treplay_world::has_next_frame() {
+  while (run_index_ < replay_.runs.size() && run_frame_ >= replay_.runs[run_index_].frames) {
+    ++run_index_;
+    run_frame_ = 0;
+  }
+  return state != state_finished && run_index_ < replay_.runs.size();
+}
+
+void treplay_world::play_next_frame() {
+  if (!has_next_frame()) return;
+  ++run_frame_;
+  input_ = replay_.runs[run_index_].input;
+  play_frame_input(input_, true);
+  play_frame(*this, false);
 }
 
 // The replay's last frame stays a moment, with its caption and a line that
@@ -110,6 +126,7 @@ void treplay_world::pause() { play_frame_input(input_, false); }
 
 void treplay_world::check_game_over() {
   tworld::check_game_over();
+  if (view_ == treplay_view::ghost) return;
   if (view_ == treplay_view::shown) {
     draw_input_icons(overlay_bits(input_), true, input_.x, input_.y);
     draw_replay_caption(false);

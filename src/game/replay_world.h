@@ -24,6 +24,7 @@ struct treplay_outcome {
 enum class treplay_view {
   shown,    // at the game's pace, with the recorded input's icons on top
   checked,  // as fast as it goes; each frame shows only a line of text
+  ghost,    // a frame at a time, as the caller asks, adding nothing to it
 };
 
 // A world that plays a replay. Make it, fill it with setup_world (the
@@ -33,6 +34,14 @@ class treplay_world : public tworld {
   treplay_world(const treplay& replay, treplay_view view);
 
   treplay_outcome run();
+
+  // The same game a frame at a time (the ghost of the daily climb): start
+  // sets it up as it was recorded (false when the monkey cannot be played);
+  // has_next_frame tells whether a recorded frame is left and the game goes
+  // on; play_next_frame plays it on its recorded input.
+  bool start();
+  bool has_next_frame();
+  void play_next_frame();
 
   // Shown while the replay plays, under "REPLAY": whose game it was and how
   // high it went ("NAME - 364 FT"); set before run.
@@ -55,6 +64,9 @@ class treplay_world : public tworld {
   const treplay& replay_;
   treplay_view view_;
   treplay_input input_;
+  // The next frame to play: its run and its place in the run.
+  size_t run_index_ = 0;
+  uint32_t run_frame_ = 0;
 };
 
 // The line a check shows while it runs.

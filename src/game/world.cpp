@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "game/ghost.h"
 #include "game/replay_file.h"
 #include "platform/end_actions.h"
 #include "platform/platform.h"

@@ -36,6 +36,7 @@ class tmonkey;
 class trope;
 class tgrip;
 class tlabel;
+class tghost;
 struct treplay;
 
 // The tutorial movie, written by a game started with T held.
@@ -195,4 +196,9 @@ class tworld {
   // When set, play keeps the game as a replay here: its start, every
   // frame's input and how it ended (game/replay_record.h).
   std::unique_ptr<treplay> replay_recording;
+
+  // When set (the daily climb), an earlier climb of the same game plays
+  // beside this one, a frame of it in each play frame, and is drawn
+  // see-through (game/ghost.h). It changes nothing of this world.
+  std::unique_ptr<tghost> ghost;
 };

@@ -6,7 +6,11 @@
 #include "platform/platform.h"
 #include "platform/portable_math.h"
 
-double tdraw_state::drawn_alpha() const { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
+namespace {
+double unit_range(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+}  // namespace
+
+double tdraw_state::drawn_alpha() const { return unit_range(alpha) * unit_range(fade); }
 
 uint8_t tdraw_state::colour_byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 

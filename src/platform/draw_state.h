@@ -9,11 +9,15 @@ struct tdraw_state {
   int r = 255, g = 255, b = 255;  // as set; each is clamped to 0..255 when drawn
   int clear_r = 0, clear_g = 0, clear_b = 0;
   double alpha = 1;  // as set; see drawn_alpha()
+  // A second alpha over every drawing, kept while the drawings set their own
+  // (a body drawn see-through as a whole); 1 draws as set.
+  double fade = 1;
   double scale_x = 1, scale_y = 1;
   double rotation = 0;  // degrees, clockwise on the screen (y points down)
   bool alpha_blend = false;
 
-  // The alpha pictures are drawn with: clamped to 0..1, not a number as 0.
+  // The alpha pictures are drawn with: each of alpha and fade clamped to
+  // 0..1, not a number as 0, and multiplied.
   double drawn_alpha() const;
   // A colour component or alpha as the byte it is drawn with.
   static uint8_t colour_byte(int v);

@@ -32,6 +32,8 @@ void platform::get_colour(int& r, int& g, int& b) const {
 
 void platform::set_alpha(double alpha) { draw_.alpha = alpha; }
 
+void platform::set_fade(double fade) { draw_.fade = fade; }
+
 void platform::set_scale(double sx, double sy) {
   draw_.scale_x = sx;
   draw_.scale_y = sy;

@@ -73,6 +73,9 @@ class platform {
   void set_colour(int r, int g, int b);
   void get_colour(int& r, int& g, int& b) const;
   void set_alpha(double alpha);  // clamped to 0..1 when used
+  // Everything drawn until the fade is set back to 1 is this see-through
+  // besides its own alpha (draw_state.h).
+  void set_fade(double fade);
   void set_scale(double sx, double sy);
   void set_rotation(double degrees);
   void set_alpha_blend();

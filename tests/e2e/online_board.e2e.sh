@@ -5,8 +5,11 @@
 # autopilot game, as a game that entered the EASY table leaves it) is sent,
 # kept by the board and shown on SCORES, WORLD. Then, with the board
 # stopped, another run stays in the outbox while the game plays on, and is
-# delivered once the board is back on the same port. Last, DAILY CLIMB
+# delivered once the board is back on the same port. Then DAILY CLIMB
 # starts a try on the board's seed of the day and shows the day's table.
+# Last, the ghost: an autopilot's climb of the day's seed goes on the day's
+# table through the outbox, and the next try climbs beside it, see-through,
+# with its readout.
 #   online_board.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -189,4 +192,54 @@ keys Escape
 sleep 2
 zb_shot daily_results
 zb_alive "on the day's table"
-echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played"
+
+echo "== the ghost: the day's best climbs beside the next try"
+grep -q '^GHOST=BEST$' "$work/game/online.txt" || zb_fail "online.txt does not keep the ghost's choice"
+grep -q "no ghost in this try: no climb on the day's table yet" "$work/game/out.log" ||
+  zb_fail "the first try of the day says nothing of its ghost: $(cat "$work/game/out.log")"
+# The day's seed, as the board makes it from its secret (BLAKE2b keyed with
+# the secret, over the day, folded into the generator's range).
+day=$(curl -s --max-time 5 "http://127.0.0.1:$port/v1/daily" | sed -n 's/.*"day":"\([0-9-]*\)".*/\1/p')
+[ -n "$day" ] || zb_fail "the board names no day"
+seed=$(python3 -c '
+import hashlib, sys
+secret = open(sys.argv[1], "rb").read()
+v = int.from_bytes(hashlib.blake2b(sys.argv[2].encode(), digest_size=8, key=secret).digest(), "big")
+print(v % 2147483646 + 1)' "$work/board/secret" "$day")
+# A climb of that seed by the autopilot, as this player (the board keeps one
+# name a key), waits in the outbox, which the game reads when it starts, and
+# is sent, signed, once the day's climb has been going as long as the climb
+# lasts (600 frames, under ten seconds).
+(cd "$build" && ./autopilot --difficulty 1 --seed "$seed" --frames 600 --name FIRSTRUN --replay "$work/day.zbr" >/dev/null)
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+sleep 5
+cp "$work/day.zbr" "$work/game/outbox/run-000000000000003.zbr"
+start_game
+on_daily_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/daily" | grep -q "\"name\":\"$1\""; }
+waits 60 on_daily_board FIRSTRUN || zb_fail "the day's climb never reached the day's table: $(cat "$work/board.log")"
+# DAILY CLIMB: the day's table is asked for as the try starts, and its first
+# run climbs beside the try.
+keys Down Return
+has_ghost() { grep -q "the ghost in this try: FIRSTRUN" "$work/game/out.log"; }
+waits 10 has_ghost || zb_fail "the try started without the day's best as its ghost: $(tail -5 "$work/game/out.log")"
+# A swing the other way, so the two part; the readout stands top right.
+readout_band="200x28+812+6"
+plain=$(zb_mean "$work/daily_play.png" "$readout_band")
+xdotool keydown --window "$win" a
+lit_shots=0
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 0.5
+  if [ "$i" -eq 4 ]; then xdotool keyup --window "$win" a; fi
+  zb_shot "ghost_$i"
+  lit "ghost_$i" "$readout_band" "$(awk -v p="$plain" 'BEGIN { print p + 0.02 }')" && lit_shots=$((lit_shots + 1))
+done
+[ "$lit_shots" -ge 7 ] || zb_fail "the ghost's readout showed in $lit_shots of 10 pictures"
+zb_alive "climbing beside the ghost"
+cp "$work/ghost_2.png" "$work/ghost.png"
+keys Escape
+sleep 1.5
+keys Escape
+sleep 2
+zb_alive "after the try with a ghost"
+echo "ONLINE against the real board: sent, shown, kept while away, delivered; the daily climb played, with a ghost"

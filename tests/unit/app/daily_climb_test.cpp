@@ -89,6 +89,8 @@ TEST_F(daily_climb_test, WithoutTheBoardItSaysSoAndGoesBack) {
 
 TEST_F(daily_climb_test, ATryIsPlayedFromTheBoardsSeedAndTheDaysTableFollows) {
   ASSERT_TRUE(app.online->set_on(true));
+  // Without a ghost, whose fetching has tests of its own (daily_ghost_test).
+  app.online->settings.ghost = tghost_choice::off;
   app.online->own_runs = {31};
   hp.set_answer_delay_ms(200);
   hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {

@@ -150,3 +150,57 @@ TEST_F(online_files_test, TheSecretHalfIsNeverSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The GHOST line: a file without one (an older version's) means the day's
+// best; a value that is none of the three is damage.
+TEST_F(online_files_test, TheGhostLineIsReadOrSetAside) {
+  struct tcase {
+    const char* what;
+    const char* text;
+    tghost_choice ghost;
+    bool damaged;
+  };
+  const tcase cases[] = {
+      {"an older file without it", "ONLINE=1\nBOARD=http://b.test\n", tghost_choice::best_of_day, false},
+      {"the day's best", "ONLINE=1\nGHOST=BEST\n", tghost_choice::best_of_day, false},
+      {"the player's own", "ONLINE=1\nGHOST=MINE\n", tghost_choice::my_best, false},
+      {"none", "GHOST=OFF\r\nONLINE=0\r\n", tghost_choice::off, false},
+      {"a value of no choice", "ONLINE=1\nGHOST=SOMETIMES\n", tghost_choice::best_of_day, true},
+      {"lower case", "ONLINE=1\nGHOST=off\n", tghost_choice::best_of_day, true},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(std::string(online_file_path) + set_aside_suffix);
+    write(online_file_path, c.text);
+    std::string note;
+    const tonline_settings s = read_online_settings(online_file_path, "", note);
+    EXPECT_EQ(s.ghost, c.ghost);
+    EXPECT_EQ(!note.empty(), c.damaged);
+  }
+  for (const tghost_choice g : {tghost_choice::best_of_day, tghost_choice::my_best, tghost_choice::off}) {
+    tonline_settings s{true, "http://127.0.0.1:9/"};
+    s.ghost = g;
+    ASSERT_TRUE(write_online_settings(online_file_path, s));
+    std::string note;
+    const tonline_settings back = read_online_settings(online_file_path, "", note);
+    EXPECT_TRUE(note.empty());
+    EXPECT_EQ(back.ghost, g);
+    EXPECT_EQ(back.on, true);
+    EXPECT_EQ(back.board, s.board);
+  }
+}
+
+TEST_F(online_files_test, TheGhostChoicesGoRoundBothWays) {
+  EXPECT_EQ(next_ghost_choice(tghost_choice::best_of_day, 1), tghost_choice::my_best);
+  EXPECT_EQ(next_ghost_choice(tghost_choice::my_best, 1), tghost_choice::off);
+  EXPECT_EQ(next_ghost_choice(tghost_choice::off, 1), tghost_choice::best_of_day);
+  EXPECT_EQ(next_ghost_choice(tghost_choice::best_of_day, -1), tghost_choice::off);
+  EXPECT_EQ(next_ghost_choice(tghost_choice::my_best, 0), tghost_choice::my_best);
+  EXPECT_STREQ(ghost_choice_text(tghost_choice::best_of_day), "BEST OF THE DAY");
+  EXPECT_STREQ(ghost_choice_text(tghost_choice::my_best), "MY BEST");
+  EXPECT_STREQ(ghost_choice_text(tghost_choice::off), "OFF");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// OPTIONS' ONLINE line and the ONLINE screen: hidden without a board, the
-// consent asked before ONLINE is first turned on, and FORGET ME.
+// OPTIONS' ONLINE and GHOST lines and the ONLINE screen: hidden without a
+// board, the consent asked before ONLINE is first turned on, FORGET ME, and
+// the ghost of the daily climb chosen and kept in online.txt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,7 @@ TEST_F(online_screen_test, WithoutABoardThereIsNoOnlineLine) {
   app.online->settings.board.clear();
   run_options({{0, {tkey::up}}, {1, {tkey::escape}}});
   EXPECT_FALSE(frame_has(0, "ONLINE= OFF"));
+  EXPECT_FALSE(frame_has(0, "GHOST= BEST OF THE DAY"));
   EXPECT_TRUE(frame_has(1, "FULL SCREEN= 0") || frame_has(1, "FULL SCREEN= 1"));
   EXPECT_TRUE(hp.requests().empty());
 }
@@ -109,6 +111,28 @@ TEST_F(online_screen_test, ForgetMeDeletesTheKeyOnlyWhenTheBoardHasForgotten) {
   EXPECT_FALSE(std::filesystem::exists("player.key"));
   EXPECT_FALSE(app.online->active());
   EXPECT_TRUE(app.online->needs_consent()) << "turning on again asks again";
+}
+
+// GHOST stands just above ONLINE: Up twice from FULL SCREEN. Right and Left
+// go round its three choices; leaving keeps the choice in online.txt, never
+// in prefs.txt.
+TEST_F(online_screen_test, TheGhostIsChosenAboveOnlineAndKeptInOnlineTxt) {
+  run_options({{0, {tkey::up}}, {1, {tkey::up}}, {2, {tkey::right}}, {3, {tkey::escape}}});
+  EXPECT_TRUE(frame_has(2, "GHOST= BEST OF THE DAY"));
+  EXPECT_TRUE(frame_has(3, "GHOST= MY BEST"));
+  EXPECT_NE(read_file("online.txt").find("GHOST=MINE\n"), std::string::npos);
+  EXPECT_EQ(read_file("prefs.txt").find("GHOST"), std::string::npos);
+  EXPECT_FALSE(app.online->active()) << "choosing a ghost turns nothing on";
+  EXPECT_TRUE(hp.requests().empty());
+
+  const size_t first = hp.all_frames().size();
+  run_options({{0, {tkey::up}}, {1, {tkey::up}}, {2, {tkey::left}}, {3, {tkey::left}}, {4, {tkey::enter}}});
+  EXPECT_TRUE(hp.all_frames().at(first + 3).has_text("GHOST= BEST OF THE DAY"));
+  EXPECT_TRUE(hp.all_frames().at(first + 4).has_text("GHOST= OFF"));
+  EXPECT_NE(read_file("online.txt").find("GHOST=OFF\n"), std::string::npos);
+  tonline again;
+  again.load();
+  EXPECT_EQ(again.settings.ghost, tghost_choice::off);
 }
 
 }  // namespace

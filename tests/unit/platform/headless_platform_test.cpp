@@ -163,6 +163,24 @@ TEST_F(hp_test, AlphaIsRecordedClampedButReadBackAsSet) {
   EXPECT_EQ(hp.alpha(), 7);
 }
 
+// The fade multiplies every drawing's own alpha, each clamped first, until
+// it is set back to 1; the drawing's own alpha reads back as set.
+TEST_F(hp_test, TheFadeIsASecondAlphaOverEveryDrawing) {
+  const double cases[][3] = {{1, 0.35, 0.35}, {0.5, 0.5, 0.25}, {7, 0.35, 0.35},
+                             {0.5, 2, 0.5},   {0.5, -1, 0},     {1, NAN, 0}};
+  for (const auto& c : cases) {
+    hp.set_alpha(c[0]);
+    hp.set_fade(c[1]);
+    hp.draw_rect(0, 0, 1, 1);
+    EXPECT_DOUBLE_EQ(hp.current_frame().calls.back().alpha, c[2]) << c[0] << " " << c[1];
+    EXPECT_EQ(hp.alpha(), c[0]);
+  }
+  hp.set_fade(1);
+  hp.set_alpha(0.25);
+  hp.draw_rect(0, 0, 1, 1);
+  EXPECT_EQ(hp.current_frame().calls.back().alpha, 0.25);
+}
+
 TEST_F(hp_test, ColourAndStateGettersReadBack) {
   int r = 0, g = 0, b = 0;
   hp.get_colour(r, g, b);
