@@ -54,6 +54,67 @@ const ball_near = (top) => `(() => {
   if (!best) return null;
   const r = cv.getBoundingClientRect();
   return [r.left + (best[0] + 0.5) * r.width / W, r.top + (best[1] + 0.5) * r.height / H]; })()`;
+// The lines of text in a band 256 pixels wide about the canvas's middle, at
+// full resolution, top to bottom: each with its first and last row and the
+// colour of its brightest pixel, which is the text's own colour (the cores of
+// the glyphs are fully covered).
+const text_lines = `(() => {
+  const cv = document.getElementById('canvas'); const W = 256, H = cv.height, x0 = (cv.width - W) >> 1;
+  const c = document.createElement('canvas'); c.width = W; c.height = H;
+  const g = c.getContext('2d', { willReadFrequently: true }); g.drawImage(cv, x0, 0, W, H, 0, 0, W, H);
+  const d = g.getImageData(0, 0, W, H).data;
+  const lines = []; let line = null;
+  for (let y = 0; y < H; y++) {
+    let peak = -1, at = 0;
+    for (let x = 0; x < W; x++) {
+      const i = (y * W + x) * 4; const m = Math.max(d[i], d[i + 1], d[i + 2]);
+      if (m > peak) { peak = m; at = i; }
+    }
+    if (peak <= 40) { line = null; continue; }
+    if (!line) { line = { top: y, bottom: y, peak: -1, rgb: null }; lines.push(line); }
+    line.bottom = y;
+    if (peak > line.peak) { line.peak = peak; line.rgb = [d[at], d[at + 1], d[at + 2]]; }
+  }
+  return lines; })()`;
+// A menu as the player sees it: its items are the evenly spaced lines at the
+// bottom (the title above them stands further off), all in the menu's grey
+// (menu_grey, 100) but the highlighted one, drawn in a colour that drifts
+// from black through every colour. Gives the number of items and which one
+// (from 1) is highlighted, or 0 while that cannot be told: the highlight's
+// colour may come as close to the grey as to look the same, or too dark to
+// be seen at all, for a few frames now and then.
+const menu_grey = 100;
+function menu_on_screen(lines) {
+  const items = [];
+  for (let i = lines.length - 1; i >= 0; i--) {
+    const gap = items.length >= 2 ? items[items.length - 2].top - items[items.length - 1].top : null;
+    if (items.length >= 2 && Math.abs(items[items.length - 1].top - lines[i].top - gap) > 3) break;
+    items.push(lines[i]);
+  }
+  items.reverse();
+  const grey = (l) => l.rgb.every((v) => Math.abs(v - menu_grey) <= 6);
+  const distinct = (l) => l.rgb.some((v) => Math.abs(v - menu_grey) > 12);
+  const others = items.filter((l) => !grey(l));
+  const highlighted = others.length === 1 && distinct(others[0]) ? items.indexOf(others[0]) + 1 : 0;
+  return { items: items.length, highlighted };
+}
+// Waits until the screen shows a menu of that many items with that one
+// highlighted, the same in three readings at three later frames: what the
+// screen shows, not a count of frames that a loaded machine can make too short.
+async function wait_menu(b, items, highlighted, ms = 60000) {
+  const end = Date.now() + ms;
+  let seen = 0, last_frame = -1, state = null;
+  while (Date.now() < end && seen < 3) {
+    const frame = await frames(b);
+    if (frame > last_frame) {
+      state = menu_on_screen(await b.eval(text_lines));
+      seen = state.items === items && state.highlighted === highlighted ? seen + 1 : 0;
+      last_frame = frame;
+    }
+    await sleep(30);
+  }
+  return { ok: seen >= 3, state };
+}
 const lit = (s) => s.filter((v) => v > 20).length;
 const differ = (a, b) => a.reduce((n, v, i) => n + (Math.abs(v - b[i]) > 24 ? 1 : 0), 0);
 const frames = (b) => b.eval('zimbozarPage.frames');
@@ -83,30 +144,34 @@ try {
   check(await b.eval("typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state") === 'running',
         'the sound runs after the first click');
   await b.key('KeyN', 'n');
-  await wait_frames(b, 150);  // the splash
+  // The splash (two seconds, the sounds loading in them) gives way to the
+  // main menu of seven items on PLAY.
+  const first_menu = await wait_menu(b, 7, 1);
   const menu = await b.eval(signature);
-  check(lit(menu) > 100, `the menu is drawn (${lit(menu)} of 3072 cells lit)`);
+  check(first_menu.ok && lit(menu) > 100,
+        `the menu is drawn on PLAY (${lit(menu)} of 3072 cells lit; ${JSON.stringify(first_menu.state)})`);
   await b.screenshot(join(out, 'menu.png'));
 
   await press(b, 'ArrowDown', 'ArrowDown');
+  const moved_down = await wait_menu(b, 7, 2);
+  check(moved_down.ok, `Down moves the menu's highlight to TUTORIAL (${JSON.stringify(moved_down.state)})`);
   const moved = await b.eval(signature);
-  check(differ(menu, moved) > 10, 'Down moves the menu\'s highlight');
-  await press(b, 'ArrowDown', 'ArrowDown', 2);  // OPTIONS
+  await press(b, 'ArrowDown', 'ArrowDown', 2);
+  check((await wait_menu(b, 7, 4)).ok, 'two more Downs highlight OPTIONS');
   await press(b, 'Enter', 'Enter');
   await wait_frames(b, 20);
   const options = await b.eval(signature);
   check(differ(moved, options) > 100, 'Enter on OPTIONS opens the options screen');
   await b.screenshot(join(out, 'options.png'));
   await press(b, 'Escape', 'Escape');
-  await wait_frames(b, 20);
+  check((await wait_menu(b, 7, 4)).ok, 'Esc comes back to the menu on OPTIONS');
   await press(b, 'ArrowUp', 'ArrowUp', 3);  // back to PLAY
-  const back = await b.eval(signature);
-  check(differ(menu, back) < 150, 'Esc and Up come back to the menu on PLAY (its title drifts in colour)');
+  check((await wait_menu(b, 7, 1)).ok, 'Up comes back to PLAY');
 
   // ---- an EASY game: the monkey starts falling, a shot at the nearest grab
   // ball, then the water ----
   await press(b, 'Enter', 'Enter');           // PLAY: the difficulty menu on EASY
-  await wait_frames(b, 10);
+  check((await wait_menu(b, 4, 2)).ok, 'Enter on PLAY opens the difficulty menu on EASY');
   const before = await b.eval(signature);
   await press(b, 'Enter', 'Enter');           // EASY
   const playing = await b.eval(signature);
