@@ -2,6 +2,8 @@
 # Runs the page's browser test: serves build-web/page (and a copy without its
 # data file) on a free loopback port and drives Debian's headless chromium.
 #   browser.sh BUILD_DIR BUILD_WEB_DIR [SHOTS_DIR]
+# BUILD_DIR gives the native autopilot and replay-check: a native replay is
+# played in the page.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" && pwd)
@@ -31,6 +33,13 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# A native game kept as a replay, for the page to play: what the native
+# replay-check says of it is what the page must show.
+"$build/autopilot" --difficulty 1 --seed 3 --frames 600 --name NATIVE --replay "$work/native.zbr" >/dev/null 2>&1
+native=$("$build/replay-check" "$work/native.zbr")
+echo "the native replay: $native"
+
 node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127.0.0.1:$port/game/index.html" \
-  "http://127.0.0.1:$port/broken/index.html" "$shots"
+  "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native"
+
 echo "PASS: the page in a real browser (screenshots in $shots)"
