@@ -7,6 +7,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// How long one call may wait for the browser's answer. A page whose software
+// WebGL has fallen behind answers late under load; it still answers.
+const answer_wait_s = 90;
 
 export class tbrowser {
   static async start({ width = 1024, height = 768, profile = null } = {}) {
@@ -75,9 +78,9 @@ export class tbrowser {
       setTimeout(() => {
         if (this.waiting.has(id)) {
           this.waiting.delete(id);
-          fail(new Error(`${method}: no answer within 30 s`));
+          fail(new Error(`${method}: no answer within ${answer_wait_s} s`));
         }
-      }, 30000);
+      }, answer_wait_s * 1000);
     });
   }
 
