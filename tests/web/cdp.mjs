@@ -21,7 +21,7 @@ export class tbrowser {
       '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required', '--no-first-run',
       '--no-default-browser-check', '--disable-background-timer-throttling', `--window-size=${width},${height}`,
       '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', `--user-data-dir=${b.profile}`,
-      'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+      'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     b.process.stderr.on('data', () => {});
     const port_file = join(b.profile, 'DevToolsActivePort');
     for (let i = 0; i < 200 && !existsSync(port_file); i++) await sleep(100);
@@ -134,11 +134,20 @@ export class tbrowser {
     await this.mouse('mouseReleased', x, y);
   }
 
+  // Ends chromium with all its helper processes (its own process group), then
+  // removes the profile; a file a late helper still writes is retried, and a
+  // profile that cannot go is said, not a failure of the test.
   async close() {
     try { this.ws?.close(); } catch {}
-    this.process.kill('SIGTERM');
-    await new Promise((r) => { this.process.once('exit', r); setTimeout(r, 5000); });
-    if (this.own_profile) rmSync(this.profile, { recursive: true, force: true });
+    const exited = new Promise((r) => { this.process.once('exit', r); setTimeout(r, 5000); });
+    try { process.kill(-this.process.pid, 'SIGTERM'); } catch { this.process.kill('SIGTERM'); }
+    await exited;
+    if (!this.own_profile) return;
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`(the browser's profile ${this.profile} stays: ${e.code || e})`);
+    }
   }
 }
 
