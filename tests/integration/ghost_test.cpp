@@ -19,19 +19,8 @@ namespace {
 
 constexpr int32_t day_seed = 1;
 
-class ghost_test : public app_test::app_folder_test {
+class ghost_test : public app_test::app_display_test {
  protected:
-  void SetUp() override {
-    app_test::app_folder_test::SetUp();
-    hp.set_frame_limit(40000);
-    app = std::make_unique<tapp>();
-    app->open_display(0, 3, false);
-  }
-  void TearDown() override {
-    app.reset();
-    app_test::app_folder_test::TearDown();
-  }
-
   // An autopilot's climb of the day's seed, kept as the daily climb keeps it.
   treplay climb(int64_t frames, double aim_noise = 0) {
     treplay r;
@@ -69,8 +58,6 @@ class ghost_test : public app_test::app_folder_test {
     world.ghost = std::move(ghost);
     return world.run();
   }
-
-  std::unique_ptr<tapp> app;
 };
 
 TEST_F(ghost_test, KeepsStepWithAReplayOfItsGameFrameForFrame) {

@@ -24,19 +24,8 @@ struct tended {
   uint64_t hash = 0;
 };
 
-class replay_test : public app_test::app_folder_test {
+class replay_test : public app_test::app_display_test {
  protected:
-  void SetUp() override {
-    app_test::app_folder_test::SetUp();
-    hp.set_frame_limit(40000);
-    app = std::make_unique<tapp>();
-    app->open_display(0, 3, false);
-  }
-  void TearDown() override {
-    app.reset();
-    app_test::app_folder_test::TearDown();
-  }
-
   // Plays the autopilot's game and keeps it as a replay.
   tended record(int difficulty, int32_t seed, int64_t frames, treplay& replay) {
     tautopilot_game game;
@@ -59,8 +48,6 @@ class replay_test : public app_test::app_folder_test {
     app->setup_world(world, replay.difficulty);
     return world.run();
   }
-
-  std::unique_ptr<tapp> app;
 };
 
 struct tgame_case {

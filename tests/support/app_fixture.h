@@ -145,4 +145,22 @@ class app_folder_test : public headless_test {
   std::unique_ptr<tscoped_temp_dir> dir;
 };
 
+// An application with its display open (the window's smallest size), for
+// tests that play whole games: long ones may run 40,000 frames.
+class app_display_test : public app_folder_test {
+ protected:
+  void SetUp() override {
+    app_folder_test::SetUp();
+    hp.set_frame_limit(40000);
+    app = std::make_unique<tapp>();
+    app->open_display(0, 3, false);
+  }
+  void TearDown() override {
+    app.reset();
+    app_folder_test::TearDown();
+  }
+
+  std::unique_ptr<tapp> app;
+};
+
 }  // namespace app_test

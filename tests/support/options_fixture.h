@@ -30,6 +30,12 @@ class options_fixture : public app_folder_test {
     app.show_options();
     hp.on_frame = nullptr;
   }
+  // ONLINE read from the player's folder, talking to the board the headless
+  // platform's script answers for.
+  void use_test_board() {
+    app.online->load();
+    app.online->settings.board = "http://board.test";
+  }
   tapp app;
 };
 

@@ -15,8 +15,7 @@ class daily_climb_test : public options_fixture {
  protected:
   void SetUp() override {
     options_fixture::SetUp();
-    app.online->load();
-    app.online->settings.board = "http://board.test";
+    use_test_board();
   }
   // Runs fn; after presented frame i the keys keys_after[i].
   void run(const std::map<int64_t, std::vector<tkey>>& keys_after, const std::function<void()>& fn) {

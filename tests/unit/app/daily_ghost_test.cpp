@@ -50,8 +50,7 @@ class daily_ghost_test : public options_fixture {
  protected:
   void SetUp() override {
     options_fixture::SetUp();
-    app.online->load();
-    app.online->settings.board = "http://board.test";
+    use_test_board();
     ASSERT_TRUE(app.online->set_on(true));
     hp.set_answer_delay_ms(100);
     hp.set_frame_limit(hp.frames_presented() + 3000);

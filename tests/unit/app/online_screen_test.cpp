@@ -16,8 +16,7 @@ class online_screen_test : public options_fixture {
  protected:
   void SetUp() override {
     options_fixture::SetUp();
-    app.online->load();
-    app.online->settings.board = "http://board.test";
+    use_test_board();
   }
   bool frame_has(int i, const std::string& text) const { return hp.all_frames().at(i).has_text(text); }
   // Up from FULL SCREEN wraps round to ONLINE, the last line; Enter opens it.

@@ -23,8 +23,7 @@ class world_screen_test : public options_fixture {
  protected:
   void SetUp() override {
     options_fixture::SetUp();
-    app.online->load();
-    app.online->settings.board = "http://board.test";
+    use_test_board();
     ASSERT_TRUE(app.online->set_on(true));
     app.online->own_runs = {9};
   }
