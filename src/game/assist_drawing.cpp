@@ -1,6 +1,7 @@
-// The aim guide and the ASSIST mark, drawn in the play frame when the ASSIST
+// The aim guide and the ASSIST mark (a corner note), drawn in the play frame when the ASSIST
 // options ask for them. Drawing only: nothing here changes the game.
 #include "game/aim_guide.h"
+#include "game/corner_note.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "platform/platform.h"
@@ -14,14 +15,8 @@ constexpr double guide_alpha = 0.35;
 constexpr int guide_grey = 255;
 constexpr double glow_alpha = 0.75;
 constexpr int glow_red = 255, glow_green = 244, glow_blue = 170;
+constexpr double layout_width = 1024;  // the guide's dot is laid out on a screen this wide
 
-// The mark: small grey letters in the top left corner, laid out on a screen
-// 1024 wide and scaled by the width.
-constexpr double layout_width = 1024;
-constexpr double mark_left = 14, mark_top = 12;
-constexpr double mark_scale = 0.2;
-constexpr double mark_alpha = 0.8;
-constexpr int mark_grey = 210;
 const char* const mark_text = "ASSIST";
 
 }  // namespace
@@ -49,15 +44,4 @@ void draw_aim_guide(tworld& w) {
   p.set_colour(255, 255, 255);
 }
 
-void draw_assist_mark(tworld& w) {
-  platform& p = plat();
-  const double unit = w.screen_width / layout_width;
-  const double scale = mark_scale * unit;
-  p.set_alpha(mark_alpha);
-  p.set_colour(mark_grey, mark_grey, mark_grey);
-  p.set_scale(scale, scale);
-  p.draw_text(mark_text, mark_left * unit, mark_top * unit);
-  p.set_scale(1, 1);
-  p.set_alpha(1);
-  p.set_colour(255, 255, 255);
-}
+void draw_assist_mark(tworld& w) { draw_corner_note(w, mark_text, tcorner::left); }

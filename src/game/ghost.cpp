@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/corner_note.h"
 #include "game/replay_world.h"
 #include "game/world.h"
 #include "physics/monkey.h"
@@ -20,15 +21,6 @@ constexpr double ghost_alpha = 0.35;
 // player's own monkey always shows through it.
 constexpr double fade_distance = 300;
 constexpr double closest_fade = 0.2;
-
-// The readout: small grey letters in the top right corner, laid out on a
-// screen 1024 wide and scaled by the width (the ASSIST mark's size, in the
-// other corner; the banana bar ends at 724).
-constexpr double layout_width = 1024;
-constexpr double readout_right = 14, readout_top = 12;
-constexpr double readout_scale = 0.2;
-constexpr double readout_alpha = 0.8;
-constexpr int readout_grey = 210;
 
 // Installs a platform for the length of a scope and puts the one before
 // back, however the scope ends.
@@ -106,16 +98,5 @@ void tghost::draw(const tworld& live) {
 }
 
 void tghost::draw_readout(const tworld& live) {
-  if (!started_) return;
-  platform& p = plat();
-  const std::string text = ghost_readout_text(lead_feet(live));
-  const double unit = live.screen_width / layout_width;
-  const double scale = readout_scale * unit;
-  p.set_alpha(readout_alpha);
-  p.set_colour(readout_grey, readout_grey, readout_grey);
-  p.set_scale(scale, scale);
-  p.draw_text(text, live.screen_width - readout_right * unit - p.text_width(text) * scale, readout_top * unit);
-  p.set_scale(1, 1);
-  p.set_alpha(1);
-  p.set_colour(255, 255, 255);
+  if (started_) draw_corner_note(live, ghost_readout_text(lead_feet(live)), tcorner::right);
 }

@@ -1,0 +1,10 @@
+#pragma once
+// A note in a top corner of the play screen, in small grey letters: the
+// ASSIST mark on the left, the ghost's readout on the right.
+#include <string>
+
+class tworld;
+
+enum class tcorner { left, right };
+
+void draw_corner_note(const tworld& w, const std::string& text, tcorner corner);
