@@ -22,8 +22,8 @@ void draw_corner_note(const tworld& w, const std::string& text, tcorner corner) 
   p.set_alpha(note_alpha);
   p.set_colour(note_grey, note_grey, note_grey);
   p.set_scale(scale, scale);
-  const double x = corner == tcorner::left ? note_margin * unit
-                                           : w.screen_width - note_margin * unit - p.text_width(text) * scale;
+  const double x =
+      corner == tcorner::left ? note_margin * unit : w.screen_width - note_margin * unit - p.text_width(text) * scale;
   p.draw_text(text, x, note_top * unit);
   p.set_scale(1, 1);
   p.set_alpha(1);
