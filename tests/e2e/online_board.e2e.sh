@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ONLINE against the real world board: zimbozar-board started on 127.0.0.1
-# with a temporary data folder. ONLINE is turned on through OPTIONS (the
-# consent screen, Enter to confirm); the EASY run waiting in the outbox (an
-# autopilot game, as a game that entered the EASY table leaves it) is sent,
-# kept by the board and shown on SCORES, WORLD. Then, with the board
+# with a temporary data folder. An EASY game is played in the window with
+# ONLINE off: its score enters the table and nothing is sent. ONLINE is
+# turned on through OPTIONS (the consent screen, Enter to confirm); another
+# EASY game played in the window enters the table, is sent, kept by the
+# board and shown on SCORES, WORLD. Then, with the board
 # stopped, another run stays in the outbox while the game plays on, and is
 # delivered once the board is back on the same port. Then DAILY CLIMB
 # starts a try on the board's seed of the day and shows the day's table.
@@ -14,6 +15,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
+source "$here/climb_lib.sh"
 zb_begin "$1"
 
 export SDL_AUDIODRIVER=dummy
@@ -52,22 +54,19 @@ waits() {
   done
   return 1
 }
-runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' | wc -l; }
+runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
 no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 
 start_board 127.0.0.1:0
 echo "board on port $port"
 
-# Two EASY games of the autopilot, as the game keeps them.
-(cd "$build" && ./autopilot --difficulty 1 --seed 3 --frames 3000 --name FIRSTRUN --replay "$work/first.zbr" >/dev/null)
+# An EASY game of the autopilot, as the game keeps it.
 (cd "$build" && ./autopilot --difficulty 1 --seed 5 --frames 3000 --name FIRSTRUN --replay "$work/second.zbr" >/dev/null)
 
 mkdir "$work/game"
 zb_install_copy "$build" "$work/game"
 printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
 printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
-mkdir "$work/game/outbox"
-cp "$work/first.zbr" "$work/game/outbox/run-000000000000001.zbr"
 
 # A 1024 x 768 window: the title band of the menus.
 title_band="624x112+200+27"
@@ -95,15 +94,36 @@ keys() {
 
 # game_tcp: the game's TCP connections, one line each.
 game_tcp() { ss -tnp 2>/dev/null | grep "pid=$game_pid," || true; }
+# no_game_tcp: fails when the game has a connection open.
+no_game_tcp() { [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE off: $(game_tcp)"; }
+# score_of NAME: the height kept under NAME in scores.txt (a name line, then
+# its height).
+score_of() { tr -d '\r' <"$work/game/scores.txt" | awk -v n="$1" 'found { print; exit } $0 == n { found = 1 }'; }
+# The board's EASY table, as the board gives it.
+easy_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/easy"; }
+# restart_game: the game ended at once, as by a crash (a polite end would
+# ask the quit question), and started again.
+restart_game() {
+  kill -9 "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  start_game
+}
 
+echo "== an EASY game played with ONLINE off: kept, and nothing sent"
 start_game
-# With ONLINE off the game opens no connection at all while a run waits.
+no_game_tcp
+climb_scored_game OFFLINE 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
+[ "$(score_of OFFLINE)" -gt 0 ] || zb_fail "the game kept no height: $(score_of OFFLINE)"
+# With ONLINE off the game opens no connection at all, and makes no key and
+# no outbox.
 for ((i = 0; i < 15; i++)); do
-  [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE off: $(game_tcp)"
+  no_game_tcp
   sleep 0.2
 done
-[ "$(runs_waiting)" -eq 1 ] || zb_fail "a run was sent with ONLINE off"
+[ "$(runs_waiting)" -eq 0 ] || zb_fail "a run was put out with ONLINE off"
 [ ! -e "$work/game/player.key" ] || zb_fail "a key was made with ONLINE off"
+restart_game
 
 echo "== OPTIONS, ONLINE: what becomes public, then confirmed"
 # OPTIONS is the fourth line of the main menu; Up from its first line wraps
@@ -122,22 +142,38 @@ zb_shot online_on
 grep -q '^ONLINE=1$' "$work/game/online.txt" || zb_fail "online.txt does not say ONLINE=1"
 keys Escape Escape
 
-echo "== the waiting run goes to the board"
+# The game played before stays the player's own.
+sleep 3
+easy_board | grep -q '"runs":\[\]' || zb_fail "the game played with ONLINE off reached the board: $(easy_board)"
+
+echo "== an EASY game played with ONLINE on goes to the board"
+restart_game
+climb_scored_game FIRSTRUN 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
+height=$(score_of FIRSTRUN)
+echo "the game kept $height ft"
+cp "$work/climb_named.png" "$work/online_name.png"
 waits 60 on_board FIRSTRUN || zb_fail "the board never showed the run: $(cat "$work/board.log")"
 waits 10 no_runs_waiting || zb_fail "the run stayed in the outbox after the board kept it"
 waits 10 test -s "$work/game/own-runs.txt" || zb_fail "the game did not note the board's number of its run"
+board_height=$(easy_board | python3 -c '
+import json, sys
+print(*[r["height"] for r in json.load(sys.stdin)["runs"] if r["name"] == "FIRSTRUN"])')
+[ "$board_height" = "$height" ] || zb_fail "the board shows $board_height ft, the game kept $height ft"
 # The look for connections sees them: the game keeps its connection to the
 # board open for the next request.
 has_tcp() { [ -n "$(game_tcp)" ]; }
 waits 5 has_tcp || zb_fail "no connection of the game's is seen, even with ONLINE on"
 
 echo "== SCORES, WORLD"
-# Back on the main menu at OPTIONS: SCORES is two lines down; WORLD the
-# fourth line of its chooser.
-keys Down Down Return
+# On the main menu at PLAY: SCORES is six lines down with DAILY CLIMB
+# shown; WORLD the fourth line of its chooser.
+restart_game
+keys Down Down Down Down Down Down Return
 sleep 0.5
 keys Down Down Down Return
-sleep 2
+world_kept() { grep -q '"name":"FIRSTRUN"' "$work/game/world/easy.txt" 2>/dev/null; }
+waits 10 world_kept || zb_fail "the WORLD page did not fetch the EASY table: $(ls "$work/game/world" 2>&1)"
+sleep 1
 zb_shot world
 zb_alive "on the WORLD page"
 keys Escape Escape
