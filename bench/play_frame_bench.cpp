@@ -3,7 +3,9 @@
 // from the moment the previous one was presented to its own presentation,
 // leaving out the autopilot's own thinking in between. Prints the median,
 // the 90th and 99th percentile and the slowest frame; the goal is a median
-// of at most 60 microseconds.
+// of at most 60 microseconds. ghost_frame_easy prices what a ghost adds to
+// each frame of the daily climb: one frame of its replayed game and its
+// drawing, timed the same way over a whole autopilot game kept as a replay.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 
 #include "app/app.h"
 #include "autopilot_session.h"
+#include "game/ghost.h"
+#include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
@@ -77,6 +81,36 @@ std::vector<double> timed_game(int difficulty, int32_t seed) {
   return frames;
 }
 
+// What each frame of the ghost of one autopilot game costs, microseconds.
+std::vector<double> timed_ghost(int32_t seed) {
+  theadless_platform hp;
+  install_platform(&hp);
+  std::vector<double> frames;
+  {
+    tapp app;
+    app.open_display(0, 3, false);
+    treplay replay;
+    tautopilot_game game;
+    game.difficulty = difficulty_easy;
+    game.seed = seed;
+    game.options.frame_limit = frame_limit;
+    game.replay = &replay;
+    play_autopilot_game(hp, app, game);
+    tghost ghost(replay, app.media);
+    if (ghost.start()) {
+      frames.reserve(replay.frames);
+      for (uint32_t i = 0; i < replay.frames; ++i) {
+        const auto start = clock_type::now();
+        ghost.step();
+        ghost.draw(ghost.world());
+        frames.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
+      }
+    }
+  }
+  install_platform(nullptr);
+  return frames;
+}
+
 void play_frame_easy(benchmark::State& state) {
   enter_media_folder();
   std::vector<double> all;
@@ -94,4 +128,20 @@ void play_frame_easy(benchmark::State& state) {
 
 }  // namespace
 
+void ghost_frame_easy(benchmark::State& state) {
+  enter_media_folder();
+  std::vector<double> all;
+  int32_t seed = 1;
+  for (auto _ : state) {
+    std::vector<double> game = timed_ghost(seed++);
+    all.insert(all.end(), game.begin(), game.end());
+  }
+  state.counters["frames"] = static_cast<double>(all.size());
+  state.counters["median_us"] = percentile(all, 0.5);
+  state.counters["p90_us"] = percentile(all, 0.9);
+  state.counters["p99_us"] = percentile(all, 0.99);
+  state.counters["max_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+}
+
 BENCHMARK(play_frame_easy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ghost_frame_easy)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 0
 cmake --build "$build" --target zimbozar autopilot play_frame_bench -j "$jobs" >/dev/null || exit 0
 
-echo "== play frame on the headless backend (autopilot, EASY)"
-"$build/bench/play_frame_bench" 2>/dev/null | grep -E 'play_frame' || echo "not taken"
+echo "== play frame and ghost frame on the headless backend (autopilot, EASY)"
+"$build/bench/play_frame_bench" 2>/dev/null | grep -E '(play|ghost)_frame' || echo "not taken"
 echo "== start-up to the first frame"
 bench/startup.sh "$build" 7 2>&1 | tail -n 2 || echo "not taken"
 echo "== CPU per 10 s under Xvfb"
