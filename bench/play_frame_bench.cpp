@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -49,74 +50,78 @@ double percentile(std::vector<double> v, double p) {
   return v[k];
 }
 
-// One autopilot game; the duration of each play frame in microseconds.
-std::vector<double> timed_game(int difficulty, int32_t seed) {
-  theadless_platform hp;
-  install_platform(&hp);
-  std::vector<double> frames;
-  {
-    tapp app;
-    app.open_display(0, 3, false);
-    tautopilot_game game;
-    game.difficulty = difficulty;
-    game.seed = seed;
-    game.options.frame_limit = frame_limit;
-    frames.reserve(frame_limit);
-    clock_type::time_point frame_start{};
-    bool started = false;
-    game.watch = [&](const tworld& world) {
-      const auto presented = clock_type::now();
-      // Frames of the game-over screen are not play frames.
-      if (started && world.state != state_lost)
-        frames.push_back(std::chrono::duration<double, std::micro>(presented - frame_start).count());
-    };
-    // The brain's own time is left out: the next frame starts after it.
-    game.after_brain = [&] {
-      started = true;
-      frame_start = clock_type::now();
-    };
-    play_autopilot_game(hp, app, game);
-  }
-  install_platform(nullptr);
-  return frames;
-}
+// How one game's frames are timed: it is played with the headless platform
+// installed and the app's display open; the times are in microseconds.
+using tmeasure = std::function<std::vector<double>(theadless_platform&, tapp&, tautopilot_game&)>;
 
-// What each frame of the ghost of one autopilot game costs, microseconds.
-std::vector<double> timed_ghost(int32_t seed) {
+// One autopilot game of EASY on this seed, timed by measure.
+std::vector<double> timed_easy_game(int32_t seed, const tmeasure& measure) {
   theadless_platform hp;
   install_platform(&hp);
   std::vector<double> frames;
   {
     tapp app;
     app.open_display(0, 3, false);
-    treplay replay;
     tautopilot_game game;
     game.difficulty = difficulty_easy;
     game.seed = seed;
     game.options.frame_limit = frame_limit;
-    game.replay = &replay;
-    play_autopilot_game(hp, app, game);
-    tghost ghost(replay, app.media);
-    if (ghost.start()) {
-      frames.reserve(replay.frames);
-      for (uint32_t i = 0; i < replay.frames; ++i) {
-        const auto start = clock_type::now();
-        ghost.step();
-        ghost.draw(ghost.world());
-        frames.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
-      }
-    }
+    frames = measure(hp, app, game);
   }
   install_platform(nullptr);
   return frames;
 }
 
-void play_frame_easy(benchmark::State& state) {
+// Each play frame, from the previous presentation to its own.
+std::vector<double> play_frames(theadless_platform& hp, tapp& app, tautopilot_game& game) {
+  std::vector<double> frames;
+  frames.reserve(frame_limit);
+  clock_type::time_point frame_start{};
+  bool started = false;
+  game.watch = [&](const tworld& world) {
+    const auto presented = clock_type::now();
+    // Frames of the game-over screen are not play frames.
+    if (started && world.state != state_lost)
+      frames.push_back(std::chrono::duration<double, std::micro>(presented - frame_start).count());
+  };
+  // The brain's own time is left out: the next frame starts after it.
+  game.after_brain = [&] {
+    started = true;
+    frame_start = clock_type::now();
+  };
+  play_autopilot_game(hp, app, game);
+  return frames;
+}
+
+// Each frame of the game's ghost: the game is kept as a replay, then played
+// again as a ghost, a step and its drawing at a time.
+std::vector<double> ghost_frames(theadless_platform& hp, tapp& app, tautopilot_game& game) {
+  std::vector<double> frames;
+  treplay replay;
+  game.replay = &replay;
+  play_autopilot_game(hp, app, game);
+  tghost ghost(replay, app.media);
+  if (!ghost.start()) return frames;
+  frames.reserve(replay.frames);
+  for (uint32_t i = 0; i < replay.frames; ++i) {
+    const auto start = clock_type::now();
+    ghost.step();
+    ghost.draw(ghost.world());
+    frames.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
+    // The frame ends, as the live game's would: its drawing is let go.
+    hp.flip(false);
+  }
+  return frames;
+}
+
+// A game for each iteration (seeds 1, 2, 3, ...) and the figures of all
+// their frames.
+void report_frames(benchmark::State& state, const tmeasure& measure) {
   enter_media_folder();
   std::vector<double> all;
   int32_t seed = 1;
   for (auto _ : state) {
-    std::vector<double> game = timed_game(difficulty_easy, seed++);
+    std::vector<double> game = timed_easy_game(seed++, measure);
     all.insert(all.end(), game.begin(), game.end());
   }
   state.counters["frames"] = static_cast<double>(all.size());
@@ -125,23 +130,11 @@ void play_frame_easy(benchmark::State& state) {
   state.counters["p99_us"] = percentile(all, 0.99);
   state.counters["max_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
 }
+
+void play_frame_easy(benchmark::State& state) { report_frames(state, play_frames); }
+void ghost_frame_easy(benchmark::State& state) { report_frames(state, ghost_frames); }
 
 }  // namespace
-
-void ghost_frame_easy(benchmark::State& state) {
-  enter_media_folder();
-  std::vector<double> all;
-  int32_t seed = 1;
-  for (auto _ : state) {
-    std::vector<double> game = timed_ghost(seed++);
-    all.insert(all.end(), game.begin(), game.end());
-  }
-  state.counters["frames"] = static_cast<double>(all.size());
-  state.counters["median_us"] = percentile(all, 0.5);
-  state.counters["p90_us"] = percentile(all, 0.9);
-  state.counters["p99_us"] = percentile(all, 0.99);
-  state.counters["max_us"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
-}
 
 BENCHMARK(play_frame_easy)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ghost_frame_easy)->Iterations(3)->Unit(benchmark::kMillisecond);
