@@ -8,7 +8,7 @@ climb_ball_orange='rgb(192,103,0)'
 climb_belly='rgb(251,213,164)'
 # The hook flies 500 world units from the hand; at 1024 pixels across a
 # world unit is a pixel. The reach kept here leaves room for the swing.
-climb_reach=480
+climb_reach=520
 # The hand on the rope, above the belly once the rope is climbed.
 climb_hand_above=80
 # The hand under a ball whose rope has been climbed.
@@ -131,16 +131,20 @@ climb_key() {
   xdotool keyup --window "$win" "$1"
 }
 
+# climb_kept NAME SCORES_FILE: how many scores NAME has in the file.
+climb_kept() { tr -d '\r' <"$2" 2>/dev/null | grep -cx "$1" || true; }
+
 # climb_scored_game NAME GAMES SCORES_FILE: plays from a menu, up to GAMES
 # games, until one climbs above the start and keeps its score under NAME
-# (true once SCORES_FILE has it). Each look at the window decides the next
+# (true once SCORES_FILE has NAME once more than before). Each look at the window decides the next
 # step: on a menu Return (the difficulty menu comes back after a game with
 # EASY lit); in a game, the climb, then Esc when there was no ball to climb
 # to, or a click to let go and drown; on GAME OVER the name and Return.
 climb_scored_game() {
-  local name=$1 games=$2 scores=$3 started=0 shots i k
+  local name=$1 games=$2 scores=$3 started=0 shots i k kept
+  kept=$(climb_kept "$name" "$scores")
   for ((i = 0; i < games * 20; i++)); do
-    grep -q "$name" "$scores" 2>/dev/null && return 0
+    (($(climb_kept "$name" "$scores") > kept)) && return 0
     zb_shot climb_look
     if climb_game_over "$work/climb_look.png"; then
       # The name is taken once the screen's first keys have been let go; the
@@ -162,5 +166,5 @@ climb_scored_game() {
     fi
     sleep 1.5
   done
-  grep -q "$name" "$scores" 2>/dev/null
+  (($(climb_kept "$name" "$scores") > kept))
 }

@@ -4,9 +4,9 @@
 # ONLINE off: its score enters the table and nothing is sent. ONLINE is
 # turned on through OPTIONS (the consent screen, Enter to confirm); another
 # EASY game played in the window enters the table, is sent, kept by the
-# board and shown on SCORES, WORLD. Then, with the board
-# stopped, another run stays in the outbox while the game plays on, and is
-# delivered once the board is back on the same port. Then DAILY CLIMB
+# board and shown on SCORES, WORLD. Then, with the board stopped, a third
+# game's run stays in the outbox while the game plays on, across a crash,
+# and is delivered once the board is back on the same port. Then DAILY CLIMB
 # starts a try on the board's seed of the day and shows the day's table.
 # Last, the ghost: an autopilot's climb of the day's seed goes on the day's
 # table through the outbox, and the next try climbs beside it, see-through,
@@ -60,8 +60,6 @@ no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 start_board 127.0.0.1:0
 echo "board on port $port"
 
-# An EASY game of the autopilot, as the game keeps it.
-(cd "$build" && ./autopilot --difficulty 1 --seed 5 --frames 3000 --name FIRSTRUN --replay "$work/second.zbr" >/dev/null)
 
 mkdir "$work/game"
 zb_install_copy "$build" "$work/game"
@@ -179,28 +177,20 @@ zb_alive "on the WORLD page"
 keys Escape Escape
 sleep 0.5
 
-echo "== the board stopped: a run waits and the game plays on"
+echo "== the board stopped: a game played meanwhile waits, and the game plays on"
 stop_board
-zb_alive "before the restart"
-# Ended at once, as by a crash (a polite end would ask the quit question).
-kill -9 "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=""
-cp "$work/second.zbr" "$work/game/outbox/run-000000000000002.zbr"
-start_game
-sleep 8
-zb_alive "with the board away"
-[ "$(runs_waiting)" -eq 1 ] || zb_fail "the run did not wait in the outbox"
-grep -q '^TRIES=[1-9]' "$work/game/outbox/pause.txt" || zb_fail "no try was counted: $(cat "$work/game/outbox/pause.txt" 2>&1)"
-# PLAY, EASY: the game plays while the run waits.
-keys Return
-sleep 0.5
-keys Return
-sleep 3
-zb_shot playing_offline
+zb_alive "before the board went"
+restart_game
+climb_scored_game FIRSTRUN 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
 zb_alive "playing with the board away"
-keys Escape
-sleep 1
+waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox"
+tried() { grep -q '^TRIES=[1-9]' "$work/game/outbox/pause.txt" 2>/dev/null; }
+waits 20 tried || zb_fail "no try was counted: $(cat "$work/game/outbox/pause.txt" 2>&1)"
+# The run waits across a crash.
+restart_game
+sleep 3
+zb_alive "with the board away"
+[ "$(runs_waiting)" -eq 1 ] || zb_fail "the run did not wait in the outbox across the restart"
 
 echo "== the board back on its port: the run is delivered"
 start_board "127.0.0.1:$port"
