@@ -6,8 +6,9 @@
 # The play screen's colours: the grab balls' orange and the monkey's belly.
 climb_ball_orange='rgb(192,103,0)'
 climb_belly='rgb(251,213,164)'
-# The hook flies 500 world units from the hand; at 1024 pixels across a
-# world unit is a pixel. The reach kept here leaves room for the swing.
+# The hook flies 500 world units from the hand and catches a ball it
+# touches, so a ball whose middle is its radius further still is caught; at
+# 1024 pixels across a world unit is a pixel.
 climb_reach=520
 # The hand on the rope, above the belly once the rope is climbed.
 climb_hand_above=80
@@ -80,8 +81,8 @@ climb_rope_in() {
 }
 
 # climb_up STEPS: from the starting rope, up to STEPS times: climb the rope,
-# let go and fire at the highest ball in reach. Prints how many shots were
-# fired; the monkey is left hanging on its last rope.
+# let go and fire at the ball climb_target chooses. Prints how many shots
+# were fired; the monkey is left on its last rope, or falling.
 climb_up() {
   local steps=$1 shots=0 i target
   for ((i = 0; i < steps; i++)); do
@@ -136,8 +137,8 @@ climb_kept() { tr -d '\r' <"$2" 2>/dev/null | grep -cx "$1" || true; }
 
 # climb_scored_game NAME GAMES SCORES_FILE: plays from a menu, up to GAMES
 # games, until one climbs above the start and keeps its score under NAME
-# (true once SCORES_FILE has NAME once more than before). Each look at the window decides the next
-# step: on a menu Return (the difficulty menu comes back after a game with
+# (true once SCORES_FILE has NAME once more than before). Each look at the
+# window decides the next step: on a menu Return (the difficulty menu comes back after a game with
 # EASY lit); in a game, the climb, then Esc when there was no ball to climb
 # to, or a click to let go and drown; on GAME OVER the name and Return.
 climb_scored_game() {
