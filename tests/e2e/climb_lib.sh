@@ -104,23 +104,14 @@ climb_up() {
   echo "$shots"
 }
 
-# climb_band_colour IMAGE GEOMETRY: the mean colour of a region as "R G B".
-climb_band_colour() {
-  convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
-
 # climb_game_over IMAGE: the game-over screen's blue fills the bottom band.
-climb_game_over() {
-  local r g b
-  read -r r g b < <(climb_band_colour "$1" 600x30+200+700)
-  [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 200 ]
-}
+climb_game_over() { zb_blue "$1" 600x30+200+700; }
 
 # climb_playing IMAGE: the banana bar's yellow stands at the top, as only
 # the play screen has it.
 climb_playing() {
   local r g b
-  read -r r g b < <(climb_band_colour "$1" 300x12+310+24)
+  read -r r g b < <(zb_rgb "$1" 300x12+310+24)
   [ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -lt 80 ]
 }
 

@@ -19,18 +19,9 @@ blank_band="600x30+20+440"
 banana_bar="100x8+200+14"
 lower_rows="300x60+170+380"
 
-# rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
-rgb() {
-  convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
-blue() {
-  local r g b
-  read -r r g b < <(rgb "$1" "$2")
-  [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 200 ]
-}
 # The game-over screen, not the play screen under water (the banana bar stays
 # on top of the water).
-game_over_shown() { blue "$1" "$blank_band" && blue "$1" "$banana_bar"; }
+game_over_shown() { zb_blue "$1" "$blank_band" && zb_blue "$1" "$banana_bar"; }
 playing() { zb_brighter "$(zb_mean "$1" "$banana_bar")" 0.3; }
 # The play menu has four items, the main menu seven: its lower rows go dark.
 play_menu_shown() { ! zb_brighter "$(zb_mean "$1" "$lower_rows")" 0.02; }

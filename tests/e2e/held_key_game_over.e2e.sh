@@ -22,19 +22,9 @@ title_band="390x70+125+17"
 lower_rows="300x60+170+380"
 banana_bar="100x8+200+14"  # the left end of the play screen's banana bar
 
-# rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
-rgb() {
-  convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
-# blue IMAGE GEOMETRY: the region is the game-over screen's blue.
-blue() {
-  local r g b
-  read -r r g b < <(rgb "$1" "$2")
-  [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 200 ]
-}
 # is_blue IMAGE: the game-over screen, not the play screen under water: the
 # water is as blue, but the banana bar stays on top of it.
-is_blue() { blue "$1" "$blank_band" && blue "$1" "$banana_bar"; }
+is_blue() { zb_blue "$1" "$blank_band" && zb_blue "$1" "$banana_bar"; }
 
 zb_start_small_game
 

@@ -89,6 +89,18 @@ zb_answer() {
   return 1
 }
 
+# zb_rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
+zb_rgb() {
+  convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+# zb_blue IMAGE GEOMETRY: the region is the game-over screen's blue.
+zb_blue() {
+  local r g b
+  read -r r g b < <(zb_rgb "$1" "$2")
+  [ "$r" -lt 30 ] && [ "$g" -lt 30 ] && [ "$b" -gt 200 ]
+}
+
 # zb_mean IMAGE GEOMETRY: mean brightness 0..1 of a region (WxH+X+Y).
 zb_mean() {
   convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:

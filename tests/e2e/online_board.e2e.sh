@@ -42,8 +42,10 @@ stop_board() {
   wait "$board_pid" 2>/dev/null || true
   board_pid=""
 }
+# board_table TABLE: the board's table as the board gives it.
+board_table() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/$1"; }
 # on_board NAME: the EASY table names NAME.
-on_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/easy" | grep -q "\"name\":\"$1\""; }
+on_board() { board_table easy | grep -q "\"name\":\"$1\""; }
 # waits SECONDS command...: true once the command is, within the time.
 waits() {
   local limit=$1 i
@@ -59,7 +61,6 @@ no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 
 start_board 127.0.0.1:0
 echo "board on port $port"
-
 
 mkdir "$work/game"
 zb_install_copy "$build" "$work/game"
@@ -97,8 +98,6 @@ no_game_tcp() { [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE 
 # score_of NAME: the height kept under NAME in scores.txt (a name line, then
 # its height).
 score_of() { tr -d '\r' <"$work/game/scores.txt" | awk -v n="$1" 'found { print; exit } $0 == n { found = 1 }'; }
-# The board's EASY table, as the board gives it.
-easy_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/easy"; }
 # restart_game: the game ended at once, as by a crash (a polite end would
 # ask the quit question), and started again.
 restart_game() {
@@ -142,7 +141,7 @@ keys Escape Escape
 
 # The game played before stays the player's own.
 sleep 3
-easy_board | grep -q '"runs":\[\]' || zb_fail "the game played with ONLINE off reached the board: $(easy_board)"
+board_table easy | grep -q '"runs":\[\]' || zb_fail "the game played with ONLINE off reached the board: $(board_table easy)"
 
 echo "== an EASY game played with ONLINE on goes to the board"
 restart_game
@@ -153,7 +152,7 @@ cp "$work/climb_named.png" "$work/online_name.png"
 waits 60 on_board FIRSTRUN || zb_fail "the board never showed the run: $(cat "$work/board.log")"
 waits 10 no_runs_waiting || zb_fail "the run stayed in the outbox after the board kept it"
 waits 10 test -s "$work/game/own-runs.txt" || zb_fail "the game did not note the board's number of its run"
-board_height=$(easy_board | python3 -c '
+board_height=$(board_table easy | python3 -c '
 import json, sys
 print(*[r["height"] for r in json.load(sys.stdin)["runs"] if r["name"] == "FIRSTRUN"])')
 [ "$board_height" = "$height" ] || zb_fail "the board shows $board_height ft, the game kept $height ft"
@@ -203,9 +202,7 @@ curl -s --max-time 5 "http://127.0.0.1:$port/v1/runs/$id" | grep -q '"name":"FIR
 zb_alive "after the delivery"
 
 echo "== DAILY CLIMB: the day's seed from the board, a try, the day's table"
-kill -9 "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-start_game
+restart_game
 # DAILY CLIMB stands second on the main menu while ONLINE is on.
 keys Down Return
 sleep 4
@@ -242,7 +239,7 @@ wait "$game_pid" 2>/dev/null || true
 sleep 5
 cp "$work/day.zbr" "$work/game/outbox/run-000000000000003.zbr"
 start_game
-on_daily_board() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/daily" | grep -q "\"name\":\"$1\""; }
+on_daily_board() { board_table daily | grep -q "\"name\":\"$1\""; }
 waits 60 on_daily_board FIRSTRUN || zb_fail "the day's climb never reached the day's table: $(cat "$work/board.log")"
 # DAILY CLIMB: the day's table is asked for as the try starts, and its first
 # run climbs beside the try.
