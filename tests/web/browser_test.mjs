@@ -12,6 +12,10 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
+import {
+  signature, signature_blue, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
+  same_layout, bad_console,
+} from './page_reading.mjs';
 
 const [url, broken_url, out, native_file, native_result] = process.argv.slice(2);
 // A replay made by the native autopilot under the name NATIVE (browser.sh),
@@ -25,10 +29,6 @@ function check(ok, what) {
   if (ok) passes += 1; else failures += 1;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
 }
-
-import {
-  signature, signature_blue, ball_near, text_lines, menu_grey, menu_on_screen, wait_menu, lit, differ, frames, wait_frames, press, same_layout, bad_console,
-} from './page_reading.mjs';
 
 const b = await tbrowser.start();
 try {
