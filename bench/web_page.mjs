@@ -1,0 +1,318 @@
+// The page's start-up time and CPU in Debian's headless chromium, each next
+// to the least Emscripten WebGL 2 page (bench/web_floor/floor.c, built with
+// the game's flags) loaded in the same run. Driven over the DevTools
+// protocol by tests/web/cdp.mjs; bench/web_page_figures.sh builds the floor
+// page, serves both and runs this.
+//   node --experimental-websocket --no-warnings web_page.mjs BASE_URL [SECONDS] [RUNS]
+// BASE_URL serves game/index.html and floor/index.html.
+//
+// Every time is taken by the page itself (performance.now(), which counts
+// from the navigation's start) at the moment a frame is handed to the
+// browser: a script put into the page before its own (the frame counters
+// zimbozarPage.frames and floorPage.frames become counters that note the
+// time), so polling over the protocol adds nothing to the times.
+//   floor first frame   navigation to the floor page's first frame
+//   ready               navigation to the game's CLICK TO PLAY (loaded)
+//   first frame         navigation to the game's first frame (the splash),
+//                       the click's and the question's waits included
+//   menu                navigation to the first frame of the main menu
+//   own first / own menu  the same without the waits the game does on
+//                       purpose: the click's (ready to click), the first
+//                       run's question's (asked to answered) and, for the
+//                       menu, the splash's fixed 2,000 ms
+// Each run starts a fresh browser (a fresh profile: nothing cached) for each
+// page. CPU is the user + system time of all chromium's processes (the
+// process tree under the one started, read from /proc) over SECONDS, after
+// 2 s for the screen to settle:
+//   floor       the floor page paced as the game paces its menus (ASYNCIFY
+//               sleeps), 60 frames a second: the yardstick
+//   floor_raf   the floor page drawn from requestAnimationFrame
+//   menu        the game's main menu
+//   play        an EASY game, the monkey hanging on its rope from one shot
+// The load average is read at each run's start and end.
+import { readFileSync, readdirSync } from 'node:fs';
+import { execSync } from 'node:child_process';
+import { tbrowser, sleep } from '../tests/web/cdp.mjs';
+
+const [base, seconds_arg, runs_arg] = process.argv.slice(2);
+const seconds = Number(seconds_arg || 10);
+const runs = Number(runs_arg || 3);
+const settle_ms = 2000;
+const splash_ms = 2000;  // the splash's fixed time (src/app/display.cpp)
+const hz = Number(execSync('getconf CLK_TCK').toString().trim());
+
+// Put into each page before its own scripts.
+const marks_script = `(() => {
+  const m = window.__marks = { frames: [], ready: null, click: null, key: null, asked: null, menu: null, watch: null };
+  const counted = (page) => {
+    let n = page.frames || 0;
+    Object.defineProperty(page, 'frames', { configurable: true, get() { return n; }, set(v) {
+      n = v;
+      if (m.frames.length < 100000) m.frames.push(performance.now());
+      if (m.watch) m.watch(m.frames[m.frames.length - 1]);
+    } });
+  };
+  let game, floor;
+  Object.defineProperty(window, 'zimbozarPage', { configurable: true, get() { return game; }, set(v) {
+    game = v;
+    counted(v);
+    let waiting = v.waitingForClick;
+    Object.defineProperty(v, 'waitingForClick', { configurable: true, get() { return waiting; }, set(x) {
+      waiting = x;
+      if (x && m.ready === null) m.ready = performance.now();
+    } });
+    const ask = v.ask;
+    v.ask = function (...a) { if (m.asked === null) m.asked = performance.now(); return ask.apply(this, a); };
+  } });
+  Object.defineProperty(window, 'floorPage', { configurable: true, get() { return floor; }, set(v) {
+    floor = v;
+    counted(v);
+  } });
+  addEventListener('mousedown', () => { if (m.click === null) m.click = performance.now(); }, true);
+  addEventListener('keydown', () => { if (m.key === null) m.key = performance.now(); }, true);
+})();`;
+
+// Lines of text in a band 256 pixels wide about the canvas's middle that are
+// in the menu's grey (100): the main menu has its seven items in it (one of
+// them highlighted in another colour), the splash none.
+const menu_grey_lines = `(() => {
+  const cv = document.getElementById('canvas'); const W = 256, H = cv.height, x0 = (cv.width - W) >> 1;
+  const c = document.createElement('canvas'); c.width = W; c.height = H;
+  const g = c.getContext('2d', { willReadFrequently: true }); g.drawImage(cv, x0, 0, W, H, 0, 0, W, H);
+  const d = g.getImageData(0, 0, W, H).data;
+  let lines = 0, in_line = false;
+  for (let y = 0; y < H; y++) {
+    let grey = false;
+    for (let x = 0; x < W && !grey; x++) {
+      const i = (y * W + x) * 4;
+      grey = Math.abs(d[i] - 100) <= 6 && Math.abs(d[i + 1] - 100) <= 6 && Math.abs(d[i + 2] - 100) <= 6;
+    }
+    if (grey && !in_line) lines++;
+    in_line = grey;
+  }
+  return lines; })`;
+// From 1.9 s after the first frame, each frame is looked at as it is handed
+// to the browser, until one shows the menu (at least five grey lines).
+const watch_menu = `(() => { const lines = ${menu_grey_lines}; const from = __marks.frames[0] + 1900;
+  __marks.seen = [];
+  __marks.watch = (t) => { if (t < from) return; const n = lines(); __marks.seen.push([t, n]);
+    if (n >= 5) { __marks.menu = { t, frame: __marks.frames.length }; __marks.watch = null; } }; return true; })()`;
+// Cells of the canvas that are strongly blue (the game-over screen).
+const blue_cells = `(() => {
+  const c = document.createElement('canvas'); c.width = 64; c.height = 48;
+  const g = c.getContext('2d'); g.drawImage(document.getElementById('canvas'), 0, 0, 64, 48);
+  const d = g.getImageData(0, 0, 64, 48).data; let n = 0;
+  for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 200 && d[i] < 60 && d[i + 1] < 60) n++;
+  return n; })()`;
+// Where in the window to click to shoot at the grab ball (orange) nearest
+// the monkey, in the top half of the canvas, or null.
+const ball_near = `(() => {
+  const cv = document.getElementById('canvas'); const W = 128, H = 96;
+  const c = document.createElement('canvas'); c.width = W; c.height = H;
+  const g = c.getContext('2d'); g.drawImage(cv, 0, 0, W, H);
+  const d = g.getImageData(0, 0, W, H).data;
+  const mx = W / 2, my = H * 0.6; let best = null, bd = 1e9;
+  for (let y = 0; y < H * 0.55; y++) for (let x = 0; x < W; x++) {
+    const i = (y * W + x) * 4;
+    if (d[i] > 170 && d[i + 1] > 70 && d[i + 1] < 150 && d[i + 2] < 60) {
+      const dd = Math.hypot(x - mx, y - my);
+      if (dd < bd) { bd = dd; best = [x, y]; }
+    }
+  }
+  if (!best) return null;
+  const r = cv.getBoundingClientRect();
+  return [r.left + (best[0] + 0.5) * r.width / W, r.top + (best[1] + 0.5) * r.height / H]; })()`;
+
+const loadavg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+// Every thread of the process tree under root: [process kind, thread name,
+// ticks] (the kind is chromium's --type=, "browser" for the first process).
+function tree_threads(root) {
+  const parent = new Map();
+  for (const p of readdirSync('/proc')) {
+    if (!/^\d+$/.test(p)) continue;
+    try {
+      const s = readFileSync(`/proc/${p}/stat`, 'utf8');
+      parent.set(Number(p), Number(s.slice(s.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {}
+  }
+  const inside = (pid) => {
+    for (let p = pid, i = 0; p > 1 && i < 64; p = parent.get(p), i++) if (p === root) return true;
+    return false;
+  };
+  const rows = [];
+  for (const pid of parent.keys()) {
+    if (!inside(pid)) continue;
+    let kind = 'browser';
+    try {
+      const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      if (type) kind = type[1];
+    } catch {}
+    let tasks = [];
+    try { tasks = readdirSync(`/proc/${pid}/task`); } catch {}
+    for (const tid of tasks) {
+      try {
+        const s = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = s.slice(s.indexOf('(') + 1, s.lastIndexOf(')'));
+        const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
+        rows.push({ key: `${kind}:${pid}:${tid}`, kind, name, ticks: Number(f[11]) + Number(f[12]) });
+      } catch {}
+    }
+  }
+  return rows;
+}
+
+// The CPU seconds of the tree over ms, per second of wall time, with the
+// frames the page drew and where the time went (by process kind and thread
+// name; threads that ended during the window are missed).
+async function cpu(b, ms, counter) {
+  const f0 = await b.eval(counter);
+  const a = tree_threads(b.process.pid);
+  const t0 = performance.now();
+  await sleep(ms);
+  const z = tree_threads(b.process.pid);
+  const wall = (performance.now() - t0) / 1000;
+  const f1 = await b.eval(counter);
+  const before = new Map(a.map((r) => [r.key, r.ticks]));
+  const by = new Map();
+  let total = 0;
+  for (const r of z) {
+    const d = r.ticks - (before.get(r.key) ?? 0);
+    total += d;
+    const k = `${r.kind}/${r.name}`;
+    by.set(k, (by.get(k) || 0) + d);
+  }
+  const top = [...by].filter(([, d]) => d > 0).sort((x, y) => y[1] - x[1]).slice(0, 6)
+    .map(([k, d]) => `${k} ${(d / hz / wall).toFixed(3)}`);
+  return { cpu: total / hz / wall, fps: (f1 - f0) / wall, top };
+}
+
+async function poll(b, expression, ms, step = 10) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await b.eval(`!!(${expression})`).catch(() => false)) return true;
+    await sleep(step);
+  }
+  return false;
+}
+
+async function fresh(url) {
+  const b = await tbrowser.start();
+  await b.send('Page.addScriptToEvaluateOnNewDocument', { source: marks_script });
+  await sleep(500);  // the browser's own start settles
+  await b.navigate(url);
+  return b;
+}
+
+async function floor_run() {
+  const b = await fresh(`${base}/floor/index.html`);
+  try {
+    if (!(await poll(b, 'window.__marks && __marks.frames.length > 0', 30000))) throw new Error('the floor page drew nothing');
+    const first = await b.eval('__marks.frames[0]');
+    await sleep(settle_ms);
+    const paced = await cpu(b, seconds * 1000, 'floorPage.frames');
+    await b.navigate(`${base}/floor/index.html?loop=raf`);
+    if (!(await poll(b, "location.search === '?loop=raf' && window.__marks && __marks.frames.length > 0", 30000)))
+      throw new Error('the floor page (requestAnimationFrame) drew nothing');
+    await sleep(settle_ms);
+    const raf = await cpu(b, seconds * 1000, 'floorPage.frames');
+    return { first, paced, raf };
+  } finally {
+    await b.close();
+  }
+}
+
+async function game_run(shots) {
+  const b = await fresh(`${base}/game/index.html`);
+  try {
+    if (!(await poll(b, 'window.__marks && __marks.ready !== null', 60000))) throw new Error('the game never asked for a click');
+    await b.click(512, 300);
+    if (!(await poll(b, '__marks.asked !== null', 30000))) throw new Error('no first-run question');
+    await b.key('KeyN', 'n');
+    if (!(await poll(b, '__marks.frames.length > 0', 30000))) throw new Error('the game drew nothing');
+    await b.eval(watch_menu);
+    if (!(await poll(b, '__marks.menu !== null', 60000, 50))) throw new Error('the menu never showed');
+    const m = await b.eval('({ ready: __marks.ready, click: __marks.click, asked: __marks.asked, key: __marks.key, ' +
+      'first: __marks.frames[0], menu: __marks.menu.t, menu_frame: __marks.menu.frame, seen: __marks.seen })');
+    if (shots) await b.screenshot(`${shots}/menu.png`);
+    await sleep(settle_ms);
+    const menu = await cpu(b, seconds * 1000, 'zimbozarPage.frames');
+    // PLAY opens the difficulty menu on EASY; Enter starts the game; one shot
+    // at the nearest ball leaves the monkey hanging on its rope.
+    for (const _ of [0, 1]) {
+      await b.key('Enter', 'Enter', { hold_ms: 60 });
+      await sleep(600);
+    }
+    const target = (await b.eval(ball_near)) || [700, 150];
+    await b.click(target[0], target[1], 60);
+    await sleep(settle_ms);
+    if (shots) await b.screenshot(`${shots}/play.png`);
+    const play = await cpu(b, seconds * 1000, 'zimbozarPage.frames');
+    const over = (await b.eval(blue_cells)) > 1000;
+    if (shots) await b.screenshot(`${shots}/play-end.png`);
+    return { ...m, menu_cpu: menu, play, over };
+  } finally {
+    await b.close();
+  }
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const ms = (x) => `${Math.round(x)} ms`;
+const rows = [];
+for (let run = 1; run <= runs; run++) {
+  const load_start = loadavg();
+  const f = await floor_run();
+  const g = await game_run(process.env.ZB_BENCH_SHOTS ? `${process.env.ZB_BENCH_SHOTS}/${run}` : null);
+  const load_end = loadavg();
+  const click_wait = g.click - g.ready, question_wait = g.key - g.asked;
+  const r = {
+    floor_first: f.first, ready: g.ready, first: g.first, menu: g.menu,
+    own_first: g.first - click_wait - question_wait,
+    own_menu: g.menu - click_wait - question_wait - splash_ms,
+    floor_cpu: f.paced.cpu, floor_raf_cpu: f.raf.cpu, menu_cpu: g.menu_cpu.cpu, play_cpu: g.play.cpu,
+  };
+  r.first_ratio = r.own_first / r.floor_first;
+  r.menu_ratio = r.own_menu / r.floor_first;
+  r.menu_cpu_ratio = r.menu_cpu / r.floor_cpu;
+  r.play_cpu_ratio = r.play_cpu / r.floor_cpu;
+  rows.push(r);
+  console.log(`run ${run}: load average ${load_start} at the start, ${load_end} at the end`);
+  console.log(`  floor: first frame ${ms(f.first)}; CPU ${f.paced.cpu.toFixed(3)} s/s at ${f.paced.fps.toFixed(1)} fps` +
+    ` (requestAnimationFrame: ${f.raf.cpu.toFixed(3)} s/s at ${f.raf.fps.toFixed(1)} fps)`);
+  console.log(`  game: ready ${ms(g.ready)}, clicked ${ms(g.click)}, asked ${ms(g.asked)}, answered ${ms(g.key)},` +
+    ` first frame ${ms(g.first)}, first menu frame ${ms(g.menu)} (frame ${g.menu_frame})`);
+  console.log(`  game without its waits: first frame ${ms(r.own_first)} (${r.first_ratio.toFixed(2)} x floor),` +
+    ` menu ${ms(r.own_menu)} (${r.menu_ratio.toFixed(2)} x floor)`);
+  console.log(`  grey lines in the frames from 1.9 s after the splash's first: ` +
+    g.seen.map(([t, n]) => `${Math.round(t - g.first)}:${n}`).join(' '));
+  console.log(`  CPU menu ${g.menu_cpu.cpu.toFixed(3)} s/s at ${g.menu_cpu.fps.toFixed(1)} fps (${r.menu_cpu_ratio.toFixed(2)} x floor);` +
+    ` play ${g.play.cpu.toFixed(3)} s/s at ${g.play.fps.toFixed(1)} fps (${r.play_cpu_ratio.toFixed(2)} x floor)` +
+    `${g.over ? ', THE GAME WAS OVER at the end of the window' : ''}`);
+  for (const [name, c] of [['floor', f.paced], ['floor_raf', f.raf], ['menu', g.menu_cpu], ['play', g.play]])
+    console.log(`    ${name} by process/thread (CPU s per s): ${c.top.join(', ')}`);
+}
+
+const figures = [
+  ['navigation to the floor page\'s first frame', 'floor_first', ms, ''],
+  ['navigation to the game\'s CLICK TO PLAY (loaded)', 'ready', ms, ''],
+  ['navigation to the game\'s first frame, waits included', 'first', ms, ''],
+  ['navigation to the first menu frame, waits included', 'menu', ms, ''],
+  ['first frame without the click\'s and question\'s waits', 'own_first', ms, ''],
+  ['first menu frame without those and the splash\'s 2 s', 'own_menu', ms, ''],
+  ['  that against the floor\'s first frame', 'menu_ratio', (x) => `${x.toFixed(2)} x`, 'at most 1.5 x'],
+  ['  the first frame (own) against the floor\'s', 'first_ratio', (x) => `${x.toFixed(2)} x`, ''],
+  ['CPU of the floor page, 60 fps paced by sleeps', 'floor_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
+  ['CPU of the floor page, requestAnimationFrame', 'floor_raf_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
+  ['CPU at the menu', 'menu_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
+  ['  against the floor (paced)', 'menu_cpu_ratio', (x) => `${x.toFixed(2)} x`, 'at most 2 x'],
+  ['CPU in an EASY game (hanging)', 'play_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
+  ['  against the floor (paced)', 'play_cpu_ratio', (x) => `${x.toFixed(2)} x`, 'at most 2.5 x'],
+];
+console.log(`\nmedians of ${runs} runs (CPU over ${seconds} s; s/s = CPU seconds per second of wall time, all chromium processes)`);
+console.log(`| figure | ${rows.map((_, i) => `run ${i + 1}`).join(' | ')} | median | goal |`);
+console.log(`|---|${rows.map(() => '---|').join('')}---|---|`);
+for (const [name, key, fmt, goal] of figures)
+  console.log(`| ${name} | ${rows.map((r) => fmt(r[key])).join(' | ')} | ${fmt(median(rows.map((r) => r[key])))} | ${goal} |`);
