@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/screenshot_name.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -18,22 +19,11 @@ constexpr uint64_t label_shown_us = 3000000;     // long enough to be read
 constexpr double label_height_share = 1.0 / 30;  // of the canvas height
 constexpr double label_margin = 8;               // canvas pixels from the corner
 
-// Local date and time as 20261213-193015, so the pictures sort by when they
-// were taken.
-std::string time_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// A name not yet taken in the folder: zimbozar-STAMP.png, or with -2, -3...
+// A name not yet taken in the folder (screenshot_name.h).
 std::filesystem::path free_name(const std::filesystem::path& folder) {
-  const std::string stem = "zimbozar-" + time_stamp();
-  std::filesystem::path name = folder / (stem + ".png");
-  for (int n = 2; std::filesystem::exists(name); ++n) name = folder / (stem + "-" + std::to_string(n) + ".png");
+  const std::time_t now = std::time(nullptr);
+  std::filesystem::path name = folder / screenshot_name(now);
+  for (int n = 2; std::filesystem::exists(name); ++n) name = folder / screenshot_name(now, n);
   return name;
 }
 

@@ -168,11 +168,9 @@ void tweb_platform::open_display(int width, int height, bool fullscreen) {
   glViewport(0, 0, width, height);
   glUniform2f(canvas_size_uniform_, static_cast<float>(width), static_cast<float>(height));
   EM_ASM({ zimbozarPage.fit($0, $1); }, width, height);
-  if (fullscreen) {
-    // Browsers allow full screen only from a key or click; the page asks on
-    // the next one (shell.html).
-    EM_ASM({ zimbozarPage.wantFullscreen(); });
-  }
+  // Browsers allow full screen only on a key or click: the page asks on the
+  // one just made or on the next (shell.html).
+  EM_ASM({ zimbozarPage.wantFullscreen(!!$0); }, fullscreen);
   display_open_ = true;
   upload_font_texture();
 }

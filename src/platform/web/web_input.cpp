@@ -1,5 +1,6 @@
 // The web backend's input: keys by place and by meaning, the pointer in
-// canvas pixels, and the page losing the focus or being hidden.
+// canvas pixels, the page losing the focus or being hidden, and the game
+// controllers read once per frame (web_gamepad.cpp).
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -90,6 +91,7 @@ void tweb_platform::key_event(const char* key, const char* code, bool down, bool
     else
       input().place_pressed(key_place_of_code(code), repeat);
     if (!repeat) input().note_press();
+    if (!repeat && std::strcmp(key, "F12") == 0) save_screenshot();
     const int typed = typed_char(key);
     if (typed) input().type_char(typed);
     if (std::strcmp(key, "Backspace") == 0) input().type_char(8);
@@ -124,5 +126,5 @@ bool tweb_platform::take_focus_lost() {
 }
 
 // The events arrive while the browser has its turn (at each present); they
-// are already in the live input.
-void tweb_platform::gather_input() {}
+// are already in the live input. The game controllers are read now.
+void tweb_platform::gather_input() { gamepads_.update(input()); }

@@ -6,6 +6,7 @@
 // page's own questions, and the player's folder kept in the browser's
 // IndexedDB. The game's frame loops stay as they are: each present hands
 // the browser its turn (ASYNCIFY) and comes back for the next frame.
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
+#include "platform/web/web_gamepad.h"
 
 class tweb_audio;
 
@@ -75,6 +77,8 @@ class tweb_platform : public platform {
   void pointer_event(double css_x, double css_y, int button, bool down, bool up);
   void focus_lost();
   void ask_quit() { quit_requested_ = true; }
+  // F12: the canvas's frame as a PNG download (web_screenshot.cpp).
+  void save_screenshot();
 
  private:
   void gather_input() override;
@@ -93,6 +97,9 @@ class tweb_platform : public platform {
   bool display_open_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;
   tframe_pacer pacer_;
+  tweb_gamepads gamepads_;
+  std::time_t last_screenshot_time_ = 0;
+  int screenshots_this_second_ = 0;
 
   // WebGL.
   int context_ = 0;
