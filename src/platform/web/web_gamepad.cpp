@@ -40,7 +40,6 @@ tpad_state state_of(const EmscriptenGamepadEvent& pad) {
 
 void tweb_gamepads::update(tframe_input& input) {
   tpad_state all;
-  connected_ = 0;
   // A browser without the Gamepad API has no pads: all is at rest, and
   // anything held before is let go.
   if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
@@ -50,7 +49,6 @@ void tweb_gamepads::update(tframe_input& input) {
       if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS) continue;
       if (!pad.connected || std::strcmp(pad.mapping, "standard") != 0) continue;
       all.merge(state_of(pad));
-      ++connected_;
     }
   }
   translator_.update(all, input);

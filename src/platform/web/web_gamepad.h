@@ -11,10 +11,7 @@ class tweb_gamepads {
  public:
   // Reads every pad's state now and turns its changes into input.
   void update(tframe_input& input);
-  // Standard-mapping pads seen at the last update.
-  int connected() const { return connected_; }
 
  private:
   tgamepad_input translator_;
-  int connected_ = 0;
 };
