@@ -1,7 +1,8 @@
 // The page's own ways of input and output in a real browser (Debian's
 // chromium, headless, over the DevTools protocol), on a fresh profile:
 //   full screen   answering Yes to "Play Fullscreen?" puts the page in full
-//                 screen (the answer is the player's gesture the browser asks for);
+//                 screen (the answer is the player's gesture the browser asks
+//                 for), FULL SCREEN= 0 in OPTIONS takes it out;
 //   a controller  a standard-mapping pad, put in place of the browser's own
 //                 before the page loads, walks the menus as on the desktop:
 //                 the d-pad and the left stick move the highlight, A enters,
@@ -40,7 +41,7 @@ const fake_pad = `(() => {
     value: function () { window.testPad.reads += 1; return [pad, null, null, null]; } });
 })()`;
 // The standard mapping's places.
-const pad = { a: 0, b: 1, up: 12, down: 13, left_y: 1 };
+const pad = { a: 0, b: 1, up: 12, down: 13, left: 14, left_y: 1 };
 
 // Holds the pad's input until the page has read it in a few frames, then
 // lets go the same way: one press, as a player's thumb makes it.
@@ -107,7 +108,12 @@ try {
   await wait_frames(b, 20);
   check(differ(menu, await b.eval(signature)) > 100, 'A enters OPTIONS');
   await b.screenshot(join(out, 'pad-options.png'));
+  // OPTIONS opens on FULL SCREEN= 1: Left makes it 0, and leaving puts it in
+  // force.
+  await tap(b, pad.left);
   await tap(b, pad.b);
+  check(await b.until('document.fullscreenElement === null', 10000),
+        'the d-pad\'s Left on FULL SCREEN, then B, leaves full screen');
   check((await wait_menu(b, 7, 4)).ok, 'B comes back to the menu on OPTIONS');
   for (let i = 0; i < 3; i++) await tap(b, pad.up);
   check((await wait_menu(b, 7, 1)).ok, 'the d-pad\'s Up three times comes back to PLAY');
