@@ -23,12 +23,15 @@
 // Each run starts a fresh browser (a fresh profile: nothing cached) for each
 // page. CPU is the user + system time of all chromium's processes (the
 // process tree under the one started, read from /proc) over SECONDS, after
-// 2 s for the screen to settle:
+// 2 s for the screen to settle, nothing asked of the page meanwhile:
 //   floor       the floor page paced as the game paces its menus (ASYNCIFY
 //               sleeps), 60 frames a second: the yardstick
 //   floor_raf   the floor page drawn from requestAnimationFrame
 //   menu        the game's main menu
-//   play        an EASY game, the monkey hanging on its rope from one shot
+//   play        EASY games, the monkey left hanging on its rope as it starts,
+//               measured in parts of 2 s between which the canvas is looked
+//               at for the game-over screen (a part that ends on it is left
+//               out, and a new game started), until the parts make SECONDS
 // The load average is read at each run's start and end.
 import { readFileSync, readdirSync } from 'node:fs';
 import { execSync } from 'node:child_process';
@@ -40,37 +43,6 @@ const runs = Number(runs_arg || 3);
 const settle_ms = 2000;
 const splash_ms = 2000;  // the splash's fixed time (src/app/display.cpp)
 const hz = Number(execSync('getconf CLK_TCK').toString().trim());
-
-// Put into each page before its own scripts.
-const marks_script = `(() => {
-  const m = window.__marks = { frames: [], ready: null, click: null, key: null, asked: null, menu: null, watch: null };
-  const counted = (page) => {
-    let n = page.frames || 0;
-    Object.defineProperty(page, 'frames', { configurable: true, get() { return n; }, set(v) {
-      n = v;
-      if (m.frames.length < 100000) m.frames.push(performance.now());
-      if (m.watch) m.watch(m.frames[m.frames.length - 1]);
-    } });
-  };
-  let game, floor;
-  Object.defineProperty(window, 'zimbozarPage', { configurable: true, get() { return game; }, set(v) {
-    game = v;
-    counted(v);
-    let waiting = v.waitingForClick;
-    Object.defineProperty(v, 'waitingForClick', { configurable: true, get() { return waiting; }, set(x) {
-      waiting = x;
-      if (x && m.ready === null) m.ready = performance.now();
-    } });
-    const ask = v.ask;
-    v.ask = function (...a) { if (m.asked === null) m.asked = performance.now(); return ask.apply(this, a); };
-  } });
-  Object.defineProperty(window, 'floorPage', { configurable: true, get() { return floor; }, set(v) {
-    floor = v;
-    counted(v);
-  } });
-  addEventListener('mousedown', () => { if (m.click === null) m.click = performance.now(); }, true);
-  addEventListener('keydown', () => { if (m.key === null) m.key = performance.now(); }, true);
-})();`;
 
 // Lines of text in a band 256 pixels wide about the canvas's middle that are
 // in the menu's grey (100): the main menu has its seven items in it (one of
@@ -91,12 +63,47 @@ const menu_grey_lines = `(() => {
     in_line = grey;
   }
   return lines; })`;
-// From 1.9 s after the first frame, each frame is looked at as it is handed
-// to the browser, until one shows the menu (at least five grey lines).
-const watch_menu = `(() => { const lines = ${menu_grey_lines}; const from = __marks.frames[0] + 1900;
-  __marks.seen = [];
-  __marks.watch = (t) => { if (t < from) return; const n = lines(); __marks.seen.push([t, n]);
-    if (n >= 5) { __marks.menu = { t, frame: __marks.frames.length }; __marks.watch = null; } }; return true; })()`;
+// Put into each page before its own scripts.
+// From 1.9 s after the game's first frame, each frame is looked at as it is
+// handed to the browser, until one shows the menu (at least five grey lines).
+const marks_script = `(() => {
+  const lines = ${menu_grey_lines};
+  const m = window.__marks = { frames: [], ready: null, click: null, key: null, asked: null, menu: null, watch: null };
+  const counted = (page) => {
+    let n = page.frames || 0;
+    Object.defineProperty(page, 'frames', { configurable: true, get() { return n; }, set(v) {
+      n = v;
+      if (m.frames.length < 100000) m.frames.push(performance.now());
+      if (m.watch) m.watch(m.frames[m.frames.length - 1]);
+    } });
+  };
+  let game, floor;
+  Object.defineProperty(window, 'zimbozarPage', { configurable: true, get() { return game; }, set(v) {
+    game = v;
+    counted(v);
+    m.seen = [];
+    m.watch = (t) => {
+      if (t < m.frames[0] + 1900) return;
+      const n = lines();
+      m.seen.push([t, n]);
+      if (n >= 5) { m.menu = { t, frame: m.frames.length }; m.watch = null; }
+    };
+    let waiting = v.waitingForClick;
+    Object.defineProperty(v, 'waitingForClick', { configurable: true, get() { return waiting; }, set(x) {
+      waiting = x;
+      if (x && m.ready === null) m.ready = performance.now();
+    } });
+    const ask = v.ask;
+    v.ask = function (...a) { if (m.asked === null) m.asked = performance.now(); return ask.apply(this, a); };
+  } });
+  Object.defineProperty(window, 'floorPage', { configurable: true, get() { return floor; }, set(v) {
+    floor = v;
+    counted(v);
+  } });
+  addEventListener('mousedown', () => { if (m.click === null) m.click = performance.now(); }, true);
+  addEventListener('keydown', () => { if (m.key === null) m.key = performance.now(); }, true);
+})();`;
+
 // Cells of the canvas that are strongly blue (the game-over screen).
 const blue_cells = `(() => {
   const c = document.createElement('canvas'); c.width = 64; c.height = 48;
@@ -104,25 +111,6 @@ const blue_cells = `(() => {
   const d = g.getImageData(0, 0, 64, 48).data; let n = 0;
   for (let i = 0; i < d.length; i += 4) if (d[i + 2] > 200 && d[i] < 60 && d[i + 1] < 60) n++;
   return n; })()`;
-// Where in the window to click to shoot at the grab ball (orange) nearest
-// the monkey, in the top half of the canvas, or null.
-const ball_near = `(() => {
-  const cv = document.getElementById('canvas'); const W = 128, H = 96;
-  const c = document.createElement('canvas'); c.width = W; c.height = H;
-  const g = c.getContext('2d'); g.drawImage(cv, 0, 0, W, H);
-  const d = g.getImageData(0, 0, W, H).data;
-  const mx = W / 2, my = H * 0.6; let best = null, bd = 1e9;
-  for (let y = 0; y < H * 0.55; y++) for (let x = 0; x < W; x++) {
-    const i = (y * W + x) * 4;
-    if (d[i] > 170 && d[i + 1] > 70 && d[i + 1] < 150 && d[i + 2] < 60) {
-      const dd = Math.hypot(x - mx, y - my);
-      if (dd < bd) { bd = dd; best = [x, y]; }
-    }
-  }
-  if (!best) return null;
-  const r = cv.getBoundingClientRect();
-  return [r.left + (best[0] + 0.5) * r.width / W, r.top + (best[1] + 0.5) * r.height / H]; })()`;
-
 const loadavg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
 // Every thread of the process tree under root: [process kind, thread name,
@@ -162,29 +150,78 @@ function tree_threads(root) {
   return rows;
 }
 
-// The CPU seconds of the tree over ms, per second of wall time, with the
-// frames the page drew and where the time went (by process kind and thread
-// name; threads that ended during the window are missed).
-async function cpu(b, ms, counter) {
-  const f0 = await b.eval(counter);
-  const a = tree_threads(b.process.pid);
-  const t0 = performance.now();
-  await sleep(ms);
-  const z = tree_threads(b.process.pid);
-  const wall = (performance.now() - t0) / 1000;
-  const f1 = await b.eval(counter);
+// Ticks of the tree between two readings, by process kind and thread name
+// (threads that ended between them are missed).
+function add_ticks(sum, a, z) {
   const before = new Map(a.map((r) => [r.key, r.ticks]));
-  const by = new Map();
-  let total = 0;
   for (const r of z) {
     const d = r.ticks - (before.get(r.key) ?? 0);
-    total += d;
     const k = `${r.kind}/${r.name}`;
-    by.set(k, (by.get(k) || 0) + d);
+    sum.set(k, (sum.get(k) || 0) + d);
   }
-  const top = [...by].filter(([, d]) => d > 0).sort((x, y) => y[1] - x[1]).slice(0, 6)
-    .map(([k, d]) => `${k} ${(d / hz / wall).toFixed(3)}`);
-  return { cpu: total / hz / wall, fps: (f1 - f0) / wall, top };
+}
+
+// A window of CPU measurement, made of parts of ms each in which nothing is
+// asked of the page; a part can be left out (kept = false) once it is known
+// to have measured something else.
+class twindow {
+  constructor(b, counter) { Object.assign(this, { b, counter, by: new Map(), wall: 0, frames: 0 }); }
+  async part(ms) {
+    const f0 = await this.b.eval(this.counter);
+    const a = tree_threads(this.b.process.pid);
+    const t0 = performance.now();
+    await sleep(ms);
+    const z = tree_threads(this.b.process.pid);
+    const wall = (performance.now() - t0) / 1000;
+    const frames = (await this.b.eval(this.counter)) - f0;
+    return { keep: () => { this.wall += wall; this.frames += frames; add_ticks(this.by, a, z); } };
+  }
+  // CPU seconds per second of wall time, frames per second, the threads
+  // that took most.
+  result() {
+    const total = [...this.by.values()].reduce((x, y) => x + y, 0);
+    const top = [...this.by].filter(([, d]) => d > 0).sort((x, y) => y[1] - x[1]).slice(0, 6)
+      .map(([k, d]) => `${k} ${(d / hz / this.wall).toFixed(3)}`);
+    return { cpu: total / hz / this.wall, fps: this.frames / this.wall, wall: this.wall, top };
+  }
+}
+
+async function cpu(b, ms, counter) {
+  const w = new twindow(b, counter);
+  (await w.part(ms)).keep();
+  return w.result();
+}
+
+// EASY games with the monkey left hanging on its rope from the start, in
+// parts of part_ms: after each part the canvas is looked at (outside the
+// measurement: a reading of the canvas makes SwiftShader's WebGL wait for
+// the page's drawing, and the game falls behind for a while after it), a
+// part that ends on the game-over screen is left out and a new game started
+// (Enter leaves GAME OVER for the difficulty menu on EASY, Enter starts),
+// until the parts kept make ms of play, in at most max_games games and
+// max_parts parts.
+const part_ms = 2000, after_look_ms = 500, max_games = 8;
+async function play_window(b, ms) {
+  const w = new twindow(b, 'zimbozarPage.frames');
+  const max_parts = 3 * Math.ceil(ms / part_ms) + 6;
+  let games = 1, parts = 0, dropped = 0;
+  while (w.wall * 1000 < ms - 100 && parts < max_parts) {
+    parts += 1;
+    const part = await w.part(Math.min(part_ms, Math.max(500, ms - w.wall * 1000)));
+    if ((await b.eval(blue_cells)) <= 1000) {
+      part.keep();
+      await sleep(after_look_ms);
+      continue;
+    }
+    dropped += 1;
+    if (games >= max_games) break;
+    games += 1;
+    await b.key('Enter', 'Enter', { hold_ms: 60 });
+    await sleep(800);
+    await b.key('Enter', 'Enter', { hold_ms: 60 });
+    await sleep(1500);
+  }
+  return { ...w.result(), games, dropped };
 }
 
 async function poll(b, expression, ms, step = 10) {
@@ -230,27 +267,22 @@ async function game_run(shots) {
     if (!(await poll(b, '__marks.asked !== null', 30000))) throw new Error('no first-run question');
     await b.key('KeyN', 'n');
     if (!(await poll(b, '__marks.frames.length > 0', 30000))) throw new Error('the game drew nothing');
-    await b.eval(watch_menu);
     if (!(await poll(b, '__marks.menu !== null', 60000, 50))) throw new Error('the menu never showed');
     const m = await b.eval('({ ready: __marks.ready, click: __marks.click, asked: __marks.asked, key: __marks.key, ' +
       'first: __marks.frames[0], menu: __marks.menu.t, menu_frame: __marks.menu.frame, seen: __marks.seen })');
-    if (shots) await b.screenshot(`${shots}/menu.png`);
     await sleep(settle_ms);
     const menu = await cpu(b, seconds * 1000, 'zimbozarPage.frames');
-    // PLAY opens the difficulty menu on EASY; Enter starts the game; one shot
-    // at the nearest ball leaves the monkey hanging on its rope.
+    // PLAY opens the difficulty menu on EASY; Enter starts the game.
     for (const _ of [0, 1]) {
       await b.key('Enter', 'Enter', { hold_ms: 60 });
       await sleep(600);
     }
-    const target = (await b.eval(ball_near)) || [700, 150];
-    await b.click(target[0], target[1], 60);
     await sleep(settle_ms);
-    if (shots) await b.screenshot(`${shots}/play.png`);
-    const play = await cpu(b, seconds * 1000, 'zimbozarPage.frames');
-    const over = (await b.eval(blue_cells)) > 1000;
-    if (shots) await b.screenshot(`${shots}/play-end.png`);
-    return { ...m, menu_cpu: menu, play, over };
+    const play = await play_window(b, seconds * 1000);
+    // A screenshot waits for SwiftShader to catch up with the page, which may
+    // take long: only after the measurements, and given up after 20 s.
+    if (shots) await Promise.race([b.screenshot(`${shots}/play-end.png`).catch(() => {}), sleep(20000)]);
+    return { ...m, menu_cpu: menu, play };
   } finally {
     await b.close();
   }
@@ -289,8 +321,8 @@ for (let run = 1; run <= runs; run++) {
   console.log(`  grey lines in the frames from 1.9 s after the splash's first: ` +
     g.seen.map(([t, n]) => `${Math.round(t - g.first)}:${n}`).join(' '));
   console.log(`  CPU menu ${g.menu_cpu.cpu.toFixed(3)} s/s at ${g.menu_cpu.fps.toFixed(1)} fps (${r.menu_cpu_ratio.toFixed(2)} x floor);` +
-    ` play ${g.play.cpu.toFixed(3)} s/s at ${g.play.fps.toFixed(1)} fps (${r.play_cpu_ratio.toFixed(2)} x floor)` +
-    `${g.over ? ', THE GAME WAS OVER at the end of the window' : ''}`);
+    ` play ${g.play.cpu.toFixed(3)} s/s at ${g.play.fps.toFixed(1)} fps (${r.play_cpu_ratio.toFixed(2)} x floor;` +
+    ` ${g.play.wall.toFixed(1)} s of play kept in ${g.play.games} games, ${g.play.dropped} parts left out)`);
   for (const [name, c] of [['floor', f.paced], ['floor_raf', f.raf], ['menu', g.menu_cpu], ['play', g.play]])
     console.log(`    ${name} by process/thread (CPU s per s): ${c.top.join(', ')}`);
 }
@@ -308,7 +340,7 @@ const figures = [
   ['CPU of the floor page, requestAnimationFrame', 'floor_raf_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
   ['CPU at the menu', 'menu_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
   ['  against the floor (paced)', 'menu_cpu_ratio', (x) => `${x.toFixed(2)} x`, 'at most 2 x'],
-  ['CPU in an EASY game (hanging)', 'play_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
+  ['CPU in EASY games, the monkey hanging', 'play_cpu', (x) => `${x.toFixed(3)} s/s`, ''],
   ['  against the floor (paced)', 'play_cpu_ratio', (x) => `${x.toFixed(2)} x`, 'at most 2.5 x'],
 ];
 console.log(`\nmedians of ${runs} runs (CPU over ${seconds} s; s/s = CPU seconds per second of wall time, all chromium processes)`);

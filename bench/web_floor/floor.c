@@ -37,7 +37,7 @@ int main(void) {
   if (gl <= 0 || emscripten_webgl_make_context_current(gl) != EMSCRIPTEN_RESULT_SUCCESS) return 1;
   glViewport(0, 0, 1024, 768);
 
-  if (EM_ASM_INT({ return new URLSearchParams(location.search).get('loop') == = 'raf'; })) {
+  if (EM_ASM_INT({ return location.search.indexOf('loop=raf') >= 0; })) {
     emscripten_set_main_loop(draw, 0, 1);
     return 0;
   }
