@@ -3,7 +3,8 @@
 # data file) on a free loopback port and drives Debian's headless chromium.
 #   browser.sh BUILD_DIR BUILD_WEB_DIR [SHOTS_DIR]
 # BUILD_DIR gives the native autopilot and replay-check: a native replay is
-# played in the page.
+# played in the page, and the replay of a game scored in the page is checked
+# natively.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" && pwd)
@@ -40,7 +41,7 @@ native=$("$build/replay-check" "$work/native.zbr")
 echo "the native replay: $native"
 
 node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127.0.0.1:$port/game/index.html" \
-  "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native"
+  "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native" "$build/replay-check"
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"
