@@ -172,6 +172,7 @@ void tweb_platform::open_display(int width, int height, bool fullscreen) {
   // one just made or on the next (shell.html).
   EM_ASM({ zimbozarPage.wantFullscreen(!!$0); }, fullscreen);
   display_open_ = true;
+  kept_valid_ = false;
   upload_font_texture();
 }
 
@@ -192,6 +193,7 @@ void tweb_platform::present() {
     glBlitFramebuffer(0, 0, canvas_w_, canvas_h_, 0, 0, canvas_w_, canvas_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer_);
   }
+  frame_drawing_.run_count = 0;  // what the next frame draws is noted afresh
   // The page counts the frames (its tests and figures read the count).
   EM_ASM({ zimbozarPage.frames += 1; });
   // The browser shows the canvas, runs the page's events and comes back.
@@ -209,14 +211,23 @@ void tweb_platform::present_paced() {
   present();
 }
 
-void tweb_platform::flip(bool) { present(); }
+void tweb_platform::flip(bool) {
+  keep_frame();
+  present();
+}
 
 void tweb_platform::clear_screen() {
   if (!display_open_) return;
   flush_quads();
   const tdraw_state& s = draw_state();
-  glClearColor(tdraw_state::colour_byte(s.clear_r) / 255.0f, tdraw_state::colour_byte(s.clear_g) / 255.0f,
-               tdraw_state::colour_byte(s.clear_b) / 255.0f, 1);
+  const uint8_t r = tdraw_state::colour_byte(s.clear_r), g = tdraw_state::colour_byte(s.clear_g),
+                b = tdraw_state::colour_byte(s.clear_b);
+  clear_canvas(r, g, b);
+  frame_drawing_.note_clear(r, g, b);
+}
+
+void tweb_platform::clear_canvas(uint8_t r, uint8_t g, uint8_t b) {
+  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -235,7 +246,12 @@ void tweb_platform::flush_quads() {
     batch_.clear();
     return;
   }
-  const tquad_settings& s = batch_.settings();
+  draw_run(batch_.settings(), batch_.vertices());
+  frame_drawing_.note_run(batch_.settings(), batch_.vertices());
+  batch_.clear();
+}
+
+void tweb_platform::draw_run(const tquad_settings& s, const std::vector<tquad_vertex>& v) {
   const unsigned texture = s.texture ? s.texture : white_texture_;
   if (texture != bound_texture_) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -248,10 +264,8 @@ void tweb_platform::flush_quads() {
       glDisable(GL_BLEND);
     blending_ = s.blend ? 1 : 0;
   }
-  const std::vector<tquad_vertex>& v = batch_.vertices();
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(tquad_vertex)), v.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, batch_.quad_count() * 6, GL_UNSIGNED_SHORT, nullptr);
-  batch_.clear();
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
 image_ref tweb_platform::load_image(const std::string& path) {

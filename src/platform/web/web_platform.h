@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/font_atlas.h"
+#include "platform/frame_drawing.h"
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
@@ -40,6 +41,7 @@ class tweb_platform : public platform {
   void show_pointer(bool shown) override;
   void present_paced() override;
   void flip(bool sync) override;
+  bool draw_kept_frame() override;
 
   void clear_screen() override;
   image_ref load_image(const std::string& path) override;
@@ -86,6 +88,11 @@ class tweb_platform : public platform {
   void keep_player_files();
   void present();
   void flush_quads();
+  void draw_run(const tquad_settings& settings, const std::vector<tquad_vertex>& vertices);
+  void clear_canvas(uint8_t r, uint8_t g, uint8_t b);
+  // The last play frame, kept at its flip for a game that waits
+  // (web_kept_frame.cpp).
+  void keep_frame();
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
   bool create_context();
   void upload_font_texture();
@@ -111,6 +118,9 @@ class tweb_platform : public platform {
   unsigned bound_texture_ = ~0u;
   int blending_ = -1;
   tquad_batch batch_;
+  tframe_drawing frame_drawing_;  // the frame being drawn
+  tframe_drawing kept_frame_;     // the last play frame
+  bool kept_valid_ = false;
 
   std::shared_ptr<const tfont_atlas> font_;
   std::shared_ptr<const tfont_atlas> font_in_texture_;
