@@ -21,7 +21,8 @@
 //                       run's question's (asked to answered) and, for the
 //                       menu, the splash's fixed 2,000 ms
 // Each run starts a fresh browser (a fresh profile: nothing cached) for each
-// page. CPU is the user + system time of all chromium's processes (the
+// page, shows it a small WebGL 2 page first (fresh() says why), then the
+// page measured. CPU is the user + system time of all chromium's processes (the
 // process tree under the one started, read from /proc) over SECONDS, after
 // 2 s for the screen to settle, nothing asked of the page meanwhile:
 //   floor       the floor page paced as the game paces its menus (ASYNCIFY
@@ -68,7 +69,16 @@ const menu_grey_lines = `(() => {
 // handed to the browser, until one shows the menu (at least five grey lines).
 const marks_script = `(() => {
   const lines = ${menu_grey_lines};
-  const m = window.__marks = { frames: [], ready: null, click: null, key: null, asked: null, menu: null, watch: null };
+  const m = window.__marks = { frames: [], ready: null, click: null, key: null, asked: null, menu: null, watch: null,
+    context: null };
+  // When the page's WebGL context was asked for and when it came.
+  const get_context = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    const t0 = performance.now();
+    const c = get_context.call(this, type, ...rest);
+    if (/webgl/.test(type) && m.context === null) m.context = [t0, performance.now()];
+    return c;
+  };
   const counted = (page) => {
     let n = page.frames || 0;
     Object.defineProperty(page, 'frames', { configurable: true, get() { return n; }, set(v) {
@@ -233,10 +243,20 @@ async function poll(b, expression, ms, step = 10) {
   return false;
 }
 
+// A fresh browser whose GPU side is up: a page that makes a WebGL 2 context
+// and clears it is shown first (the browser starts its GPU process and
+// SwiftShader with the first such page, which would otherwise count for the
+// first page measured and not for the game, which makes its context only
+// after the click), then the page measured.
+const warm_page = 'data:text/html,<canvas id=c></canvas><script>' +
+  'const g=c.getContext("webgl2");g.clearColor(1,0,0,1);g.clear(g.COLOR_BUFFER_BIT);' +
+  'requestAnimationFrame(()=>requestAnimationFrame(()=>{window.warm=true}))</script>';
 async function fresh(url) {
   const b = await tbrowser.start();
+  await b.navigate(warm_page);
+  if (!(await poll(b, 'window.warm === true', 30000, 50))) throw new Error('no WebGL 2 in the browser');
   await b.send('Page.addScriptToEvaluateOnNewDocument', { source: marks_script });
-  await sleep(500);  // the browser's own start settles
+  await sleep(500);
   await b.navigate(url);
   return b;
 }
@@ -246,6 +266,7 @@ async function floor_run() {
   try {
     if (!(await poll(b, 'window.__marks && __marks.frames.length > 0', 30000))) throw new Error('the floor page drew nothing');
     const first = await b.eval('__marks.frames[0]');
+    const context = await b.eval('__marks.context');
     await sleep(settle_ms);
     const paced = await cpu(b, seconds * 1000, 'floorPage.frames');
     await b.navigate(`${base}/floor/index.html?loop=raf`);
@@ -253,7 +274,7 @@ async function floor_run() {
       throw new Error('the floor page (requestAnimationFrame) drew nothing');
     await sleep(settle_ms);
     const raf = await cpu(b, seconds * 1000, 'floorPage.frames');
-    return { first, paced, raf };
+    return { first, context, paced, raf };
   } finally {
     await b.close();
   }
@@ -269,7 +290,7 @@ async function game_run(shots) {
     if (!(await poll(b, '__marks.frames.length > 0', 30000))) throw new Error('the game drew nothing');
     if (!(await poll(b, '__marks.menu !== null', 60000, 50))) throw new Error('the menu never showed');
     const m = await b.eval('({ ready: __marks.ready, click: __marks.click, asked: __marks.asked, key: __marks.key, ' +
-      'first: __marks.frames[0], menu: __marks.menu.t, menu_frame: __marks.menu.frame, seen: __marks.seen })');
+      'first: __marks.frames[0], context: __marks.context, menu: __marks.menu.t, menu_frame: __marks.menu.frame, seen: __marks.seen })');
     await sleep(settle_ms);
     const menu = await cpu(b, seconds * 1000, 'zimbozarPage.frames');
     // PLAY opens the difficulty menu on EASY; Enter starts the game.
@@ -312,6 +333,8 @@ for (let run = 1; run <= runs; run++) {
   r.play_cpu_ratio = r.play_cpu / r.floor_cpu;
   rows.push(r);
   console.log(`run ${run}: load average ${load_start} at the start, ${load_end} at the end`);
+  console.log(`  floor: WebGL context asked for at ${ms(f.context[0])}, made in ${ms(f.context[1] - f.context[0])};` +
+    ` game: at ${ms(g.context[0])}, in ${ms(g.context[1] - g.context[0])}`);
   console.log(`  floor: first frame ${ms(f.first)}; CPU ${f.paced.cpu.toFixed(3)} s/s at ${f.paced.fps.toFixed(1)} fps` +
     ` (requestAnimationFrame: ${f.raf.cpu.toFixed(3)} s/s at ${f.raf.fps.toFixed(1)} fps)`);
   console.log(`  game: ready ${ms(g.ready)}, clicked ${ms(g.click)}, asked ${ms(g.asked)}, answered ${ms(g.key)},` +

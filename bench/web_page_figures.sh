@@ -5,8 +5,8 @@
 # Release optimisation, WebGL 2, ASYNCIFY and its stack, memory growth, the
 # web environment; a minimal shell) and loaded in the same run. Both pages
 # are served on a free loopback port; bench/web_page.mjs drives the browser
-# and prints what each figure is. ZB_BENCH_SHOTS=DIR keeps screenshots of the
-# menu and the game of each run in DIR/RUN/.
+# and prints what each figure is. ZB_BENCH_SHOTS=DIR keeps a screenshot of
+# the game at the end of each run in DIR/RUN/play-end.png.
 #   bench/web_page_figures.sh [BUILD_WEB_DIR] [SECONDS] [RUNS]   (default build-web, 10 s, 3)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -112,7 +112,7 @@ try {
   // force.
   await tap(b, pad.left);
   await tap(b, pad.b);
-  check(await b.until('document.fullscreenElement === null', 10000),
+  check(full && await b.until('document.fullscreenElement === null', 10000),
         'the d-pad\'s Left on FULL SCREEN, then B, leaves full screen');
   check((await wait_menu(b, 7, 4)).ok, 'B comes back to the menu on OPTIONS');
   for (let i = 0; i < 3; i++) await tap(b, pad.up);
