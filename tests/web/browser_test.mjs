@@ -2,32 +2,183 @@
 // protocol): it loads without console errors, the start screen, the first
 // question and the menu show, keys walk the menus and OPTIONS, an EASY game
 // starts and a click shoots the rope, the monkey drowns, settings are still
-// there after a reload, the audio runs after the first click, and a native
+// there after a reload, the audio runs after the first click, a player's
+// hand climbs in an EASY game and names its score, whose replay the native
+// replay-check plays to the same end, and which is still in scores.txt and
+// on the SCORES screen (its replay plays there) after a reload, and a native
 // replay put into the player's folder plays to its end from the SCORES
 // screen. A page without its data file says so.
-// (A score named in the page is still to come: the scripted click player's
-// games end at 0 ft, which asks for no name.)
-//   node --experimental-websocket browser_test.mjs URL BROKEN_URL OUT_DIR [NATIVE_REPLAY CHECKED]
-// Screenshots go to OUT_DIR.
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+//   node --experimental-websocket browser_test.mjs URL BROKEN_URL OUT_DIR [NATIVE_REPLAY CHECKED [REPLAY_CHECK]]
+// Screenshots, and the replay of the page's named game (page.zbr), go to
+// OUT_DIR; REPLAY_CHECK is the native replay-check.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
   signature, signature_blue, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
   same_layout, bad_console,
 } from './page_reading.mjs';
 
-const [url, broken_url, out, native_file, native_result] = process.argv.slice(2);
+const [url, broken_url, out, native_file, native_result, replay_check] = process.argv.slice(2);
 // A replay made by the native autopilot under the name NATIVE (browser.sh),
 // and what the native replay-check says of it: frames=F height=H ...
 const native = native_file ? {
   file: native_file, name: 'NATIVE',
   height: Number(/ height=(\d+)/.exec(native_result)[1]), frames: Number(/frames=(\d+)/.exec(native_result)[1]),
 } : null;
+const player = 'WEBHAND';  // the name the player's hand types
 let failures = 0, passes = 0;
 function check(ok, what) {
   if (ok) passes += 1; else failures += 1;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+}
+
+// The game-over screen: blue all over, where the banana bar stands in a
+// game too (a game's water rises over everything but the bar).
+const game_over = `(() => {
+  const c = document.createElement('canvas'); c.width = 1; c.height = 1;
+  const g = c.getContext('2d'); g.drawImage(document.getElementById('canvas'), 340, 15, 340, 20, 0, 0, 1, 1);
+  const d = g.getImageData(0, 0, 1, 1).data;
+  return d[2] > 200 && d[0] < 60 && d[1] < 60 && (${signature_blue}) > 1000; })()`;
+// The play screen as the player sees it, in the window's pixels: the
+// monkey's belly (the largest patch of its colour below the banana bar),
+// the grab balls (the round orange discs in their middles, as high as wide
+// and filling about pi/4 of their box; the monkey's orange arms and legs do
+// not) and the window's pixels per world unit (the game is 1024 units
+// across).
+const play_screen = `(() => {
+  const cv = document.getElementById('canvas'); const W = cv.width >> 1, H = cv.height >> 1;
+  const c = document.createElement('canvas'); c.width = W; c.height = H;
+  const g = c.getContext('2d', { willReadFrequently: true }); g.drawImage(cv, 0, 0, W, H);
+  const d = g.getImageData(0, 0, W, H).data;
+  const orange = (i) => d[i] > 170 && d[i + 1] > 70 && d[i + 1] < 150 && d[i + 2] < 60;
+  const belly = (i) => Math.abs(d[i] - 251) < 16 && Math.abs(d[i + 1] - 213) < 16 && Math.abs(d[i + 2] - 164) < 16;
+  const patches = (is) => {
+    const seen = new Uint8Array(W * H), found = [];
+    for (let s = 0; s < W * H; s++) {
+      if (seen[s] || !is(s * 4)) continue;
+      const p = { x0: W, y0: H, x1: 0, y1: 0, n: 0 }, todo = [s];
+      seen[s] = 1;
+      while (todo.length) {
+        const k = todo.pop(), x = k % W, y = (k - x) / W;
+        p.n++; p.x0 = Math.min(p.x0, x); p.x1 = Math.max(p.x1, x); p.y0 = Math.min(p.y0, y); p.y1 = Math.max(p.y1, y);
+        for (const q of [x > 0 ? k - 1 : -1, x < W - 1 ? k + 1 : -1, y > 0 ? k - W : -1, y < H - 1 ? k + W : -1])
+          if (q >= 0 && !seen[q] && is(q * 4)) { seen[q] = 1; todo.push(q); }
+      }
+      p.w = p.x1 - p.x0 + 1; p.h = p.y1 - p.y0 + 1; p.x = (p.x0 + p.x1 + 1) / 2; p.y = (p.y0 + p.y1 + 1) / 2;
+      found.push(p);
+    }
+    return found;
+  };
+  const r = cv.getBoundingClientRect(), sx = r.width / W, sy = r.height / H;
+  const at = (p) => [r.left + p.x * sx, r.top + p.y * sy];
+  const balls = patches(orange).filter((p) => p.w >= 16 && Math.abs(p.w - p.h) <= 3 && p.n >= 0.65 * p.w * p.h);
+  const bellies = patches(belly).filter((p) => p.y > 30 && p.n > 15).sort((a, b) => b.n - a.n);
+  return { monkey: bellies.length ? at(bellies[0]) : null, balls: balls.map(at), unit: r.width / 1024 }; })()`;
+// The ball to shoot at, with tests/e2e/climb_lib.sh's measures: the highest
+// within the hook's reach (it flies 500 units and catches a ball it
+// touches) of the hand (80 units above the belly once the rope is climbed)
+// and above it, but the one held (within 150); null if none.
+function climb_target({ monkey, balls, unit }) {
+  if (!monkey) return null;
+  const hand = [monkey[0], monkey[1] - 80 * unit];
+  const fits = balls.filter(([x, y]) => {
+    const d = Math.hypot(x - hand[0], y - hand[1]);
+    return d <= 520 * unit && d > 150 * unit && y < hand[1];
+  });
+  return fits.sort((a, b) => a[1] - b[1])[0] || null;
+}
+// The canvas as a PNG (base64).
+const canvas_png = "document.getElementById('canvas').toDataURL('image/png').split(',')[1]";
+// The canvas's middle in the window.
+const middle = `(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
+// A key held down for that many frames of the game.
+async function hold(b, code, key, n, vk = key.toUpperCase().charCodeAt(0)) {
+  const base = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+  await b.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base });
+  await wait_frames(b, n);
+  await b.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+}
+// A click the game sees however slowly its frames come: the button is down
+// for two frames and up for two more.
+async function click_seen(b, x, y) {
+  await b.mouse('mouseMoved', x, y);
+  await b.mouse('mousePressed', x, y);
+  await wait_frames(b, 2);
+  await b.mouse('mouseReleased', x, y);
+  await wait_frames(b, 2);
+}
+const read_scores = (b) => b.eval("FS.readFile('/player/scores.txt', { encoding: 'utf8' })").catch(() => '');
+// The height of the name's first entry in scores.txt (a name line, then its
+// height), or 0.
+function height_of(scores, name) {
+  const lines = scores.split('\r\n');
+  const at = lines.indexOf(name);
+  return at >= 0 ? Number(lines[at + 1]) : 0;
+}
+// EASY games from the difficulty menu (on EASY), played by a player's hand,
+// at most `games`, until one's score is kept under the name: the hand
+// climbs the starting rope (W held 150 frames), waits for the swing to die
+// down, clicks twice at the ball climb_target chooses (the first click lets
+// go of the rope, the second fires the hook), lets go of whatever it holds
+// and drowns; at GAME OVER it clears the name kept from before (Backspace),
+// types the name and confirms it (Enter). Gives the height kept and the
+// games played.
+async function scored_game(b, name, games) {
+  for (let game = 1; game <= games; game++) {
+    const started = Date.now();
+    await press(b, 'Enter', 'Enter');
+    await wait_frames(b, 10);
+    await hold(b, 'KeyW', 'w', 150);
+    await wait_frames(b, 60);
+    const screen = await b.eval(play_screen);
+    const target = climb_target(screen);
+    // (A screenshot here would wait for SwiftShader, far behind during a game.)
+    if (game === 1) writeFileSync(join(out, 'climbed.png'), Buffer.from(await b.eval(canvas_png), 'base64'));
+    if (target) {
+      await click_seen(b, ...target);
+      await click_seen(b, ...target);
+      await wait_frames(b, 60);
+    }
+    await click_seen(b, ...(await b.eval(middle)));
+    const drowned = await b.until(game_over, 90000);
+    await wait_frames(b, 90);  // the name is asked 80 frames into GAME OVER
+    await press(b, 'Backspace', 'Backspace', 15);
+    for (const ch of name) await press(b, `Key${ch}`, ch.toLowerCase());
+    // GAME OVER sees whether Enter is down in a frame: a slow frame can miss
+    // a short press.
+    await hold(b, 'Enter', 'Enter', 3, 13);
+    const back = await wait_menu(b, 4, 2);
+    const height = height_of(await read_scores(b), name);
+    console.log(`     game ${game}: monkey ${JSON.stringify(screen.monkey)}, ${screen.balls.length} balls, ` +
+                `shot at ${JSON.stringify(target)}, drowned ${drowned}, back on the menu ${back.ok}, ${height} ft, ` +
+                `${((Date.now() - started) / 1000).toFixed(1)} s`);
+    if (height > 0 || !drowned || !back.ok) return { height, games: game };
+  }
+  return { height: 0, games };
+}
+// Watches the highlighted entry's replay from the SCORES screen (whose text
+// lines are given) until the table is back: how many frames were shown and
+// whether the other-version message came instead of the end.
+async function watch_replay(b, table_lines, ms = 300000) {
+  const start = await frames(b);
+  await press(b, 'Enter', 'Enter');
+  const end = Date.now() + ms;
+  let message = false, back = false, left_table = false;
+  while (Date.now() < end && !back) {
+    const lines = await b.eval(text_lines);
+    // A replay that goes otherwise than it was played ends on one line of
+    // text in the middle of the screen, THIS REPLAY WAS RECORDED BY ANOTHER
+    // VERSION, instead of the table.
+    if (lines.length === 1 && lines[0].top > 250 && lines[0].bottom < 450) message = true;
+    const same = same_layout(lines, table_lines);
+    if (!same) left_table = true;
+    else if (left_table) back = true;
+    await sleep(200);
+  }
+  return { back, message, shown: (await frames(b)) - start };
 }
 
 const b = await tbrowser.start();
@@ -83,23 +234,57 @@ try {
   check(differ(playing, await b.eval(signature)) > 10, 'the game moves after the click');
   // (No screenshot from here on: SwiftShader's WebGL falls far behind the
   // page after the game, and a screenshot then waits for it.)
-  check(await b.until(`(${signature_blue}) > 1000`, 60000), 'the monkey drowns and the game-over screen shows');
+  check(await b.until(game_over, 60000), 'the monkey drowns and the game-over screen shows');
   const prefs = await b.eval("FS.readFile('/player/prefs.txt', { encoding: 'utf8' })").catch(() => '');
   check(prefs.split('\r\n')[1] === '0', `the first run kept its answer (windowed) in prefs.txt ${JSON.stringify(prefs)}`);
 
   check(await b.until("zimbozarPage.writesBack > 0", 10000), 'the player\'s folder was written back to the browser');
+
+  // ---- a player's hand climbs in EASY games until one scores, and names it
+  // at GAME OVER; its replay goes to the native replay-check ----
+  await press(b, 'Enter', 'Enter');
+  check((await wait_menu(b, 4, 2)).ok, 'a game at 0 ft asks for no name: Enter goes back to the difficulty menu on EASY');
+  const writes = await b.eval('zimbozarPage.writesBack');
+  const scored = await scored_game(b, player, 8);
+  check(scored.height > 0, `a player's hand climbed above the start and named its score (${player}, ${scored.height} ft, ` +
+        `game ${scored.games} of at most 8)`);
+  check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000),
+        'the named score and its replay were written back to the browser');
+  const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+  check(replays.length === (scored.height > 0 ? 1 : 0), `the named game's replay is in the player's folder (replays/: ${JSON.stringify(replays)})`);
+  let page_frames = 0;
+  if (replays.length === 1 && replay_check) {
+    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${replays[0]}'), (c) => String.fromCharCode(c)).join(''))`);
+    const file = join(out, 'page.zbr');
+    writeFileSync(file, Buffer.from(base64, 'base64'));
+    let said;
+    try {
+      // Run in its own folder, where it finds the game's data.
+      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
+    } catch (e) {
+      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
+    }
+    // The file is named after the hash of the game's end (easy-HASH.zbr).
+    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
+    page_frames = m ? Number(m[1]) : 0;
+    check(m && Number(m[2]) === scored.height && replays[0] === `easy-${m[3]}.zbr`,
+          `the native replay-check plays the page's replay to the same end (${replays[0]}: ${said})`);
+  }
   check(bad_console(b).length === 0, `no console errors on the first visit ${JSON.stringify(bad_console(b))}`);
 
   // ---- a reload: the same browser profile ----
   await b.navigate(url);
   check(await b.until("zimbozarPage.waitingForClick && zimbozarPage.playerFilesRead", 30000), 'the page loads again');
+  const scores_kept = await read_scores(b);
+  check(scored.height > 0 && height_of(scores_kept, player) === scored.height,
+        `the named score is still in scores.txt after the reload (${player}: ${height_of(scores_kept, player)} ft)`);
   // A replay made by the native game goes into the player's folder, with an
   // entry of its name and height in place of the table's last one, as the
   // folder of a player who moved from the desktop would hold.
   let native_frames = 0;
   if (native) {
     native_frames = native.frames;
-    const scores = (await b.eval("FS.readFile('/player/scores.txt', { encoding: 'utf8' })")).split('\r\n');
+    const scores = scores_kept.split('\r\n');
     scores[18] = native.name;
     scores[19] = String(native.height);
     await b.eval(`(() => { FS.writeFile('/player/scores.txt', ${JSON.stringify(scores.join('\r\n'))});
@@ -116,7 +301,8 @@ try {
   const kept = await b.eval("FS.readFile('/player/prefs.txt', { encoding: 'utf8' })").catch(() => '');
   check(kept !== '' && kept === prefs, 'prefs.txt is still there after the reload');
 
-  // ---- the SCORES screen, and the native replay watched from it ----
+  // ---- the SCORES screen, the named score's replay and the native one
+  // watched from it ----
   await press(b, 'ArrowUp', 'ArrowUp', 2);  // past QUIT to SCORES
   check((await wait_menu(b, 7, 6)).ok, 'Up twice highlights SCORES');
   await press(b, 'Enter', 'Enter');
@@ -126,26 +312,23 @@ try {
   const table_lines = await b.eval(text_lines);
   await b.screenshot(join(out, 'scores.png'));
   check(table_lines.length >= 3, `the EASY table shows (${table_lines.length} lines of text in the middle)`);
+  if (scored.height > 0) {
+    // Down from no entry highlights the first entry with a replay: the named
+    // score, the table's first. Its replay is found by the entry's name and
+    // height, so it plays only when the table shows both.
+    await press(b, 'ArrowDown', 'ArrowDown');
+    await wait_frames(b, 4);
+    const { back, message, shown } = await watch_replay(b, table_lines);
+    check(back && !message && shown >= page_frames,
+          `the named score is on the SCORES screen after the reload, and its replay plays to its end ` +
+          `(${shown} frames shown for ${page_frames} recorded, back on the table: ${back}, the other-version message: ${message})`);
+  }
   if (native) {
-    // Up from no entry highlights the last entry with a replay: the native one.
+    // Up from no entry, or round from the first, highlights the last entry
+    // with a replay: the native one.
     await press(b, 'ArrowUp', 'ArrowUp');
     await wait_frames(b, 4);
-    const start = await frames(b);
-    await press(b, 'Enter', 'Enter');
-    const end = Date.now() + 300000;
-    let message = false, back = false, left_table = false;
-    while (Date.now() < end && !back) {
-      const lines = await b.eval(text_lines);
-      // A replay that goes otherwise than it was played ends on one line of
-      // text in the middle of the screen, THIS REPLAY WAS RECORDED BY ANOTHER
-      // VERSION, instead of the table.
-      if (lines.length === 1 && lines[0].top > 250 && lines[0].bottom < 450) message = true;
-      const same = same_layout(lines, table_lines);
-      if (!same) left_table = true;
-      else if (left_table) back = true;
-      await sleep(200);
-    }
-    const shown = (await frames(b)) - start;
+    const { back, message, shown } = await watch_replay(b, table_lines);
     check(back && !message && shown >= native_frames,
           `the native replay plays in the page to its end (${shown} frames shown for ${native_frames} recorded, ` +
           `back on the table: ${back}, the other-version message: ${message})`);

@@ -114,7 +114,7 @@ export class tbrowser {
 
   // A key by its place and meaning, as a keyboard sends it.
   async key(code, key, { hold_ms = 30, text } = {}) {
-    const vk = { Enter: 13, Escape: 27, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, ' ': 32 }[key] ||
+    const vk = { Backspace: 8, Enter: 13, Escape: 27, ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39, ' ': 32 }[key] ||
       (key.length === 1 ? key.toUpperCase().charCodeAt(0) : 0);
     const base = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base, ...(text ? { text } : {}) });
