@@ -326,7 +326,7 @@ void tsdl_platform::flush_quads() {
   bind_texture(settings.texture);
   set_blending(settings.blend);
   draw_quads(batch_.vertices());
-  note_run(settings, batch_.vertices());
+  frame_drawing_.note_run(settings, batch_.vertices());
   batch_.clear();
 }
 
@@ -381,7 +381,7 @@ void tsdl_platform::clear_screen() {
   const uint8_t r = tdraw_state::colour_byte(state.clear_r), g = tdraw_state::colour_byte(state.clear_g),
                 b = tdraw_state::colour_byte(state.clear_b);
   clear_canvas(r, g, b);
-  note_clear(r, g, b);
+  frame_drawing_.note_clear(r, g, b);
 }
 
 void tsdl_platform::clear_canvas(uint8_t r, uint8_t g, uint8_t b) {

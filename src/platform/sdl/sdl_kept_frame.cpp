@@ -1,25 +1,8 @@
-// The paused picture: the last play frame is kept as it was drawn (its clear
-// colour and its runs of quads), so that a game that waits (the pause, the
-// end of a replay) can draw it again whenever the window loses its pixels or
-// changes size, with a line of its own on top. Keeping the drawing costs a
-// copy of a few hundred vertices a frame; keeping the pixels cost a copy of
-// the whole canvas, which a software renderer paid in every play frame.
+// The paused picture: the last play frame, kept as it was drawn
+// (platform/frame_drawing.h), is drawn again whenever the window loses its
+// pixels or changes size; after a resize it fills the new canvas as any
+// frame does.
 #include "platform/sdl/sdl_platform.h"
-
-void tsdl_platform::note_clear(uint8_t r, uint8_t g, uint8_t b) {
-  frame_drawing_.clear_r = r;
-  frame_drawing_.clear_g = g;
-  frame_drawing_.clear_b = b;
-  frame_drawing_.run_count = 0;
-}
-
-void tsdl_platform::note_run(const tquad_settings& settings, const std::vector<tquad_vertex>& vertices) {
-  tframe_drawing& f = frame_drawing_;
-  if (f.run_count == f.runs.size()) f.runs.emplace_back();
-  tframe_drawing::trun& run = f.runs[f.run_count++];
-  run.settings = settings;
-  run.vertices.assign(vertices.begin(), vertices.end());
-}
 
 void tsdl_platform::keep_frame() {
   if (!window_) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/font_atlas.h"
+#include "platform/frame_drawing.h"
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
@@ -143,8 +144,6 @@ class tsdl_platform : public platform {
   // The last play frame kept for the pause (sdl_kept_frame.cpp): each frame's
   // clear and runs of quads are noted as they are drawn, and the play
   // frame's notes are kept at its flip.
-  void note_clear(uint8_t r, uint8_t g, uint8_t b);
-  void note_run(const tquad_settings& settings, const std::vector<tquad_vertex>& vertices);
   void keep_frame();
 
   // Text (sdl_text.cpp): strings drawn glyph by glyph, or copied from the
@@ -225,19 +224,6 @@ class tsdl_platform : public platform {
 
   uint64_t last_pump_us_ = 0;
 
-  // A frame as it was drawn: the colour it was cleared to and its runs of
-  // quads in canvas pixels. Drawn again, it gives the same pixels, at a
-  // fraction of the cost of copying them every frame; after a resize it
-  // fills the new canvas as any frame does.
-  struct tframe_drawing {
-    uint8_t clear_r = 0, clear_g = 0, clear_b = 0;
-    struct trun {
-      tquad_settings settings;
-      std::vector<tquad_vertex> vertices;
-    };
-    std::vector<trun> runs;  // runs[0 .. run_count): storage kept from frame to frame
-    size_t run_count = 0;
-  };
   tframe_drawing frame_drawing_;  // the frame being drawn
   tframe_drawing kept_frame_;     // the last play frame
   bool kept_valid_ = false;
