@@ -51,6 +51,7 @@
 #include "physics/ball.h"
 #include "physics/monkey.h"
 #include "physics/rope.h"
+#include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   game.options.frame_limit = frames;
 
   theadless_platform hp;
+  hp.folders().data = tool_data_folder();
   install_platform(&hp);
   tapp app;
   app.open_display(0, 3, false);  // a 1024 x 768 window

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "game/replay_file.h"
 #include "game/replay_world.h"
+#include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   theadless_platform hp;
+  hp.folders().data = tool_data_folder();
   install_platform(&hp);
   treplay_outcome out;
   {

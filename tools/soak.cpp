@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
 
   enter_program_folder();
   theadless_platform hp;
+  hp.folders().data = tool_data_folder();
   install_platform(&hp);
   tapp app;
   for (auto& table : app.score_tables) fill_default_scores(table);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -48,6 +50,15 @@ fs::path find_data_folder(const fs::path& program, std::string_view override_fol
   const fs::path installed = (program / installed_data_from_program).lexically_normal();
   if (has_media(installed)) return installed;
   return program;
+}
+
+fs::path tool_data_folder() {
+  const char* override_folder = std::getenv(data_folder_variable);
+  if (override_folder && *override_folder) return find_data_folder({}, override_folder);
+  const fs::path program = program_folder();
+  if (program.empty()) return {};
+  const fs::path found = find_data_folder(program, "");
+  return has_media(found) ? found : fs::path();
 }
 
 bool keeps_files_beside(const fs::path& program) {

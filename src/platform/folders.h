@@ -38,6 +38,11 @@ std::filesystem::path program_folder();
 // program's folder, so that messages about missing media name a real place.
 std::filesystem::path find_data_folder(const std::filesystem::path& program, std::string_view override_folder);
 
+// The data folder of a tool (autopilot, replay-check) started from any
+// folder: ZIMBOZAR_DATA_DIR when set, else the media beside the program or
+// installed with it, else the current folder.
+std::filesystem::path tool_data_folder();
+
 // True when the player's files stay beside the program, as in a portable
 // copy: the folder is writable and it already holds prefs.txt or holds the
 // game's media. A shared folder of programs (an install's bin/) does not.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The replay tools as separate programs: a game the autopilot keeps as a
 # replay file plays again in a new process (replay-check) to the same frames,
-# height and state; a file with one byte changed is refused before playing.
+# height and state, also when the tools are started from another folder; a
+# file with one byte changed is refused before playing.
 #   replay_tools.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -30,6 +31,14 @@ done <<'GAMES'
 2 5 8000
 3 1 4000
 GAMES
+
+# Started from another folder, the tools find the game's data beside
+# themselves: the same game, the same end.
+elsewhere=$(cd "$work" && "$build/autopilot" --difficulty 1 --seed 5 --frames 2000 --replay "$work/elsewhere.zbr" 2>/dev/null)
+here=$(./autopilot --difficulty 1 --seed 5 --frames 2000 2>/dev/null)
+[ "${elsewhere%% *}" = "${here%% *}" ] || fail "the autopilot in another folder played '$elsewhere', here '$here'"
+checked=$(cd "$work" && "$build/replay-check" elsewhere.zbr) || fail "replay-check in another folder: $checked"
+echo "from another folder: $elsewhere; $checked"
 
 # One byte changed in the middle of a file.
 file="$work/game-1-1.zbr"
