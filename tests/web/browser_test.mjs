@@ -125,7 +125,7 @@ function height_of(scores, name) {
 // go of the rope, the second fires the hook), lets go of whatever it holds
 // and drowns; at GAME OVER it clears the name kept from before (Backspace),
 // types the name and confirms it (Enter). Gives the height kept and the
-// games played.
+// games played. A game with no ball in reach is left with Esc.
 async function scored_game(b, name, games) {
   for (let game = 1; game <= games; game++) {
     const started = Date.now();
@@ -137,11 +137,18 @@ async function scored_game(b, name, games) {
     const target = climb_target(screen);
     // (A screenshot here would wait for SwiftShader, far behind during a game.)
     if (game === 1) writeFileSync(join(out, 'climbed.png'), Buffer.from(await b.eval(canvas_png), 'base64'));
-    if (target) {
-      await click_seen(b, ...target);
-      await click_seen(b, ...target);
-      await wait_frames(b, 60);
+    if (!target) {
+      // No ball to climb to: Esc leaves the game, which keeps no score.
+      await press(b, 'Escape', 'Escape');
+      const left = await wait_menu(b, 4, 2);
+      console.log(`     game ${game}: monkey ${JSON.stringify(screen.monkey)}, ${screen.balls.length} balls, ` +
+                  `no ball in reach, left ${left.ok}, ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      if (!left.ok) return { height: 0, games: game };
+      continue;
     }
+    await click_seen(b, ...target);
+    await click_seen(b, ...target);
+    await wait_frames(b, 60);
     await click_seen(b, ...(await b.eval(middle)));
     const drowned = await b.until(game_over, 90000);
     await wait_frames(b, 90);  // the name is asked 80 frames into GAME OVER
@@ -245,9 +252,9 @@ try {
   await press(b, 'Enter', 'Enter');
   check((await wait_menu(b, 4, 2)).ok, 'a game at 0 ft asks for no name: Enter goes back to the difficulty menu on EASY');
   const writes = await b.eval('zimbozarPage.writesBack');
-  const scored = await scored_game(b, player, 8);
+  const scored = await scored_game(b, player, 14);
   check(scored.height > 0, `a player's hand climbed above the start and named its score (${player}, ${scored.height} ft, ` +
-        `game ${scored.games} of at most 8)`);
+        `game ${scored.games} of at most 14)`);
   check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000),
         'the named score and its replay were written back to the browser');
   const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
