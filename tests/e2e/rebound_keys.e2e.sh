@@ -98,13 +98,34 @@ hold() {
     END { printf "%d %d\n", -lo, hi }' "$work/steps.log"
 }
 
+# swing KEY: the key held for a second of the game's steps from a monkey at
+# rest, up to three times until the monkey goes 150 units one way (the level
+# is new every game: a ball or block beside the monkey, or a swing that has
+# not quite died down, can cut one short); sets swing_left and swing_right
+# from the widest try.
+swing() {
+  local l r try
+  swing_left=0
+  swing_right=0
+  for ((try = 1; try <= 3; try++)); do
+    settle
+    read -r l r < <(hold "$1" 63)
+    if (((l > r ? l : r) > (swing_left > swing_right ? swing_left : swing_right))); then
+      swing_left=$l
+      swing_right=$r
+    fi
+    ((swing_left > 150 || swing_right > 150)) && return 0
+    echo "a short swing with $1 held: $l-$r" >&2
+  done
+}
+
 settle
 # A second of the game's steps each.
 read -r a_left a_right < <(hold a 63)
-settle
-read -r j_left j_right < <(hold j 63)
-settle
-read -r l_left l_right < <(hold l 63)
+swing j
+j_left=$swing_left j_right=$swing_right
+swing l
+l_left=$swing_left l_right=$swing_right
 alive "during the game"
 echo "moved left-right while held: A $a_left-$a_right, J $j_left-$j_right, L $l_left-$l_right"
 [ "$a_left" -lt 40 ] && [ "$a_right" -lt 40 ] || zb_fail "A, no longer bound, moved the monkey"
