@@ -103,7 +103,7 @@ for side in "a/src" "other-place/zimbozar-sources"; do
   start=$SECONDS
   cmake -S "$work/$side" -B "$work/$side/out" -DCMAKE_BUILD_TYPE=Release -DZB_TESTS=OFF -DZB_BENCH=OFF \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; zb_fail "configuring $side failed"; }
-  cmake --build "$work/$side/out" -j 2 --target zimbozar >"$work/build.log" 2>&1 ||
+  cmake --build "$work/$side/out" -j "$(nproc)" --target zimbozar >"$work/build.log" 2>&1 ||
     { tail -n 30 "$work/build.log" >&2; zb_fail "building $side failed"; }
   cpack --config "$work/$side/out/CPackConfig.cmake" -G DEB -B "$work/$side/pkg" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; zb_fail "cpack in $side failed"; }
