@@ -97,13 +97,16 @@ if epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch
 fi
 export CCACHE_DISABLE=1
 unset CMAKE_CXX_COMPILER_LAUNCHER
+# Half the machine (two cores at least): a window test may run beside it.
+jobs=$(($(nproc) / 2))
+[ "$jobs" -ge 2 ] || jobs=2
 for side in "a/src" "other-place/zimbozar-sources"; do
   mkdir -p "$work/$side"
   tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work/$side" -xf -
   start=$SECONDS
   cmake -S "$work/$side" -B "$work/$side/out" -DCMAKE_BUILD_TYPE=Release -DZB_TESTS=OFF -DZB_BENCH=OFF \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; zb_fail "configuring $side failed"; }
-  cmake --build "$work/$side/out" -j "$(nproc)" --target zimbozar >"$work/build.log" 2>&1 ||
+  cmake --build "$work/$side/out" -j "$jobs" --target zimbozar >"$work/build.log" 2>&1 ||
     { tail -n 30 "$work/build.log" >&2; zb_fail "building $side failed"; }
   cpack --config "$work/$side/out/CPackConfig.cmake" -G DEB -B "$work/$side/pkg" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; zb_fail "cpack in $side failed"; }
