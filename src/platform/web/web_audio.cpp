@@ -82,19 +82,31 @@ bool ogg_into(const std::string& bytes, ALuint buffer) {
 
 }  // namespace
 
-tweb_audio::tweb_audio() {
+tweb_audio::tweb_audio() = default;
+
+// The browser's first AudioContext in a page costs tens of milliseconds (a
+// hundred or more on a slow machine) on the page's main thread: it is made
+// with the first sound loaded, while the splash shows, instead of before the
+// game's first frame. That comes after the player's click, so the browser
+// lets it play at once; one that starts suspended all the same is resumed by
+// Emscripten's OpenAL on the next key or click.
+bool tweb_audio::ready() {
+  if (context_) return true;
+  if (tried_) return false;
+  tried_ = true;
   ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) return;
+  if (!device) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    return;
+    return false;
   }
   device_ = device;
   context_ = context;
   sources_.resize(source_count);
   for (tsource& s : sources_) alGenSources(1, &s.id);
+  return true;
 }
 
 tweb_audio::~tweb_audio() {
@@ -107,7 +119,7 @@ tweb_audio::~tweb_audio() {
 }
 
 sound_ref tweb_audio::load(const std::string& path) {
-  if (!context_) return nullptr;
+  if (!ready()) return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -132,6 +144,7 @@ tweb_audio::tsource* tweb_audio::source_of(channel_id channel) {
 }
 
 channel_id tweb_audio::allocate() {
+  if (!ready()) return no_channel;
   for (tsource& s : sources_) {
     if (s.reserved) continue;
     ALint state = AL_STOPPED;

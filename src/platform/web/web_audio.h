@@ -2,8 +2,9 @@
 // The web page's sound: OpenAL (Emscripten's, over Web Audio) sources as the
 // game's channels, WAV read here and OGG decoded by stb_vorbis. The browser
 // lets the sound start only after a key or click: the page's start screen
-// asks for that click before the game begins (shell.html). Without a sound
-// device every call is silence, as on the desktop.
+// asks for that click before the game begins (shell.html). The audio
+// context is made with the first sound loaded (the splash), not at the
+// start. Without a sound device every call is silence, as on the desktop.
 #include <string>
 #include <vector>
 
@@ -34,9 +35,12 @@ class tweb_audio {
     bool reserved = false;  // allocated, not yet started: not free though silent
   };
   tsource* source_of(channel_id channel);
+  // Makes the audio context and the sources the first time; false without.
+  bool ready();
 
   void* device_ = nullptr;
   void* context_ = nullptr;
+  bool tried_ = false;  // the context was asked for once, made or not
   std::vector<tsource> sources_;
   channel_id next_channel_ = 0;
 };
