@@ -85,11 +85,13 @@ bool ogg_into(const std::string& bytes, ALuint buffer) {
 tweb_audio::tweb_audio() = default;
 
 // The browser's first AudioContext in a page costs tens of milliseconds (a
-// hundred or more on a slow machine) on the page's main thread: it is made
-// with the first sound loaded, while the splash shows, instead of before the
-// game's first frame. That comes after the player's click, so the browser
-// lets it play at once; one that starts suspended all the same is resumed by
-// Emscripten's OpenAL on the next key or click.
+// hundred or more on a slow machine) on the page's main thread: the page
+// has it made just after the player's click, once the game first waits
+// (for the first-run question's answer, else in the splash, after its first
+// frame), instead of in the game's start before its first frame. That is
+// within the click's activation, so the browser lets it play at once; one
+// that starts suspended all the same is resumed by Emscripten's OpenAL on
+// the next key or click.
 bool tweb_audio::ready() {
   if (context_) return true;
   if (tried_) return false;

@@ -3,8 +3,9 @@
 // game's channels, WAV read here and OGG decoded by stb_vorbis. The browser
 // lets the sound start only after a key or click: the page's start screen
 // asks for that click before the game begins (shell.html). The audio
-// context is made with the first sound loaded (the splash), not at the
-// start. Without a sound device every call is silence, as on the desktop.
+// context is made after the click, when the game first waits, not in the
+// game's start. Without a sound device every call is silence, as on the
+// desktop.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class tweb_audio {
   tweb_audio(const tweb_audio&) = delete;
   tweb_audio& operator=(const tweb_audio&) = delete;
 
+  // Makes the audio context and the sources the first time (the page asks
+  // for it just after the player's click, shell.html; else the first sound
+  // loaded does); false without a sound device.
+  bool ready();
   sound_ref load(const std::string& path);
   channel_id allocate();
   void cue(const sound_ref& sound, channel_id channel);
@@ -35,8 +40,6 @@ class tweb_audio {
     bool reserved = false;  // allocated, not yet started: not free though silent
   };
   tsource* source_of(channel_id channel);
-  // Makes the audio context and the sources the first time; false without.
-  bool ready();
 
   void* device_ = nullptr;
   void* context_ = nullptr;
