@@ -90,6 +90,7 @@ try {
   const stretches = [
     ['navigation to CLICK TO PLAY', 0, m.ready],
     ['click to the question', m.click, m.asked],
+    ['the question to its answer (the player\'s wait)', m.asked, m.key],
     ['answer to the first frame', m.key, first],
     ['the splash (first frame + 2 s)', first, first + 2000],
     ['2 s after the first frame to 600 ms later', first + 2000, first + 2600],
