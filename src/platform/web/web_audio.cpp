@@ -82,19 +82,33 @@ bool ogg_into(const std::string& bytes, ALuint buffer) {
 
 }  // namespace
 
-tweb_audio::tweb_audio() {
+tweb_audio::tweb_audio() = default;
+
+// The browser's first AudioContext in a page costs tens of milliseconds (a
+// hundred or more on a slow machine) on the page's main thread: the page
+// has it made just after the player's click, once the game first waits
+// (for the first-run question's answer, else in the splash, after its first
+// frame), instead of in the game's start before its first frame. That is
+// within the click's activation, so the browser lets it play at once; one
+// that starts suspended all the same is resumed by Emscripten's OpenAL on
+// the next key or click.
+bool tweb_audio::ready() {
+  if (context_) return true;
+  if (tried_) return false;
+  tried_ = true;
   ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) return;
+  if (!device) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    return;
+    return false;
   }
   device_ = device;
   context_ = context;
   sources_.resize(source_count);
   for (tsource& s : sources_) alGenSources(1, &s.id);
+  return true;
 }
 
 tweb_audio::~tweb_audio() {
@@ -107,7 +121,7 @@ tweb_audio::~tweb_audio() {
 }
 
 sound_ref tweb_audio::load(const std::string& path) {
-  if (!context_) return nullptr;
+  if (!ready()) return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -132,6 +146,7 @@ tweb_audio::tsource* tweb_audio::source_of(channel_id channel) {
 }
 
 channel_id tweb_audio::allocate() {
+  if (!ready()) return no_channel;
   for (tsource& s : sources_) {
     if (s.reserved) continue;
     ALint state = AL_STOPPED;

@@ -2,8 +2,10 @@
 // The web page's sound: OpenAL (Emscripten's, over Web Audio) sources as the
 // game's channels, WAV read here and OGG decoded by stb_vorbis. The browser
 // lets the sound start only after a key or click: the page's start screen
-// asks for that click before the game begins (shell.html). Without a sound
-// device every call is silence, as on the desktop.
+// asks for that click before the game begins (shell.html). The audio
+// context is made after the click, when the game first waits, not in the
+// game's start. Without a sound device every call is silence, as on the
+// desktop.
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ class tweb_audio {
   tweb_audio(const tweb_audio&) = delete;
   tweb_audio& operator=(const tweb_audio&) = delete;
 
+  // Makes the audio context and the sources the first time (the page asks
+  // for it just after the player's click, shell.html; else the first sound
+  // loaded does); false without a sound device.
+  bool ready();
   sound_ref load(const std::string& path);
   channel_id allocate();
   void cue(const sound_ref& sound, channel_id channel);
@@ -37,6 +43,7 @@ class tweb_audio {
 
   void* device_ = nullptr;
   void* context_ = nullptr;
+  bool tried_ = false;  // the context was asked for once, made or not
   std::vector<tsource> sources_;
   channel_id next_channel_ = 0;
 };

@@ -1,7 +1,8 @@
 // The web backend's display: a WebGL 2 context on the page's canvas, drawing
 // the quad batch with one small shader (colour times texture; untextured
-// quads sample a white texel), pictures decoded by stb_image and the font
-// atlas as one texture. A frame is drawn into a frame buffer of our own and
+// quads sample a white texel), pictures decoded by stb_image (when there is
+// time for it, or when first drawn) and the font atlas as one texture of
+// one byte a pixel. A frame is drawn into a frame buffer of our own and
 // copied to the canvas when presented: the browser shows the canvas whenever
 // the game hands it its turn (the game sleeps in the middle of some frames),
 // and must then show the last whole frame, never half of the next. The
@@ -45,18 +46,46 @@ void main() {
 const char* const fragment_shader = R"(#version 300 es
 precision mediump float;
 uniform sampler2D picture;
+uniform bool coverage;  // the font's atlas: its red is the alpha of white
 in vec2 v_uv;
 in vec4 v_colour;
 out vec4 colour;
-void main() { colour = v_colour * texture(picture, v_uv); })";
+void main() {
+  vec4 t = texture(picture, v_uv);
+  colour = v_colour * (coverage ? vec4(1.0, 1.0, 1.0, t.r) : t);
+})";
 
 struct tweb_image : timage {
   GLuint texture = 0;
+  std::vector<uint8_t> file;     // the PNG file until it is decoded
   std::vector<uint8_t> pending;  // RGBA until the first drawing uploads it
   ~tweb_image() override {
     if (texture) glDeleteTextures(1, &texture);
   }
+  // The file's pixels into pending; a picture that cannot be decoded draws
+  // nothing.
+  void decode() {
+    if (file.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    uint8_t* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
+    file = {};
+    if (!pixels) {
+      std::fprintf(stderr, "%s: the picture cannot be decoded\n", path.c_str());
+      return;
+    }
+    if (w == width && h == height) pending.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    // A picture without alpha is keyed on black, as on the desktop.
+    if (channels == 3) {
+      for (size_t i = 0; i < pending.size(); i += 4) {
+        if (pending[i] == 0 && pending[i + 1] == 0 && pending[i + 2] == 0) pending[i + 3] = 0;
+      }
+    }
+  }
 };
+
+// Longer than this before a frame is due, the page decodes a waiting picture.
+constexpr double decode_room_ms = 4;
 
 GLuint compile(GLenum kind, const char* source) {
   const GLuint s = glCreateShader(kind);
@@ -72,9 +101,11 @@ GLuint compile(GLenum kind, const char* source) {
   return s;
 }
 
-// Uploads RGBA pixels with mipmaps, for pictures drawn smaller than they are.
-void upload_rgba(const uint8_t* pixels, int w, int h) {
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+// Uploads pixels (GL_RGBA, or GL_R8: one byte a pixel) with mipmaps, for
+// pictures drawn smaller than they are.
+void upload_pixels(const uint8_t* pixels, int w, int h, GLenum format) {
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format == GL_R8 ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels);
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -104,6 +135,9 @@ bool tweb_platform::create_context() {
   a.depth = false;
   a.antialias = false;
   a.preserveDrawingBuffer = true;  // the last frame stays shown while the game waits
+  // The drawing is WebGL 2's own: no extension is needed, and turning them
+  // all on takes a good part of the context's making.
+  a.enableExtensionsByDefault = false;
   context_ = emscripten_webgl_create_context("#canvas", &a);
   if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   program_ = glCreateProgram();
@@ -115,6 +149,7 @@ bool tweb_platform::create_context() {
   glLinkProgram(program_);
   glUseProgram(program_);
   canvas_size_uniform_ = glGetUniformLocation(program_, "canvas_size");
+  coverage_uniform_ = glGetUniformLocation(program_, "coverage");
 
   glGenBuffers(1, &vertex_buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
@@ -140,12 +175,14 @@ bool tweb_platform::create_context() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_texture_);
   glBindTexture(GL_TEXTURE_2D, white_texture_);
-  upload_rgba(white, 1, 1);
+  upload_pixels(white, 1, 1, GL_RGBA);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of any width, tightly packed
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   bound_texture_ = ~0u;
   blending_ = -1;
+  coverage_ = -1;
   return true;
 }
 
@@ -205,6 +242,7 @@ void tweb_platform::present_paced() {
   const double due_ms = pacer_.due_us(now_ms() * 1000) / 1000;
   for (;;) {
     const double remaining = due_ms - now_ms();
+    if (remaining > decode_room_ms && decode_one_image()) continue;
     if (remaining <= 1) break;
     emscripten_sleep(static_cast<unsigned>(remaining - 1));
   }
@@ -257,6 +295,11 @@ void tweb_platform::draw_run(const tquad_settings& s, const std::vector<tquad_ve
     glBindTexture(GL_TEXTURE_2D, texture);
     bound_texture_ = texture;
   }
+  const int coverage = texture == font_texture_ ? 1 : 0;
+  if (coverage != coverage_) {
+    glUniform1i(coverage_uniform_, coverage);
+    coverage_ = coverage;
+  }
   if ((s.blend ? 1 : 0) != blending_) {
     if (s.blend)
       glEnable(GL_BLEND);
@@ -268,37 +311,48 @@ void tweb_platform::draw_run(const tquad_settings& s, const std::vector<tquad_ve
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(v.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
+// A picture is read at once and decoded later: in the time a frame waits to
+// be due (present_paced), else when it is first drawn. Only its size is
+// needed before that, and the splash shows sooner for it.
 image_ref tweb_platform::load_image(const std::string& path) {
-  const std::vector<uint8_t> bytes = file_bytes(path);
+  std::vector<uint8_t> bytes = file_bytes(path);
   if (bytes.empty()) return nullptr;
   int w = 0, h = 0, channels = 0;
-  uint8_t* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) return nullptr;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
+    return nullptr;
   auto img = std::make_shared<tweb_image>();
   img->path = path;
   img->width = w;
   img->height = h;
-  img->pending.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
-  // A picture without alpha is keyed on black, as on the desktop.
-  if (channels == 3) {
-    for (size_t i = 0; i < img->pending.size(); i += 4) {
-      if (img->pending[i] == 0 && img->pending[i + 1] == 0 && img->pending[i + 2] == 0) img->pending[i + 3] = 0;
+  img->file = std::move(bytes);
+  undecoded_.push_back(img);
+  return img;
+}
+
+bool tweb_platform::decode_one_image() {
+  while (!undecoded_.empty()) {
+    const std::shared_ptr<timage> image = undecoded_.front().lock();
+    undecoded_.erase(undecoded_.begin());
+    auto* img = dynamic_cast<tweb_image*>(image.get());
+    if (img && !img->file.empty()) {
+      img->decode();
+      return true;
     }
   }
-  return img;
+  return false;
 }
 
 void tweb_platform::draw_image(const image_ref& image, double x, double y) {
   auto* img = dynamic_cast<tweb_image*>(image.get());
   if (!img || !display_open_) return;
   if (!img->texture) {
+    img->decode();
     if (img->pending.empty()) return;
     flush_quads();
     glGenTextures(1, &img->texture);
     glBindTexture(GL_TEXTURE_2D, img->texture);
     bound_texture_ = img->texture;
-    upload_rgba(img->pending.data(), img->width, img->height);
+    upload_pixels(img->pending.data(), img->width, img->height, GL_RGBA);
     img->pending = {};
   }
   const tquad_transform t(draw_state(), x, y);
@@ -322,13 +376,12 @@ bool tweb_platform::load_font(const std::string& path, int pixel_size) {
 void tweb_platform::upload_font_texture() {
   if (!font_ || font_ == font_in_texture_ || !context_) return;
   flush_quads();
-  // White with the coverage as alpha, so the one shader colours it.
-  std::vector<uint8_t> rgba(font_->pixels().size() * 4, 255);
-  for (size_t i = 0; i < font_->pixels().size(); ++i) rgba[i * 4 + 3] = font_->pixels()[i];
+  // The coverage as it is, one byte a pixel: the shader draws it as the
+  // alpha of white.
   if (!font_texture_) glGenTextures(1, &font_texture_);
   glBindTexture(GL_TEXTURE_2D, font_texture_);
   bound_texture_ = font_texture_;
-  upload_rgba(rgba.data(), font_->atlas_width(), font_->atlas_height());
+  upload_pixels(font_->pixels().data(), font_->atlas_width(), font_->atlas_height(), GL_R8);
   font_in_texture_ = font_;
 }
 

@@ -27,15 +27,25 @@ EM_JS(void, page_open, (const char* url), { window.open(UTF8ToString(url), '_bla
 // The page after the game: what the player can do next.
 EM_JS(void, page_ended, (int status), { zimbozarPage.ended(status); });
 
+// The page's sound, for the page to have it made (zb_open_audio).
+tweb_audio* page_audio = nullptr;
+
 }  // namespace
+
+// Called by the page (shell.html) just after the player's click, once the
+// game waits; the audio is otherwise made with the first sound loaded.
+extern "C" EMSCRIPTEN_KEEPALIVE void zb_open_audio() {
+  if (page_audio) page_audio->ready();
+}
 
 tweb_platform::tweb_platform() : audio_(std::make_unique<tweb_audio>()) {
   folders() = {data_folder, player_folder};
   listen_to_events();
   keep_player_files();
+  page_audio = audio_.get();
 }
 
-tweb_platform::~tweb_platform() = default;
+tweb_platform::~tweb_platform() { page_audio = nullptr; }
 
 void tweb_platform::set_title(const std::string& title) {
   title_ = title;

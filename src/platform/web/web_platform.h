@@ -95,6 +95,8 @@ class tweb_platform : public platform {
   void keep_frame();
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
   bool create_context();
+  // Decodes the next picture still waiting for it; false when none waits.
+  bool decode_one_image();
   void upload_font_texture();
   double now_ms() const;
 
@@ -115,12 +117,15 @@ class tweb_platform : public platform {
   unsigned white_texture_ = 0;
   unsigned frame_buffer_ = 0, frame_pixels_ = 0;  // where a frame is drawn until presented
   int canvas_size_uniform_ = -1;
+  int coverage_uniform_ = -1;
+  int coverage_ = -1;  // the shader draws the font's coverage (1) or a picture (0)
   unsigned bound_texture_ = ~0u;
   int blending_ = -1;
   tquad_batch batch_;
   tframe_drawing frame_drawing_;  // the frame being drawn
   tframe_drawing kept_frame_;     // the last play frame
   bool kept_valid_ = false;
+  std::vector<std::weak_ptr<timage>> undecoded_;  // loaded pictures, in order, until decoded
 
   std::shared_ptr<const tfont_atlas> font_;
   std::shared_ptr<const tfont_atlas> font_in_texture_;
