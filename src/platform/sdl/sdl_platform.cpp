@@ -206,6 +206,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
+      // Any news of the window (shown, exposed, resized, moved, the focus
+      // come or gone): the next frame is drawn afresh, even one that repeats
+      // the last.
+      shown_valid_ = false;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         update_viewport();
       switch (e.window.event) {
