@@ -19,8 +19,9 @@
 #   tutorial   the tutorial
 #   hanging    EASY, the monkey left hanging on its rope, the water below a
 #              third of the window
-#   climbing   EASY kept busy by clicks (parts where the monkey drowned are
-#              played again)
+#   climbing   EASY climbed by the real-window tests' hand (climb_up: the
+#              rope climbed, shots at the balls it sees; parts where the
+#              monkey drowned are played again)
 #   water_third  the hanging monkey waited for: the water over a third of the
 #              window (and under two thirds)
 #   water_two_thirds  the water over two thirds, until the monkey drowns
@@ -45,7 +46,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/xgame.sh"
-source "$bench_root/tests/e2e/climb_lib.sh"
 bench_need_display "${BASH_SOURCE[0]}" "$@"
 bench_begin "${1:-}"
 seconds=${2:-10}
@@ -261,7 +261,7 @@ one_run() {
 
   echo "== EASY: GAME OVER with a name"
   local try shots
-  # The player's hand of the real-window tests (tests/e2e/climb_lib.sh)
+  # The player's hand of the real-window tests (climb_up, as in climbing)
   # climbs a shot or two from screenshots, then lets go and the monkey
   # drowns. A monkey that climbed nothing ends at 0 ft, where no name is
   # asked: again.
