@@ -20,7 +20,7 @@ zb_key "$win" Return  # PLAY
 sleep 1
 
 bench_play_parts "$win" "$seconds" "$work"
-[ "$play_seconds" -gt 0 ] || { echo "the monkey drowned in every part" >&2; exit 1; }
+awk -v s="$play_seconds" 'BEGIN { exit !(s > 0) }' || { echo "the monkey drowned in every part" >&2; exit 1; }
 note=""
 [ "$play_discarded" -eq 0 ] || note=" ($play_discarded parts played again: the monkey drowned)"
 awk -v t="$play_ticks" -v m="$play_main_ticks" -v hz="$(bench_ticks_per_second)" -v s="$play_seconds" -v note="$note" \

@@ -19,13 +19,16 @@
 #   tutorial   the tutorial
 #   hanging    EASY, the monkey left hanging on its rope, the water below a
 #              third of the window
-#   climbing   EASY kept busy by clicks (parts where the monkey drowned are
-#              played again)
+#   climbing   EASY climbed by the real-window tests' hand (climb_up: the
+#              rope climbed, shots at the balls it sees; parts where the
+#              monkey drowned are played again)
 #   water_third  the hanging monkey waited for: the water over a third of the
 #              window (and under two thirds)
 #   water_two_thirds  the water over two thirds, until the monkey drowns
 #   paused     P in an EASY game
-#   game_over  GAME OVER after a game with a height, a name typed in
+#   game_over  GAME OVER after a game with a height (a shot or two of the
+#              real-window tests' climbing hand, tests/e2e/climb_lib.sh), a
+#              name typed in
 # The water rows are measured in parts of a second in a few games, each part
 # placed by the share of the window that is water before and after it (a
 # part that crosses a boundary counts for neither row).
@@ -257,23 +260,16 @@ one_run() {
   done
 
   echo "== EASY: GAME OVER with a name"
-  local try clicker_pid
-  # Clicks climb a few feet; then the monkey is left to drown. A monkey that
-  # fell before it climbed ends at 0 ft, where no name is asked: again.
-  for ((try = 0; try < 8; try++)); do
+  local try shots
+  # The player's hand of the real-window tests (climb_up, as in climbing)
+  # climbs a shot or two from screenshots, then lets go and the monkey
+  # drowns. A monkey that climbed nothing ends at 0 ft, where no name is
+  # asked: again.
+  for ((try = 0; try < 6; try++)); do
     easy_game
-    (
-      while :; do
-        xdotool mousemove --window "$win" 512 250 click 1 2>/dev/null || true
-        sleep 0.12
-        xdotool click 1 2>/dev/null || true
-        sleep 0.9
-      done
-    ) &
-    clicker_pid=$!
-    sleep 6
-    kill "$clicker_pid" 2>/dev/null || true
-    wait "$clicker_pid" 2>/dev/null || true
+    shots=$(climb_up 2 2>/dev/null || echo 0)
+    [ "${shots:-0}" -gt 0 ] || { xdotool keydown --window "$win" Escape; sleep 0.2; xdotool keyup --window "$win" Escape; continue; }
+    climb_click 512 760  # lets go of the rope
     game_over_reached || { echo "the game never ended" >&2; continue; }
     sleep 2
     xdotool type --window "$win" --delay 100 BENCH 2>/dev/null || true

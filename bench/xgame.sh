@@ -5,6 +5,7 @@
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$bench_root/tests/e2e/lib.sh"
+source "$bench_root/tests/e2e/climb_lib.sh"
 
 # bench_need_display SCRIPT ARGS...: reruns the script under a fresh Xvfb
 # when no display is set.
@@ -112,38 +113,28 @@ bench_frame_facts() {
 }
 
 # bench_play_parts WINDOW SECONDS WORKDIR: from the play menu (EASY
-# highlighted), measures SECONDS of play of the program $pid and sets
-# play_ticks, play_main_ticks (CPU ticks of the whole process and its main
-# thread), play_seconds (the time measured) and play_discarded. Clicks keep
-# the game busy: each second a click lets go of the rope and a second one
-# shoots the hook straight up again at the grab ball above. A monkey that
-# misses falls into the water within seconds; so the time is measured in
-# parts of 5 seconds, each in a fresh game (Esc back to the play menu, Enter
-# on EASY, highlighted again after a game), and a part that ends on the
-# game-over screen (no play frame) is not counted but played again. Ends on
-# the play menu.
+# highlighted), measures at least SECONDS of play of the program $pid and
+# sets play_ticks, play_main_ticks (CPU ticks of the whole process and its
+# main thread), play_seconds (the time measured) and play_discarded. The
+# real-window tests' climbing hand (tests/e2e/climb_lib.sh, sourced here)
+# plays: each part is a fresh game (Esc back to the play menu, Enter on
+# EASY, highlighted again after a game) in which it climbs the rope and
+# shoots at the ball it sees above, twice. A part that ends on the game-over
+# screen (no play frame: the monkey missed and drowned) is not counted but
+# played again. Ends on the play menu.
 bench_play_parts() {
-  local win=$1 seconds=$2 work=$3 part=5 clicker_pid t0 m0 t1 m1 in_play
+  local win=$1 seconds=$2 work=$3 t0 m0 w0 t1 m1 w1 in_play
   play_ticks=0 play_main_ticks=0 play_seconds=0 play_discarded=0
-  while [ "$play_seconds" -lt "$seconds" ] && [ "$play_discarded" -lt 10 ]; do
+  while awk -v a="$play_seconds" -v s="$seconds" 'BEGIN { exit !(a < s) }' && [ "$play_discarded" -lt 10 ]; do
     zb_key "$win" Return  # EASY
     sleep 1.5
-    (
-      while :; do
-        xdotool mousemove --window "$win" 512 250 click 1 2>/dev/null || true
-        sleep 0.12
-        xdotool click 1 2>/dev/null || true
-        sleep 0.9
-      done
-    ) &
-    clicker_pid=$!
     t0=$(bench_cpu_ticks "$pid")
     m0=$(bench_main_thread_ticks "$pid")
-    sleep "$part"
+    w0=$EPOCHREALTIME
+    climb_up 2 >/dev/null || true
     t1=$(bench_cpu_ticks "$pid")
     m1=$(bench_main_thread_ticks "$pid")
-    kill "$clicker_pid" 2>/dev/null || true
-    wait "$clicker_pid" 2>/dev/null || true
+    w1=$EPOCHREALTIME
     kill -0 "$pid" 2>/dev/null || { echo "the game ended during the measurement" >&2; return 1; }
     import -window "$win" "$work/end.png"
     read -r _ in_play < <(bench_frame_facts "$work/end.png")
@@ -154,7 +145,7 @@ bench_play_parts() {
     else
       play_ticks=$((play_ticks + t1 - t0))
       play_main_ticks=$((play_main_ticks + m1 - m0))
-      play_seconds=$((play_seconds + part))
+      play_seconds=$(awk -v a="$play_seconds" -v b="$w0" -v c="$w1" 'BEGIN { print a + c - b }')
       xdotool keydown --window "$win" Escape
       sleep 0.2
       xdotool keyup --window "$win" Escape

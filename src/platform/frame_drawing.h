@@ -24,4 +24,9 @@ struct tframe_drawing {
   // A clear starts the frame's drawing afresh.
   void note_clear(uint8_t r, uint8_t g, uint8_t b);
   void note_run(const tquad_settings& settings, const std::vector<tquad_vertex>& vertices);
+  // Whether run i of this drawing is run i of the other: the same texture,
+  // blending and vertices, bit for bit.
+  bool run_repeats(size_t i, const tframe_drawing& other) const;
+  // Whether the two are the same drawing: the same clear and the same runs.
+  bool repeats(const tframe_drawing& other) const;
 };

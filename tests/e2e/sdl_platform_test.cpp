@@ -13,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "e2e/window_pixel.h"
 #include "platform/headless/headless_platform.h"
 #include "support/headless_fixture.h"
 
@@ -302,6 +303,72 @@ TEST_F(sdl_test, AWindowLargerThanTheDesktopOpensScaledDownToFit) {
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(p->window(), &dw, &dh);
   EXPECT_TRUE(near(pixel(dw - 3, dh - 3), {0, 0, 255}));
+}
+
+// A paced frame (a menu, the splash) that draws exactly what the window shows
+// is neither drawn nor swapped, and the window goes on showing it; any other
+// frame is drawn: one that differs, the first after a texture changed, the
+// first after the window was hidden and shown again (its pixels then are
+// gone), and the one a screenshot is taken of.
+TEST_F(sdl_test, AFrameThatRepeatsTheShownOneIsLeftUndrawnAndTheWindowKeepsIt) {
+  p->open_display(640, 480, false);
+  write_png("green.png", 16, 16, {0, 255, 0, 255});
+  image_ref green = p->load_image("green.png");
+  ASSERT_TRUE(green);
+  // The pixel the window shows, read from the X server.
+  auto shown = [&](int x, int y) {
+    int rgb[3] = {-1, -1, -1};
+    EXPECT_TRUE(window_pixel(p->window(), x, y, rgb));
+    return trgb{rgb[0], rgb[1], rgb[2]};
+  };
+  struct tstep {
+    const char* what;
+    int rect_x;  // the red rectangle's left edge, on the blue clear
+    bool drawn;  // the frame went to OpenGL and was swapped
+  };
+  const tstep steps[] = {
+      {"the first frame (the picture's texture made in it)", 10, true},
+      {"the same again, the first after the texture changed", 10, true},
+      {"the same again", 10, false},
+      {"and again", 10, false},
+      {"the rectangle moved", 200, true},
+      {"the moved one again", 200, false},
+      {"after the window was hidden and shown", 200, true},
+      {"the same after that", 200, false},
+      {"with F12 pressed", 200, true},
+  };
+  for (const tstep& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (std::strcmp(step.what, "after the window was hidden and shown") == 0) {
+      SDL_HideWindow(p->window());
+      SDL_ShowWindow(p->window());
+      SDL_Delay(200);  // the X server's map and expose come back as events
+    }
+    if (std::strcmp(step.what, "with F12 pressed") == 0) push_key(SDL_KEYDOWN, SDLK_F12);
+    const int64_t undrawn = p->frames_not_drawn();
+    p->set_clear_colour(0, 0, 255);
+    p->clear_screen();
+    p->set_colour(255, 0, 0);
+    p->draw_rect(step.rect_x, 20, 30, 40);
+    p->set_colour(255, 255, 255);
+    p->draw_image(green, 400, 300);
+    p->present_paced();
+    EXPECT_EQ(p->frames_not_drawn() - undrawn, step.drawn ? 0 : 1);
+    EXPECT_TRUE(near(shown(step.rect_x + 15, 40), {255, 0, 0}));
+    EXPECT_TRUE(near(shown(step.rect_x + 45, 40), {0, 0, 255}));
+    EXPECT_TRUE(near(shown(408, 308), {0, 255, 0}));
+  }
+  EXPECT_FALSE(p->last_screenshot().empty());
+  // A played frame is always drawn and swapped, even one like the last.
+  const int64_t undrawn = p->frames_not_drawn();
+  p->set_clear_colour(0, 0, 255);
+  p->clear_screen();
+  p->set_colour(255, 0, 0);
+  p->draw_rect(200, 20, 30, 40);
+  p->set_colour(255, 255, 255);
+  p->draw_image(green, 400, 300);
+  p->flip(false);
+  EXPECT_EQ(p->frames_not_drawn(), undrawn);
 }
 
 TEST_F(sdl_test, F12SavesTheFrameAsAPngOfTheWindowsSize) {

@@ -5,10 +5,14 @@
 // quad with the current colour, alpha, scale and rotation, then drawn in
 // runs: one draw call for each run of quads with the same texture and
 // blending, so that a menu frame takes a few calls and a play frame a few
-// dozen.
+// dozen. A paced frame (a menu, the splash, GAME OVER) that draws exactly what
+// the window shows already is not drawn at all: its drawing is held back
+// while it repeats the shown frame's and the swap is left out, so a screen
+// nobody touches costs its game logic and little else.
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -182,6 +186,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
 
 void tsdl_platform::update_viewport() {
   if (!window_ || canvas_w_ <= 0 || canvas_h_ <= 0) return;
+  const int was[] = {drawable_w_, drawable_h_, view_x_, view_y_, view_w_, view_h_};
   SDL_GetWindowSize(window_, &window_w_, &window_h_);
   SDL_GL_GetDrawableSize(window_, &drawable_w_, &drawable_h_);
   window_w_ = std::max(window_w_, 1);
@@ -193,6 +198,8 @@ void tsdl_platform::update_viewport() {
   view_h_ = std::max(1, static_cast<int>(std::lround(canvas_h_ * s)));
   view_x_ = (drawable_w_ - view_w_) / 2;
   view_y_ = (drawable_h_ - view_h_) / 2;
+  const int now[] = {drawable_w_, drawable_h_, view_x_, view_y_, view_w_, view_h_};
+  if (!std::equal(std::begin(was), std::end(was), std::begin(now))) shown_valid_ = false;
   draw_on_canvas();
 }
 
@@ -216,6 +223,8 @@ void tsdl_platform::open_display(int width, int height, bool fullscreen) {
   }
   display_open_ = true;
   kept_valid_ = false;
+  shown_valid_ = false;
+  holding_back_ = false;
   update_viewport();
   show_pointer(!fullscreen_);
   SDL_RaiseWindow(window_);
@@ -226,6 +235,7 @@ void tsdl_platform::close_display() {
   if (!display_open_) return;
   flush_quads();
   display_open_ = false;
+  shown_valid_ = false;
   // The window goes; the context stays (current on no window until the next
   // display opens), and with it every texture.
   SDL_DestroyWindow(window_);
@@ -245,15 +255,31 @@ void tsdl_platform::set_swap_interval(int interval) {
   swap_interval_ = interval;
 }
 
-void tsdl_platform::swap_buffers(bool vsync) {
+void tsdl_platform::swap_buffers(bool vsync, bool paced) {
   covered_below_ = uncovered;
-  flush_quads();
+  end_run();
   // The picture is saved from the finished frame; the label that says so is
   // drawn over it afterwards, so it is on the screen and never in the file.
   if (window_) {
     screenshot_before_swap();
-    flush_quads();
+    end_run();
   }
+  // A paced frame that drew what the window shows, clear for clear and run
+  // for run, would change no pixel: the window keeps its picture. Played
+  // frames are always drawn and swapped (the swap may be what paces them).
+  const bool repeat = paced && window_ && holding_back_ && shown_valid_ && cleared_this_frame_ && !frame_unnoted_ &&
+                      frame_drawing_.repeats(shown_);
+  if (!repeat) draw_held_back();
+  if (repeat) {
+    ++frames_not_drawn_;
+  } else if (paced) {
+    std::swap(shown_, frame_drawing_);  // the storage of the frame shown before is reused
+    shown_valid_ = window_ && cleared_this_frame_ && !frame_unnoted_;
+  } else {
+    shown_valid_ = false;
+  }
+  cleared_this_frame_ = false;
+  frame_unnoted_ = false;
   draw_calls_last_frame_ = draw_calls_;
   draw_calls_ = 0;
   kept_text_last_frame_ = kept_text_;
@@ -262,22 +288,26 @@ void tsdl_platform::swap_buffers(bool vsync) {
   frame_drawing_.run_count = 0;  // what the next frame draws is noted afresh
   text_cache_.end_frame(++frame_);
   if (window_) {
-    set_swap_interval(vsync ? 1 : 0);
-    SDL_GL_SwapWindow(window_);
+    if (!repeat) {
+      set_swap_interval(vsync ? 1 : 0);
+      SDL_GL_SwapWindow(window_);
+    }
     update_viewport();
   }
   pump_events_now();
+  // The next frame is held back for as long as it repeats this one.
+  holding_back_ = shown_valid_ && gl_alive;
   frame_presented();
 }
 
 void tsdl_platform::present_paced() {
   sleep_until_us(pacer_.due_us(static_cast<double>(now_us())));
-  swap_buffers(false);
+  swap_buffers(false, true);
 }
 
 void tsdl_platform::flip(bool sync) {
   keep_frame();
-  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_));
+  swap_buffers(vsync_paces(sync, vsync_ok_, refresh_hz_), false);
 }
 
 // ---- drawing in runs of quads ----
@@ -312,22 +342,50 @@ void tsdl_platform::queue_quad(unsigned texture, const tquad_transform& t, const
   // without reading the ones below (the water covers most of the screen).
   const bool opaque_rect = texture == 0 && state.alpha_byte() == 255;
   const tquad_settings settings{texture, state.alpha_blend && !opaque_rect};
-  if (batch_.breaks_run(settings)) flush_quads();
+  if (batch_.breaks_run(settings)) end_run();
   batch_.add(settings, t, area, state);
 }
 
-void tsdl_platform::flush_quads() {
+void tsdl_platform::end_run() {
   if (batch_.empty()) return;
   if (!gl_alive) {
     batch_.clear();
     return;
   }
   const tquad_settings& settings = batch_.settings();
+  frame_drawing_.note_run(settings, batch_.vertices());
+  if (holding_back_) {
+    // Held back while the frame, cleared as the shown one was, repeats it.
+    if (!cleared_this_frame_ || !frame_drawing_.run_repeats(frame_drawing_.run_count - 1, shown_)) draw_held_back();
+    batch_.clear();
+    return;
+  }
   bind_texture(settings.texture);
   set_blending(settings.blend);
   draw_quads(batch_.vertices());
-  frame_drawing_.note_run(settings, batch_.vertices());
   batch_.clear();
+}
+
+void tsdl_platform::draw_held_back() {
+  if (!holding_back_) return;
+  holding_back_ = false;
+  if (cleared_this_frame_) clear_canvas(frame_drawing_.clear_r, frame_drawing_.clear_g, frame_drawing_.clear_b);
+  for (size_t i = 0; i < frame_drawing_.run_count; ++i) {
+    const tframe_drawing::trun& run = frame_drawing_.runs[i];
+    bind_texture(run.settings.texture);
+    set_blending(run.settings.blend);
+    draw_quads(run.vertices);
+  }
+}
+
+void tsdl_platform::flush_quads() {
+  end_run();
+  draw_held_back();
+}
+
+void tsdl_platform::before_texture_change() {
+  flush_quads();
+  frame_unnoted_ = true;
 }
 
 void tsdl_platform::set_blending(bool blend) {
@@ -366,7 +424,7 @@ void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width,
                                    const std::vector<tmip_level>* made) {
   if (mipmapped) return;
   // The texture changes: the quads queued with it are drawn first.
-  flush_quads();
+  before_texture_change();
   bind_texture(texture);
   upload_mipmaps(made ? *made : mipmaps_of_texture(width, height, channels), channels);
   mipmapped = true;
@@ -376,12 +434,16 @@ void tsdl_platform::ensure_mipmaps(unsigned texture, bool& mipmapped, int width,
 
 void tsdl_platform::clear_screen() {
   if (!display_open_) return;
-  flush_quads();
+  end_run();
   const tdraw_state& state = draw_state();
   const uint8_t r = tdraw_state::colour_byte(state.clear_r), g = tdraw_state::colour_byte(state.clear_g),
                 b = tdraw_state::colour_byte(state.clear_b);
-  clear_canvas(r, g, b);
+  // Whatever was drawn or held back before is cleared away.
   frame_drawing_.note_clear(r, g, b);
+  cleared_this_frame_ = true;
+  if (holding_back_ && r == shown_.clear_r && g == shown_.clear_g && b == shown_.clear_b) return;
+  holding_back_ = false;
+  clear_canvas(r, g, b);
 }
 
 void tsdl_platform::clear_canvas(uint8_t r, uint8_t g, uint8_t b) {
@@ -426,7 +488,7 @@ void tsdl_platform::draw_image(const image_ref& image, double x, double y) {
   if (!img || !display_open_) return;
   if (!img->texture) {
     if (img->pending.empty()) return;
-    flush_quads();
+    before_texture_change();
     glGenTextures(1, &img->texture);
     bind_texture(img->texture);
     upload_texture(img->pending.data(), img->width, img->height, 4);
@@ -451,7 +513,7 @@ void tsdl_platform::upload_font_texture() {
     std::fprintf(stderr, "%s: glyph atlas too large for this OpenGL\n", font_->path().c_str());
     return;
   }
-  flush_quads();
+  before_texture_change();
   if (!font_texture_) glGenTextures(1, &font_texture_);
   bind_texture(font_texture_);
   // Coverage as alpha: with GL_MODULATE the glyph takes the current colour.

@@ -16,6 +16,7 @@ void tsdl_platform::keep_frame() {
 bool tsdl_platform::draw_kept_frame() {
   if (!display_open_ || !kept_valid_) return false;
   flush_quads();
+  frame_unnoted_ = true;  // the frame's notes do not hold the kept frame's runs
   clear_canvas(kept_frame_.clear_r, kept_frame_.clear_g, kept_frame_.clear_b);
   for (size_t i = 0; i < kept_frame_.run_count; ++i) {
     const tframe_drawing::trun& run = kept_frame_.runs[i];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/end_actions.h"
@@ -18,6 +19,11 @@ namespace {
 // the clock neither floods the X connection nor lets the queue fill. Events
 // change the live input; the game reads the frame's copy, polled once a frame.
 constexpr uint64_t pump_interval_us = 1000;
+
+// The most drawing threads Mesa's software renderer is given: on a machine
+// of 15 cores under Xvfb the main menu took 0.84 s of CPU per 10 s with two,
+// 0.96 s with four and 1.74 s with its default of one a core (BENCHMARKS.md).
+constexpr int software_renderer_threads = 4;
 
 // How long a wait for the clock's next tick naps between looks at it, us.
 constexpr int tick_nap_us = 100;
@@ -93,6 +99,13 @@ tsdl_platform::tsdl_platform() {
   // A full-screen window must not minimise itself when a dialog takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Mesa's software renderer (llvmpipe, where there is no GPU driver) starts
+  // a drawing thread for every core and wakes them all for every frame; with
+  // many cores the waking and waiting cost more than drawing a 2D frame of
+  // this size. Unless the player set a number, it draws with at most four
+  // (set before the OpenGL driver is loaded; other drivers ignore it).
+  if (SDL_GetCPUCount() > software_renderer_threads)
+    SDL_setenv("LP_NUM_THREADS", std::to_string(software_renderer_threads).c_str(), 0);
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
   }
@@ -206,6 +219,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
+      // Any news of the window (shown, exposed, resized, moved, the focus
+      // come or gone): the next frame is drawn afresh, even one that repeats
+      // the last.
+      shown_valid_ = false;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         update_viewport();
       switch (e.window.event) {

@@ -90,9 +90,13 @@ class tsdl_platform : public platform {
   // The canvas as drawn so far in this frame, saved as a PNG file of the
   // canvas's size (what the next flip would show, without letterbox bars).
   bool save_canvas_png(const std::string& path);
-  // Draws the quads queued so far. A flip does it; so must anything that
-  // reads the frame buffer before one.
+  // Draws the quads queued so far, and the frame's drawing held back while
+  // it repeated the picture on the screen. A flip does it; so must anything
+  // that reads the frame buffer before one.
   void flush_quads();
+  // Paced frames presented since the display opened that drew exactly what
+  // the window showed already and were left undrawn (no swap).
+  int64_t frames_not_drawn() const { return frames_not_drawn_; }
   // OpenGL draw calls of the last presented frame (one per run of quads).
   int draw_calls_last_frame() const { return draw_calls_last_frame_; }
   // Strings of the last presented frame copied from the cache of kept text.
@@ -126,7 +130,9 @@ class tsdl_platform : public platform {
   // Display.
   bool create_window(int width, int height, bool fullscreen);
   void update_viewport();
-  void swap_buffers(bool vsync);
+  // Presents the frame. A paced frame that repeats the picture on the screen
+  // is neither drawn nor swapped.
+  void swap_buffers(bool vsync, bool paced);
   void set_swap_interval(int interval);
   void bind_texture(unsigned texture);
   void set_blending(bool blend);
@@ -135,6 +141,15 @@ class tsdl_platform : public platform {
   void clear_canvas(uint8_t r, uint8_t g, uint8_t b);
   // Draws the quads' vertices with the texture and blending already set.
   void draw_quads(const std::vector<tquad_vertex>& vertices);
+  // Ends the run of queued quads: notes it in the frame's drawing and draws
+  // it, or holds it back while the frame repeats the shown one.
+  void end_run();
+  // Draws what the frame held back (its clear and runs so far); from then on
+  // the frame draws as it goes.
+  void draw_held_back();
+  // Before a texture's pixels change: what was queued is drawn with the old
+  // ones, and the window's picture no longer matches its drawing.
+  void before_texture_change();
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area);
   void queue_quad(unsigned texture, const tquad_transform& t, const tquad_area& area, const tdraw_state& state);
   bool minified(const tquad_transform& t) const;
@@ -232,6 +247,16 @@ class tsdl_platform : public platform {
   // the kept frame may show, stays as it is while a game waits.
   bool over_kept_frame_ = false;
   bool redraw_needed_ = false;
+  // What the window shows, as it was drawn, and whether the window still
+  // shows it (false after an expose, a resize, a texture's change, a frame
+  // drawn past its notes). While a frame repeats it, its drawing is held
+  // back: nothing goes to OpenGL until a clear or run differs.
+  tframe_drawing shown_;
+  bool shown_valid_ = false;
+  bool holding_back_ = false;
+  bool cleared_this_frame_ = false;
+  bool frame_unnoted_ = false;  // the frame drew what its notes do not hold
+  int64_t frames_not_drawn_ = 0;
   std::string screenshot_folder_ = "screenshots";
   bool screenshot_asked_ = false;
   std::string screenshot_label_;

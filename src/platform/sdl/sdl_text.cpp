@@ -189,7 +189,7 @@ bool tsdl_platform::render_kept_text(const ttext_key& key, ttext_entry& entry) {
     entry.keepable = false;
     return false;
   }
-  flush_quads();
+  before_texture_change();
   if (text_cache_ready_ < 0) set_up_text_cache();
   if (text_cache_ready_ == 0 || !text_cache_.place(entry, frame_)) return false;
 
