@@ -127,18 +127,15 @@ std::vector<uint8_t> file_bytes(const std::string& path) {
 
 }  // namespace
 
+// The canvas's WebGL 2 context, which the page makes while CLICK TO PLAY is
+// shown (shell.html), or at once if it has not yet: no alpha, depth or
+// antialiasing; the drawing buffer kept, so the last frame stays shown while
+// the game waits; no extensions, which the drawing does not need and whose
+// turning on takes a good part of the context's making.
+EM_JS(int, page_gl_context, (), { return zimbozarPage.glContext(); });
+
 bool tweb_platform::create_context() {
-  EmscriptenWebGLContextAttributes a;
-  emscripten_webgl_init_context_attributes(&a);
-  a.majorVersion = 2;
-  a.alpha = false;
-  a.depth = false;
-  a.antialias = false;
-  a.preserveDrawingBuffer = true;  // the last frame stays shown while the game waits
-  // The drawing is WebGL 2's own: no extension is needed, and turning them
-  // all on takes a good part of the context's making.
-  a.enableExtensionsByDefault = false;
-  context_ = emscripten_webgl_create_context("#canvas", &a);
+  context_ = page_gl_context();
   if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) return false;
   program_ = glCreateProgram();
   glAttachShader(program_, compile(GL_VERTEX_SHADER, vertex_shader));
