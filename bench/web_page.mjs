@@ -36,7 +36,7 @@
 // The load average is read at each run's start and end.
 import { readFileSync, readdirSync } from 'node:fs';
 import { execSync } from 'node:child_process';
-import { tbrowser, sleep } from '../tests/web/cdp.mjs';
+import { tbrowser, sleep, poll } from '../tests/web/cdp.mjs';
 
 const [base, seconds_arg, runs_arg] = process.argv.slice(2);
 const seconds = Number(seconds_arg || 10);
@@ -232,15 +232,6 @@ async function play_window(b, ms) {
     await sleep(1500);
   }
   return { ...w.result(), games, dropped };
-}
-
-async function poll(b, expression, ms, step = 10) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await b.eval(`!!(${expression})`).catch(() => false)) return true;
-    await sleep(step);
-  }
-  return false;
 }
 
 // A fresh browser whose GPU side is up: a page that makes a WebGL 2 context

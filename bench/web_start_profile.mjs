@@ -9,7 +9,7 @@
 // between them, the functions that took most of the main thread by
 // themselves (self time) and the game's C++ functions by inclusive time.
 //   node --experimental-websocket --no-warnings web_start_profile.mjs PAGE_URL [SAMPLE_US]
-import { tbrowser, sleep } from '../tests/web/cdp.mjs';
+import { tbrowser, sleep, poll } from '../tests/web/cdp.mjs';
 
 const [url, sample_arg] = process.argv.slice(2);
 const sample_us = Number(sample_arg || 100);
@@ -32,15 +32,6 @@ const marks_script = `(() => {
   addEventListener('mousedown', () => { if (m.click === null) m.click = performance.now(); }, true);
   addEventListener('keydown', () => { if (m.key === null) m.key = performance.now(); }, true);
 })();`;
-
-async function poll(b, expression, ms, step = 10) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await b.eval(`!!(${expression})`).catch(() => false)) return true;
-    await sleep(step);
-  }
-  return false;
-}
 
 const b = await tbrowser.start();
 try {

@@ -151,4 +151,15 @@ export class tbrowser {
   }
 }
 
-export { sleep };
+// poll(b, expression, ms): whether the page's expression came true within ms,
+// asked every step ms (an evaluation that fails counts as false).
+async function poll(b, expression, ms, step = 10) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await b.eval(`!!(${expression})`).catch(() => false)) return true;
+    await sleep(step);
+  }
+  return false;
+}
+
+export { sleep, poll };
