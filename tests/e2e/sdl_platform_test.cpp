@@ -87,6 +87,13 @@ TEST_F(sdl_test, TheContextIsOpenGl21) {
     EXPECT_EQ(std::strncmp(version, want, 3), 0) << version;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // Colour only: a depth or stencil buffer would cost the software renderer
+  // its fast path for opaque rectangles.
+  GLint depth = -1, stencil = -1;
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(stencil, 0);
 }
 
 TEST_F(sdl_test, RectanglesTakeColourPositionAndClearColour) {

@@ -79,6 +79,15 @@ std::vector<tmip_level> mipmaps_of_texture(int width, int height, int channels) 
   return make_mipmaps(pixels.data(), width, height, channels);
 }
 
+// Nothing is drawn with depth or stencil tests, so the window needs only its
+// colour: SDL would ask for a 16-bit depth buffer. Without one Mesa's
+// software renderer fills an opaque rectangle (the water) on its fast path,
+// at about a quarter of the cost.
+void ask_for_colour_only() {
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 int max_texture_size() {
   GLint n = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
@@ -95,6 +104,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  ask_for_colour_only();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   fullscreen_ = false;
   if (fullscreen) {
@@ -139,6 +149,7 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
       // Any context with the fixed-function pipeline will do.
       SDL_GL_ResetAttributes();
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      ask_for_colour_only();
       gl_ = SDL_GL_CreateContext(window_);
     }
     if (!gl_) {
