@@ -58,6 +58,9 @@ declare -A goal=([splash]=2.0 [menu]=2.0 [controls]=2.0 [options]=2.0 [assist]=2
 # The water rows take parts of this many seconds, in at most this many games.
 water_part=1
 water_games=6
+# GAME OVER with a name is tried in at most this many games: the hand's
+# shots reach a height in some games and not in others.
+game_over_games=15
 
 hz=$(bench_ticks_per_second)
 declare -A ticks main_ticks secs ratios
@@ -265,7 +268,7 @@ one_run() {
   # climbs a shot or two from screenshots, then lets go and the monkey
   # drowns. A monkey that climbed nothing ends at 0 ft, where no name is
   # asked: again.
-  for ((try = 0; try < 6; try++)); do
+  for ((try = 0; try < game_over_games; try++)); do
     easy_game
     shots=$(climb_up 2 2>/dev/null || echo 0)
     [ "${shots:-0}" -gt 0 ] || { xdotool keydown --window "$win" Escape; sleep 0.2; xdotool keyup --window "$win" Escape; continue; }
@@ -278,6 +281,7 @@ one_run() {
     # The name's line, in the layout's rows 542 to 600: letters on the blue.
     if zb_brighter "$(convert "$work/over.png" -crop 1024x58+0+542 +repage -fuzz 1% -fill black -opaque '#0000ff' \
       -colorspace Gray -format '%[fx:mean]' info:)" 0.005; then
+      echo "(GAME OVER asked for a name in game $((try + 1)))"
       measure game_over
       break
     fi
