@@ -125,7 +125,7 @@ bench_frame_facts() {
 bench_play_parts() {
   local win=$1 seconds=$2 work=$3 t0 m0 w0 t1 m1 w1 in_play
   play_ticks=0 play_main_ticks=0 play_seconds=0 play_discarded=0
-  # Parts played again at most: in some levels the hand drowns ten in a row.
+  # Parts played again at most: one run saw the hand drown in ten new games in a row.
   local most_discarded=25
   while awk -v a="$play_seconds" -v s="$seconds" 'BEGIN { exit !(a < s) }' &&
     [ "$play_discarded" -lt "$most_discarded" ]; do
