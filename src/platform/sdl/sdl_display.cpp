@@ -80,9 +80,10 @@ std::vector<tmip_level> mipmaps_of_texture(int width, int height, int channels) 
 }
 
 // Nothing is drawn with depth or stencil tests, so the window needs only its
-// colour: SDL would ask for a 16-bit depth buffer. Without one Mesa's
-// software renderer fills an opaque rectangle (the water) on its fast path,
-// at about a quarter of the cost.
+// colour (unless told otherwise SDL asks for a depth buffer, and Mesa gives
+// one of 32 bits). Without one Mesa's software renderer fills an opaque
+// rectangle such as the water on its fast path, several times cheaper
+// (bench/fill_cost.sh).
 void ask_for_colour_only() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
