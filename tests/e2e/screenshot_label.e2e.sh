@@ -17,14 +17,25 @@ export SDL_AUDIODRIVER=dummy
 label_box="110x18+8+8"
 label_lit() { zb_brighter "$(zb_mean "$1" "$label_box")" 0.06 && echo lit || true; }
 
-# label_shots NAME: shots from now on, until the label has shown and gone
-# (at most 20); prints how many showed it. Several shots with the label
-# mean it stayed for several frames, not one moment.
+# Over a paused game the corner shows whatever the frozen picture has there
+# (a banana, a spark): there the label is what differs from the paused
+# picture before F12. label_over IMAGE REFERENCE prints "lit" while it shows.
+label_over() {
+  local d
+  convert "$1" -crop "$label_box" +repage "$work/corner.png"
+  convert "$2" -crop "$label_box" +repage "$work/corner-before.png"
+  d=$(compare -metric MAE "$work/corner.png" "$work/corner-before.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  zb_brighter "${d:-1}" 0.02 && echo lit || true
+}
+
+# label_shots NAME [REFERENCE]: shots from now on, until the label has shown
+# and gone (at most 20); prints how many showed it. Several shots with the
+# label mean it stayed for several frames, not one moment.
 label_shots() {
   local i n=0
   for ((i = 0; i < 20; i++)); do
     zb_shot "$1-$i"
-    if [ -n "$(label_lit "$work/$1-$i.png")" ]; then
+    if [ -n "$(if [ -n "${2:-}" ]; then label_over "$work/$1-$i.png" "$2"; else label_lit "$work/$1-$i.png"; fi)" ]; then
       n=$((n + 1))
     elif [ "$n" -gt 0 ]; then
       break
@@ -61,13 +72,14 @@ sleep 2
 zb_alive "after EASY"
 zb_key "$win" p
 sleep 1
+zb_shot paused
 before=$(pictures)
 zb_key "$win" F12
-shown=$(label_shots pause-label)
+shown=$(label_shots pause-label "$work/paused.png")
 echo "paused: the label was in $shown shots"
 [ "$shown" -ge 2 ] || zb_fail "no label over the paused game for several frames"
 [ "$(pictures)" -gt "$before" ] || zb_fail "F12 in the pause saved nothing while paused"
 paused_picture=$(ls -t "$work/game/screenshots/"*.png | head -1)
-[ -n "$(label_lit "$paused_picture")" ] && zb_fail "the label is in the picture saved while paused"
+[ -n "$(label_over "$paused_picture" "$work/paused.png")" ] && zb_fail "the label is in the picture saved while paused"
 zb_alive "at the end"
 echo "PASS: F12 shows its label on the screen and never in the picture, paused or not"
