@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "gl_window.h"
+
 static const double frame_us = 1e6 / 60.0;
 static const double tick_nap_us = 100;
 
@@ -18,16 +20,9 @@ static double now_us(void) { return (double)SDL_GetPerformanceCounter() * 1e6 / 
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? atof(argv[1]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window =
-      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
+  SDL_GLContext gl = NULL;
+  SDL_Window* window = open_bench_window("bare", -1, &gl);
   if (!window) return 1;
-  SDL_GLContext gl = SDL_GL_CreateContext(window);
-  if (!gl) return 1;
-  SDL_GL_SetSwapInterval(0);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   SDL_GL_SwapWindow(window);

@@ -26,6 +26,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "gl_window.h"
+
 enum { warm_up_frames = 20, max_quads = 200 };
 
 typedef struct {
@@ -110,18 +112,9 @@ int main(int argc, char** argv) {
   const int frames = atoi(argv[2]);
   const int with_depth = strcmp(name, "water_depth") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, with_depth ? 16 : 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_Window* window =
-      SDL_CreateWindow("fill cost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
+  SDL_GLContext gl = NULL;
+  SDL_Window* window = open_bench_window("fill cost", with_depth ? 16 : 0, &gl);
   if (!window) return 1;
-  SDL_GLContext gl = SDL_GL_CreateContext(window);
-  if (!gl) return 1;
-  SDL_GL_SetSwapInterval(0);
   glViewport(0, 0, 1024, 768);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
