@@ -392,17 +392,20 @@ class tsqlite_store : public tstore {
   void migrate() {
     tuse use = writing();
     sqlite3* const db = use.lease->db;
-    exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    int64_t version = 0;
-    {
-      tstatement st(db, "SELECT MAX(version) FROM schema_version");
-      if (st.step()) version = st.integer(0);
-    }
-    for (size_t k = static_cast<size_t>(version); k < board_migrations.size(); ++k) {
+    // Each step reads the version inside its own write transaction, so
+    // servers opening one new file at once apply each migration once.
+    for (;;) {
       ttransaction t(db);
-      exec(db, migration_sql(board_migrations[k], "INTEGER", "BLOB"));
+      exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+      int64_t version = 0;
+      {
+        tstatement st(db, "SELECT MAX(version) FROM schema_version");
+        if (st.step()) version = st.integer(0);
+      }
+      if (static_cast<size_t>(version) >= board_migrations.size()) break;
+      exec(db, migration_sql(board_migrations[static_cast<size_t>(version)], "INTEGER", "BLOB"));
       tstatement st(db, "INSERT INTO schema_version (version) VALUES (?)");
-      st.bind(1, static_cast<int64_t>(k + 1)).step();
+      st.bind(1, version + 1).step();
       t.commit();
     }
   }
