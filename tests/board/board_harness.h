@@ -51,6 +51,7 @@ class tboard_process {
   ~tboard_process();  // SIGTERM, then waits
   void kill_hard();   // SIGKILL, then waits
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool started() const { return port_ > 0; }
   std::unique_ptr<httplib::Client> client() const;
 
