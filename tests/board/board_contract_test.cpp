@@ -160,14 +160,16 @@ TEST_F(board_contract, refuses_damaged_and_foreign_runs_in_order) {
 
   // A signature of other bytes, no signature, a key of the wrong size.
   const std::string other = autopilot_replay(2, 13, short_run_frames, "BOB");
-  EXPECT_EQ(
-      post_with(*c, "/v1/runs", other, {{"X-Zimbozar-Key", bob.key_b64}, {"X-Zimbozar-Signature", bob.sign(good)}})
-          ->status,
-      401);
+  const std::string id = board_id_of(*c);
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, bob.signed_headers("POST", "/v1/runs", good, id))->status, 401);
   EXPECT_EQ(post_with(*c, "/v1/runs", other, {})->status, 401);
-  EXPECT_EQ(
-      post_with(*c, "/v1/runs", other, {{"X-Zimbozar-Key", "AAAA"}, {"X-Zimbozar-Signature", bob.sign(other)}})->status,
-      401);
+  httplib::Headers unsigned_headers = bob.signed_headers("POST", "/v1/runs", other, id);
+  unsigned_headers.erase("X-Zimbozar-Signature");
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, unsigned_headers)->status, 401);
+  httplib::Headers short_key = bob.signed_headers("POST", "/v1/runs", other, id);
+  short_key.erase("X-Zimbozar-Key");
+  short_key.emplace("X-Zimbozar-Key", "AAAA");
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, short_key)->status, 401);
   // Over 2 MB is refused before anything else, signed or not.
   EXPECT_EQ(post_signed(*c, "/v1/runs", std::string((2u << 20) + 1, 'x'), bob)->status, 413);
   // A key keeps its first name.
@@ -279,10 +281,13 @@ TEST_F(board_contract, a_player_can_leave_and_free_the_name) {
   const std::string judys = autopilot_replay(3, 32, short_run_frames, "IVAN");
   EXPECT_EQ(post_signed(*c, "/v1/runs", judys, judy)->status, 409);
 
-  auto del = c->Delete("/v1/players/me", ivan.headers_for(""), "", "text/plain");
+  auto del = forget_signed(*c, ivan);
   ASSERT_EQ(del->status, 200) << del->body;
   EXPECT_EQ(c->Get(("/v1/runs/" + std::to_string(id)).c_str())->status, 404);
-  EXPECT_EQ(c->Delete("/v1/players/me", judy.headers_for("x"), "", "text/plain")->status, 401);
+  EXPECT_EQ(c->Delete("/v1/players/me", judy.signed_headers("DELETE", "/v1/players/me", "x", board_id_of(*c)), "",
+                      "text/plain")
+                ->status,
+            401);
   r = post_signed(*c, "/v1/runs", judys, judy);
   EXPECT_EQ(r->status, 201) << r->body;
 }
