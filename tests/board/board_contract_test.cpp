@@ -22,36 +22,17 @@ namespace fs = std::filesystem;
 constexpr int short_run_frames = 600;
 constexpr char origin[] = "https://play.zimbozar.example";
 
-// The board, its store and a secret the test knows (written before the
-// server's first start, as an operator restoring a backup would).
+// The board, its store and a secret the test knows.
 class board_contract : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new ttemp_folder;
-    if (board_tests_on_postgres()) {
-      cluster_ = new tpostgres_cluster;
-      ASSERT_TRUE(cluster_->running()) << "the throw-away PostgreSQL cluster did not start";
-    }
-    fs::create_directories(data());
-    fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
-    {
-      std::ofstream out(data() / "secret", std::ios::binary);
-      out << secret();
-    }
-    fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    server_ = new tboard_process(data(), cluster_ ? cluster_->address() : "",
-                                 {"--workers", "2", "--runs-per-minute", "4", "--allow-origin", origin});
-    ASSERT_TRUE(server_->started());
+    board_ = new tsuite_board(secret(), {"--workers", "2", "--runs-per-minute", "4", "--allow-origin", origin});
+    ASSERT_TRUE(board_->ready) << "the store or the server did not start";
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete cluster_;
-    delete folder_;
-  }
-  static fs::path data() { return folder_->path / "data"; }
+  static void TearDownTestSuite() { delete board_; }
   static std::string secret() { return std::string(32, 'k'); }
 
-  std::unique_ptr<httplib::Client> c = server_->client();
+  std::unique_ptr<httplib::Client> c = board_->server->client();
 
   json get_json(const std::string& path) {
     auto r = c->Get(path.c_str());
@@ -60,13 +41,9 @@ class board_contract : public ::testing::Test {
     return json::parse(r->body);
   }
 
-  static ttemp_folder* folder_;
-  static tpostgres_cluster* cluster_;
-  static tboard_process* server_;
+  static tsuite_board* board_;
 };
-ttemp_folder* board_contract::folder_ = nullptr;
-tpostgres_cluster* board_contract::cluster_ = nullptr;
-tboard_process* board_contract::server_ = nullptr;
+tsuite_board* board_contract::board_ = nullptr;
 
 TEST_F(board_contract, accepts_a_real_run_once_and_shows_it_everywhere) {
   const tplayer alice("alice");

@@ -115,6 +115,22 @@ void tboard_process::kill_hard() {
   pid_ = -1;
 }
 
+tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
+  if (board_tests_on_postgres()) {
+    cluster = std::make_unique<tpostgres_cluster>();
+    if (!cluster->running()) return;
+  }
+  fs::create_directories(data());
+  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
+  {
+    std::ofstream out(data() / "secret", std::ios::binary);
+    out << secret;
+  }
+  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
+  ready = server->started();
+}
+
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);

@@ -56,6 +56,18 @@ class tboard_process {
   int port_ = 0;
 };
 
+// A suite's board: a data folder holding a secret the tests know (written
+// before the server's first start, as an operator restoring a backup would),
+// the store ZB_BOARD_STORE names, and the server started on them.
+struct tsuite_board {
+  tsuite_board(const std::string& secret, const std::vector<std::string>& options);
+  std::filesystem::path data() const { return folder.path / "data"; }
+  ttemp_folder folder;
+  std::unique_ptr<tpostgres_cluster> cluster;  // when on PostgreSQL
+  std::unique_ptr<tboard_process> server;
+  bool ready = false;  // the store and the server started
+};
+
 // A player: an Ed25519 key pair made from a word, so a test's players are the
 // same in every run.
 struct tplayer {
