@@ -227,7 +227,7 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 201) << i << " " << r->body;
   }
-  httplib::Headers spoof = runs.players[12].headers_for(runs.bodies[12][0]);
+  httplib::Headers spoof = runs.players[12].signed_headers("POST", "/v1/runs", runs.bodies[12][0], board_id_of(*crowd));
   spoof.emplace("X-Forwarded-For", "127.0.0.41");
   auto refused = post_with(*crowd, "/v1/runs", runs.bodies[12][0], spoof);
   ASSERT_TRUE(refused);

@@ -141,7 +141,7 @@ TEST_F(board_shared, a_run_kept_through_one_server_is_in_the_others_answers_at_o
     EXPECT_NE(r->body.find(id), std::string::npos) << page;
   }
   // The player leaves through b: gone from a's answers too.
-  auto left = b->client()->Delete("/v1/players/me", p.headers_for(""), "", "application/octet-stream");
+  auto left = forget_signed(*b->client(), p);
   ASSERT_TRUE(left && left->status == 200);
   for (const char* page : pages) {
     auto r = a->client()->Get(page);
@@ -184,7 +184,7 @@ TEST_F(board_shared, a_key_or_an_address_sending_to_two_servers_is_limited_as_by
   auto other = client_from("127.0.0.33", b->port());
   EXPECT_EQ(post_signed(*other, "/v1/runs", runs[13], tplayer("fresh-13"))->status, 201);
   // A peer that is no trusted proxy cannot pick its address by header.
-  httplib::Headers spoof = tplayer("fresh-14").headers_for(runs[14]);
+  httplib::Headers spoof = tplayer("fresh-14").signed_headers("POST", "/v1/runs", runs[14], board_id_of(*xa));
   spoof.emplace("X-Forwarded-For", "127.0.0.99");
   spoof.emplace("X-Real-IP", "127.0.0.99");
   EXPECT_EQ(post_with(*xa, "/v1/runs", runs[14], spoof)->status, 429);
