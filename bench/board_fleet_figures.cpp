@@ -48,15 +48,8 @@ void pin(pid_t pid, int first, int count) {
 }
 
 std::vector<std::string> make_runs(int count, int frames, int32_t first, const std::string& name) {
-  std::vector<std::string> runs(count);
-  std::atomic<int> next{0};
-  std::vector<std::thread> makers;
-  for (int t = 0; t < 6; ++t)
-    makers.emplace_back([&] {
-      for (int k; (k = next++) < count;) runs[k] = autopilot_replay(1, first + k, frames, name + std::to_string(k));
-    });
-  for (auto& m : makers) m.join();
-  return runs;
+  return autopilot_replays(
+      count, frames, first, [&](int n) { return name + std::to_string(n); }, 6);
 }
 
 struct tfleet {
