@@ -212,7 +212,7 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   {
     using namespace std::chrono;
     const auto s = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() % 60;
-    if (s > 30) std::this_thread::sleep_for(seconds(61 - s));
+    if (s > 40) std::this_thread::sleep_for(seconds(61 - s));
   }
   // Twelve fresh keys at one address through the proxy, spread over both
   // servers by nginx; the thirteenth is refused, however it names itself.
