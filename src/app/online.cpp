@@ -53,7 +53,7 @@ void tonline::forget_key() {
 
 void tonline::between_frames() {
   if (!active() || !outbox) return;
-  outbox->pump(settings.board, key, plat().utc_ms());
+  outbox->pump(settings.board, key, board_ids, plat().utc_ms());
   const std::vector<int64_t> kept = outbox->take_kept_ids();
   if (kept.empty()) return;
   // Appended, not replaced: the list only marks lines on a screen.
