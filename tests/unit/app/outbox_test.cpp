@@ -56,8 +56,10 @@ class outbox_test : public headless_folder_test {
     }
   }
   // A board that keeps what it is sent: the same bytes twice are one run.
+  // It says who it is when asked.
   void keeping_board() {
     hp.board = [this](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (r.url == board + "/v1/board") return answer(200, R"({"id":")" + board_id + R"(","time":0})");
       kept.insert(r.body);
       return answer(201);
     };
@@ -231,10 +233,31 @@ TEST_F(outbox_test, WithOnlineOffNothingIsSentAtAll) {
   }
   EXPECT_TRUE(hp.requests().empty());
   EXPECT_EQ(online.outbox->waiting(), 1u);
-  // On again: the waiting run goes.
+  // On again: the waiting run goes, once the board has said who it is.
   ASSERT_TRUE(online.set_on(true));
   for (int i = 0; i < 10; ++i) online.between_frames();
-  EXPECT_EQ(hp.requests().size(), 1u);
+  ASSERT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(hp.requests()[0].url, board + "/v1/board");
+  EXPECT_EQ(hp.requests()[1].url, board + "/v1/runs");
+  EXPECT_TRUE(signature_checks(hp.requests()[1], board, board_id));
+}
+
+TEST_F(outbox_test, ARunIsSentUnderItsNameAsTheTablesShowIt) {
+  tonline online;
+  online.load();
+  online.settings.board = board;
+  online.board_ids = ids;
+  ASSERT_TRUE(online.set_on(true));
+  treplay r;
+  ASSERT_EQ(decode_replay(run_bytes("  EVE   ADAMS ", 41), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  keeping_board();
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  ASSERT_EQ(hp.requests().size(), 1u);
+  treplay sent;
+  ASSERT_EQ(decode_replay(hp.requests()[0].body, sent), treplay_error::none);
+  EXPECT_EQ(sent.name, "EVE ADAMS");
+  EXPECT_EQ(sent.runs, r.runs);
 }
 
 }  // namespace
