@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "board_harness.h"
 #include "platform/signed_request.h"
@@ -148,6 +149,29 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
     ASSERT_TRUE(r) << k.what;
     EXPECT_EQ(r->status, 409) << k.what << ": " << r->body;
     EXPECT_EQ(error_of(r), copy_reason) << k.what;
+  }
+  // Edits at random (a fixed generator): pointers anywhere, keys flipped in
+  // a stretch. One that changes the game does not replay; one that changes
+  // nothing is a copy; none is a new run.
+  std::mt19937 pick(81);
+  for (int k = 0; k < 24; ++k) {
+    const std::string replay = edited([&](treplay& r) {
+      r.name = "THIEF";
+      treplay_run& stretch = r.runs[pick() % r.runs.size()];
+      if (k % 2 == 0) {
+        stretch.input.x += static_cast<int32_t>(pick() % 200) - 100;
+        stretch.input.y += static_cast<int32_t>(pick() % 200) - 100;
+      } else {
+        stretch.input.bits ^= (replay_up | replay_down | replay_left | replay_right | replay_w | replay_s) &
+                              static_cast<uint32_t>(pick());
+      }
+    });
+    auto r = post_signed(*c, "/v1/runs", replay, thief);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->status == 409 || r->status == 422) << "edit " << k << ": " << r->body;
+    if (r->status == 409) {
+      EXPECT_EQ(error_of(r), copy_reason) << "edit " << k;
+    }
   }
   // The owner sending an edited copy of its own run gets the run it has.
   auto own = post_signed(*c, "/v1/runs", pointer_moved(5, 5, 2, "OWNER"), owner);

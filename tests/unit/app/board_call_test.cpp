@@ -85,6 +85,13 @@ class board_call_test : public headless_test {
     call.start(board, ids,
                [this](const tboard_identity& who, int64_t now_ms) { return forget_me(board, key, who, now_ms); });
   }
+  // FORGET ME through a call, to its end: the answer's status (0: none).
+  int forget_me_status() {
+    tboard_call call;
+    start_forget_me(call);
+    const auto a = answer_of(call);
+    return a ? a->status : 0;
+  }
   std::vector<std::string> urls() const {
     std::vector<std::string> u;
     for (const tnet_request& r : hp.requests()) u.push_back(r.url);
@@ -118,13 +125,8 @@ TEST_F(board_call_test, the_board_is_asked_who_it_is_once_per_address) {
     if (r.url == board_url) return answered(200, identity_body(id_one, hp.utc_ms()));
     return answered(200, R"({"deleted":true})");
   };
-  tboard_call call;
-  start_forget_me(call);
-  auto a = answer_of(call);
-  ASSERT_TRUE(a);
-  EXPECT_EQ(a->status, 200);
-  start_forget_me(call);
-  ASSERT_TRUE(answer_of(call));
+  EXPECT_EQ(forget_me_status(), 200);
+  EXPECT_EQ(forget_me_status(), 200);
   EXPECT_EQ(urls(), (std::vector<std::string>{board_url, board + "/v1/players/me", board + "/v1/players/me"}));
   EXPECT_TRUE(signature_checks(hp.requests()[1], board, id_one));
   EXPECT_TRUE(signature_checks(hp.requests()[2], board, id_one));
@@ -140,20 +142,13 @@ TEST_F(board_call_test, told_another_board_it_asks_again_and_signs_anew_once) {
       return answered(421, R"({"error":"signed for another board","code":"another-board"})");
     return answered(200, R"({"deleted":true})");
   };
-  tboard_call call;
-  start_forget_me(call);
-  auto a = answer_of(call);
-  ASSERT_TRUE(a);
-  EXPECT_EQ(a->status, 200);
+  EXPECT_EQ(forget_me_status(), 200);
   EXPECT_EQ(ids[board].id, id_two);
   EXPECT_EQ(urls(), (std::vector<std::string>{board + "/v1/players/me", board_url, board + "/v1/players/me"}));
   EXPECT_TRUE(signature_checks(hp.requests()[2], board, id_two));
 
   // Refused again after asking again: the refusal is the answer, no loop.
-  start_forget_me(call);
-  a = answer_of(call);
-  ASSERT_TRUE(a);
-  EXPECT_EQ(a->status, 421);
+  EXPECT_EQ(forget_me_status(), 421);
   EXPECT_EQ(hp.requests().size(), 6u);  // the write, who, the write
 }
 
