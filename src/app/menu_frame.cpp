@@ -45,6 +45,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     p.present_paced();
     poll_quit();
+    app.take_arrived_media();
 
     const bool escaped = p.key_hits(tkey::escape) > 0;
     if (escaped && menu.esc_quits) quit_game();
