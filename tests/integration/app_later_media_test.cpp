@@ -101,13 +101,12 @@ TEST_P(later_music_test, PlaysFromTheFirstGameThatStartsAfterItCame) {
   EXPECT_EQ(in_second > 0, c.in_second_game) << in_second << " music starts in the second game";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    music, later_music_test,
-    testing::Values(tmusic_case{"at_start", tcomes::at_start, true, true},
-                    tmusic_case{"in_menu", tcomes::in_menu, true, true},
-                    tmusic_case{"in_first_game", tcomes::in_first_game, false, true},
-                    tmusic_case{"never", tcomes::never, false, false}),
-    [](const testing::TestParamInfo<tmusic_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(music, later_music_test,
+                         testing::Values(tmusic_case{"at_start", tcomes::at_start, true, true},
+                                         tmusic_case{"in_menu", tcomes::in_menu, true, true},
+                                         tmusic_case{"in_first_game", tcomes::in_first_game, false, true},
+                                         tmusic_case{"never", tcomes::never, false, false}),
+                         [](const testing::TestParamInfo<tmusic_case>& info) { return std::string(info.param.name); });
 
 // TUTORIAL before its movie has come: a note with how much has come, then
 // the tutorial once the movie is there; Esc on the note goes back.
@@ -158,6 +157,8 @@ TEST_P(later_movie_test, TheTutorialWaitsForItsMovie) {
 
 INSTANTIATE_TEST_SUITE_P(tutorial, later_movie_test,
                          testing::Values(ttutorial_case{"movie_comes", true}, ttutorial_case{"player_leaves", false}),
-                         [](const testing::TestParamInfo<ttutorial_case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ttutorial_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
