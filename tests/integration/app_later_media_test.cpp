@@ -27,18 +27,7 @@ class later_media_test : public app_folder_test {
     app_folder_test::SetUp();
     write_file("prefs.txt", "3\r\n0\r\n6\r\n6\r\n");  // volumes on: sounds are asked for
   }
-  int run_app() {
-    try {
-      app.run();
-    } catch (const tprocess_end& end) {
-      return end.status;
-    } catch (const theadless_limit& limit) {
-      ADD_FAILURE() << limit.what;
-      return -1;
-    }
-    ADD_FAILURE() << "run returned";
-    return -1;
-  }
+  int run_app() { return run_to_end(app); }
   tapp app;
 };
 
