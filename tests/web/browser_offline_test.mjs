@@ -3,7 +3,8 @@
 // the first visit, a reload with the network off (the server stopped and the
 // browser offline) reaches the menu and plays a game, and a new build served
 // at the same address is what the next visit plays, with the player's folder
-// (IndexedDB: the scores, the settings) as it was.
+// (IndexedDB: the scores, the settings) as it was; the old build's files are
+// dropped once its last page has gone.
 //   node --experimental-websocket browser_offline_test.mjs SERVER LIVE BUILD_A BUILD_B OUT_DIR
 // SERVER is scripts/serve-page, LIVE a symbolic link it serves (this test
 // points it at BUILD_A, then at BUILD_B), OUT_DIR takes the screenshots.
@@ -141,6 +142,13 @@ try {
           .some((w) => w && w.scriptURL.endsWith('/sw.js'))).then(() => caches.has('zimbozar-${build_b_name}'))`, 30000),
         'the new build\'s worker keeps the new build\'s files');
   await b.screenshot(join(out, 'new-build-menu.png'));
+  // Once no page of the old build is open, the new worker takes over and
+  // drops the old build's files.
+  await b.navigate('about:blank');
+  await sleep(500);
+  await b.navigate(url);
+  check(await b.until(`caches.keys().then((k) => k.join(' ') === 'zimbozar-${build_b_name}')`, 30000),
+        `the new build's worker takes over and only its files stay kept (${await b.eval('caches.keys().then((k) => k.join(\' \'))')})`);
   check(bad_console(b).length === 0, `no console errors ${JSON.stringify(bad_console(b))}`);
 } finally {
   await b.close();
