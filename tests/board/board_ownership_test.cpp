@@ -13,6 +13,7 @@
 #include "platform/signed_request.h"
 #include "server/schema.h"
 #include "server/signing.h"
+#include "server/store.h"
 #include "server/verifier.h"
 
 namespace {
@@ -250,6 +251,31 @@ TEST_F(board_ownership, names_are_kept_with_single_spaces_inside_and_none_around
   }
   // The first key plays on as AL BO, however it spaces the name.
   EXPECT_EQ(post_signed(*c, "/v1/runs", autopilot_replay(3, 113, run_frames, "AL BO "), first)->status, 201);
+}
+
+// The store keeps a key's nonces while a request signed with them could
+// still be taken, and forgets them after.
+TEST_F(board_ownership, a_nonce_is_remembered_for_the_window_then_forgotten) {
+  ttemp_folder folder;
+  const auto store =
+      open_store(board_->cluster ? board_->cluster->address() : "sqlite:" + (folder.path / "nonces.sqlite").string());
+  const int64_t t = 1800000000000;
+  const std::string n1 = "nonce-one-0123456789", n2 = "nonce-two-0123456789";
+  const struct {
+    const char* what;
+    std::string key, nonce;
+    int64_t signed_ms, forget_before_ms;
+    bool fresh;
+  } steps[] = {
+      {"first use", "key-a", n1, t, t - signed_time_window_ms, true},
+      {"used again", "key-a", n1, t, t - signed_time_window_ms, false},
+      {"another key's", "key-b", n1, t, t - signed_time_window_ms, true},
+      {"used again at the window's end", "key-a", n1, t, t, false},
+      {"a later request", "key-a", n2, t + 2 * signed_time_window_ms, t + signed_time_window_ms, true},
+      {"after the window: forgotten (the time now refuses it)", "key-a", n1, t, t + signed_time_window_ms, true},
+  };
+  for (const auto& s : steps)
+    EXPECT_EQ(store->use_nonce(s.key, s.nonce, s.signed_ms, s.forget_before_ms), s.fresh) << s.what;
 }
 
 // A board kept before fingerprints and the id counter: its runs stay where
