@@ -181,12 +181,13 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
 }
 
 TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) {
-  // Two players wait two seconds at the start of one level, then climb each
-  // their own way, a tenth of a second apart; a third waits three.
-  const int32_t seed = 91;
-  const std::string first = autopilot_replay(1, seed, run_frames, "WAITER ONE", "--reaction-ms 2000");
-  const std::string second = autopilot_replay(1, seed, run_frames, "WAITER TWO", "--reaction-ms 2100");
-  const std::string third = autopilot_replay(1, seed, run_frames, "WAITER THREE", "--reaction-ms 3000");
+  // Two players look at one level for about two seconds, then climb each
+  // their own way, ten frames apart; a third looks for three.
+  const int32_t seed = 93;
+  const int frames = 900;
+  const std::string first = autopilot_replay(1, seed, frames, "WAITER ONE", "--wait-frames 120");
+  const std::string second = autopilot_replay(1, seed, frames, "WAITER TWO", "--wait-frames 130");
+  const std::string third = autopilot_replay(1, seed, frames, "WAITER THREE", "--wait-frames 190");
   const tverdict a = verdict_of(decoded(first), "."), b = verdict_of(decoded(second), "."),
                  t = verdict_of(decoded(third), ".");
   ASSERT_TRUE(a.outcome.match && b.outcome.match && t.outcome.match);
@@ -196,6 +197,8 @@ TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) 
   EXPECT_EQ(a.outcome.checkpoints[0], t.outcome.checkpoints[0]);
   EXPECT_GE(a.own_from, 1);
   EXPECT_GE(b.own_from, 1);
+  // And each climbs: the copy window is compared, not only the whole game.
+  for (const tverdict* v : {&a, &b, &t}) EXPECT_GT(v->outcome.height, 0);
   kept(first, tplayer("waiter one"));
   kept(second, tplayer("waiter two"));
   kept(third, tplayer("waiter three"));
