@@ -51,7 +51,12 @@ tresponse refuse_coded(int status, const std::string& reason, const char* code) 
   return answer(status, json{{"error", reason}, {"code", code}});
 }
 
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high);
+std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
+  return v;
+}
 
 // The signer of a write (platform/signed_request.h): the key, in its one
 // base64 spelling, when the signature covers this method, path, board, a
@@ -66,7 +71,7 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
     return std::nullopt;
   }
   if (time.empty() || nonce.empty()) {
-    refusal = refuse_coded(426, too_old_reason, "too-old");
+    refusal = refuse_coded(426, too_old_reason, refusal_too_old);
     return std::nullopt;
   }
   const auto signed_ms = whole_number(time, 0, INT64_MAX / 2);
@@ -97,13 +102,6 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
     return std::nullopt;
   }
   return spelled;
-}
-
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
-  return v;
 }
 
 // A name the board shows: printable ASCII, not blank.
@@ -243,6 +241,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   game.frames = outcome.frames;
   game.final_hash = outcome.hash;
   game.own_from = verdict->own_from;
+  game.height_at = checkpoint_of_height(outcome.height_frame);
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
