@@ -1,6 +1,7 @@
 // The page loading over a slow network, in a real browser: the start screen
 // says how far the loading has come, a click made while the game downloads
-// is kept and starts the game once it is there, and the TUTORIAL chosen
+// is kept and starts the game once it is there, a game started before the
+// music has come plays, and the TUTORIAL chosen
 // before its movie has come waits with a note on the screen, then plays; a
 // movie that did not come is said, and Enter asks for it again.
 //   node --experimental-websocket browser_loading_test.mjs SERVER PAGE_DIR OUT_DIR
@@ -24,6 +25,7 @@ const slow = { offline: false, latency: 150, downloadThroughput: 200000, uploadT
 const slower = { offline: false, latency: 150, downloadThroughput: 40000, uploadThroughput: 40000 };
 const fast = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
 const movie = '/media/moviefile.zbm';
+const music = '/media/music.ogg';
 
 const port = await new Promise((ok) => {
   const s = createServer();
@@ -74,6 +76,19 @@ try {
   await b.key('KeyN', 'n');
   await b.send('Network.emulateNetworkConditions', slower);
   check((await wait_menu(b, 7, 1)).ok, 'the main menu shows on PLAY');
+  // An EASY game started before the music has come plays, without it.
+  await press(b, 'Enter', 'Enter');
+  check((await wait_menu(b, 4, 2)).ok, 'PLAY opens the difficulty menu on EASY');
+  await press(b, 'Enter', 'Enter');
+  await sleep(1000);
+  const game = await b.eval(signature);
+  await sleep(1500);
+  check(await b.eval(`zimbozarLater.percent('${music}') < 100`) && differ(game, await b.eval(signature)) > 10,
+        'an EASY game started before the music has come plays');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 4, 2)).ok, 'Esc ends it');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 7, 1)).ok, 'Esc comes back to the main menu');
   check(await b.eval(`zimbozarLater.percent('${movie}') < 100`), 'the tutorial\'s movie is still on its way at the menu');
   await press(b, 'ArrowDown', 'ArrowDown');
   await press(b, 'Enter', 'Enter');
