@@ -47,6 +47,7 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
   "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native" "$build/replay-check"
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 
 python3 "$here/serve_page_test.py" "$root/scripts/serve-page"
 # A second build of the page, as a new version served at the same address
