@@ -40,8 +40,8 @@ function(zb_web_page)
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
     -lidbfs.js -lopenal -sMINIFY_HTML=0 --shell-file ${shell}
-    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/later_media.js
-    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/later_media.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js"
     --preload-file ${CMAKE_SOURCE_DIR}/media@/media)
   foreach(later ${ZB_WEB_LATER_MEDIA})
     target_link_options(zimbozar_page PRIVATE "SHELL:--exclude-file */media/${later}")
