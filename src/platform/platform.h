@@ -89,7 +89,8 @@ class platform {
                              int /*font_pixel_size*/) {}
   // Media that come after the start (the web page fetches what its first
   // menu does not need once that menu is shown): how much of a media file
-  // has come, 0 to 100, and the word that the first menu is on the screen.
+  // has come, 0 to 100 (-1: it did not come; asking for the later media
+  // again tries again), and the word that the first menu is on the screen.
   // Where the media lie on disk every file is there (100) from the start.
   virtual int media_percent(const std::string& /*path*/) { return 100; }
   virtual void fetch_later_media() {}
