@@ -280,6 +280,16 @@ std::vector<std::string> parts_of(const std::string& path) {
   return parts;
 }
 
+bool api_path(const std::string& path) { return path == "/v1" || path.rfind("/v1/", 0) == 0; }
+
+// What the board is, for a game checking an address a player typed: the
+// game's name, its tables and where its page is when it serves one.
+tresponse about_board(const tboard& b) {
+  json j{{"game", "zimbozar"}, {"tables", json::array({"easy", "medium", "hard", "daily"})}};
+  j["page"] = b.page && b.page->serving() ? json(page_prefix) : json(nullptr);
+  return answer(200, j);
+}
+
 tresponse route(const trequest& req, tboard& b) {
   if (req.path.empty() || req.path[0] != '/') return refuse(404, "no such page");
   const auto p = parts_of(req.path);
@@ -292,18 +302,28 @@ tresponse route(const trequest& req, tboard& b) {
   };
   if (req.path == "/") return only("GET", [&] { return front_page(b); });
   if (req.path == "/healthz") return only("GET", [&] { return answer(200, json{{"ok", true}}); });
+  if (req.path == "/robots.txt") return only("GET", [&] { return robots_txt(); });
+  if (req.path == "/favicon.ico") return only("GET", [&] { return favicon(b); });
+  if (req.path == "/play") {
+    tresponse r;
+    r.status = 301;
+    r.content_type = "text/plain; charset=utf-8";
+    r.headers.emplace_back("Location", page_prefix);
+    return r;
+  }
+  if (req.path.rfind(page_prefix, 0) == 0) {
+    if (!b.page || !b.page->serving()) return error_page(404, "this board serves no game page");
+    tresponse r = b.page->answer(req);
+    return r.status == 404 ? error_page(404, "no such file") : r;
+  }
   if (p.size() == 2 && p[0] == "boards") {
     return only("GET", [&] {
       const tboard_query q = board_query(req, p[1], b.clock());
-      if (!q.error.empty()) {
-        tresponse r = refuse(q.error == "no such table" ? 404 : 400, q.error);
-        r.content_type = "text/plain";
-        r.body = q.error;
-        return r;
-      }
+      if (!q.error.empty()) return error_page(q.error == "no such table" ? 404 : 400, q.error);
       return table_page(b, q.table, q.day);
     });
   }
+  if (p.size() == 2 && p[0] == "v1" && p[1] == "board") return only("GET", [&] { return about_board(b); });
   if (p.empty() || p[0] != "v1") return refuse(404, "no such page");
   if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
   if (p.size() == 3 && p[1] == "daily" && p[2] == "start") return only("POST", [&] { return start_daily(req, b); });
@@ -356,6 +376,16 @@ tresponse handle_request(const trequest& req, tboard& b) {
     } catch (const std::exception&) {
       // The store failed: nothing was promised, the sender may try again.
       r = retry_later(503, "the board cannot answer now", busy_retry_s);
+    }
+    // Pages answer a visitor's browser: their refusals are the HTML error
+    // page (headers such as Allow and Retry-After kept); /v1/ answers JSON.
+    if (r.status >= 400 && !api_path(req.path) && r.content_type == "application/json") {
+      const json reason = json::parse(r.body, nullptr, false);
+      tresponse page =
+          error_page(r.status, reason.is_object() && reason.contains("error") ? reason["error"].get<std::string>()
+                                                                              : std::string("no such page"));
+      page.headers = std::move(r.headers);
+      r = std::move(page);
     }
   }
   if (cors) {

@@ -15,6 +15,8 @@ struct tboard_options {
   int runs_per_minute = 10;  // per key; an address may send six times as many
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
   std::vector<std::string> allowed_origins;
+  std::string page;      // the game's web page served at /play/ (--page); empty: found beside the data
+  bool no_page = false;  // --no-page: none served
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.
