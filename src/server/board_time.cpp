@@ -1,6 +1,7 @@
 #include "server/board_time.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "game/play_frame.h"
@@ -75,7 +76,7 @@ std::string instant_for_visitors(int64_t ms, int64_t now) {
 
 std::string play_time_text(int64_t frames) {
   // Play frames come at most every play_frame_ms: a run's frames are its least time.
-  const auto seconds = static_cast<int64_t>(frames < 0 ? 0 : static_cast<double>(frames) * play_frame_ms / 1000);
+  const int64_t seconds = frames < 0 ? 0 : std::llround(static_cast<double>(frames) * play_frame_ms) / 1000;
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
                 static_cast<long long>(seconds % 60));
