@@ -120,7 +120,7 @@ int run_board(const tboard_options& o) {
   trate_limits limits(o.runs_per_minute, o.runs_per_minute * address_share);
   tboard board{*store,
                [] { return milliseconds_now(); },
-               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<treplay_outcome> {
+               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;
                  return f->get();

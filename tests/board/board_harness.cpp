@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/signed_request.h"
 #include "server/signing.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +115,22 @@ void tboard_process::kill_hard() {
   pid_ = -1;
 }
 
+tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
+  if (board_tests_on_postgres()) {
+    cluster = std::make_unique<tpostgres_cluster>();
+    if (!cluster->running()) return;
+  }
+  fs::create_directories(data());
+  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
+  {
+    std::ofstream out(data() / "secret", std::ios::binary);
+    out << secret;
+  }
+  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
+  ready = server->started();
+}
+
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);
@@ -139,6 +157,38 @@ httplib::Headers tplayer::headers_for(const std::string& body) const {
   return {{"X-Zimbozar-Key", key_b64}, {"X-Zimbozar-Signature", sign(body)}};
 }
 
+httplib::Headers tplayer::signed_headers(const std::string& method, const std::string& target, const std::string& body,
+                                         const std::string& board_id, int64_t time_ms,
+                                         const std::string& nonce_given) const {
+  const int64_t time = time_ms != 0 ? time_ms : now_ms();
+  std::string nonce = nonce_given;
+  if (nonce.empty()) {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    nonce = hex;
+  }
+  return {{signed_key_header, key_b64},
+          {signed_time_header, std::to_string(time)},
+          {signed_nonce_header, nonce},
+          {signed_board_header, board_id},
+          {signed_signature_header, sign(signed_text(method, target, board_id, time, nonce, content_digest(body)))}};
+}
+
+std::string board_id_of(httplib::Client& c) {
+  auto r = c.Get("/v1/board");
+  if (!r || r->status != 200) return {};
+  const size_t at = r->body.find("\"id\":\"");
+  if (at == std::string::npos) return {};
+  return r->body.substr(at + 6, r->body.find('"', at + 6) - (at + 6));
+}
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra) {
   ttemp_folder folder;
@@ -160,7 +210,11 @@ treplay decoded(const std::string& bytes) {
 }
 
 httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p) {
-  return c.Post(path.c_str(), p.headers_for(body), body, "application/octet-stream");
+  return c.Post(path.c_str(), p.signed_headers("POST", path, body, board_id_of(c)), body, "application/octet-stream");
+}
+
+httplib::Result forget_signed(httplib::Client& c, const tplayer& p) {
+  return c.Delete("/v1/players/me", p.signed_headers("DELETE", "/v1/players/me", "", board_id_of(c)), "", "text/plain");
 }
 
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
