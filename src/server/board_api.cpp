@@ -135,9 +135,17 @@ json run_json(const tstored_run& r) {
 tresponse get_daily(tboard& b) { return answer(200, day_json(b.clock() / ms_per_day)); }
 
 // Who the board is, for the games that sign for it, and its clock, so a
-// game whose clock is off signs with the board's time.
+// game whose clock is off signs with the board's time; and what it is, for a
+// game checking an address a player typed: the game's name, its tables and
+// where its page is when it serves one.
 tresponse get_identity(tboard& b) {
-  return answer(200, json{{"id", board_id(b.settings.secret)}, {"contract", 2}, {"time", b.clock()}});
+  json j{{"id", board_id(b.settings.secret)},
+         {"contract", 2},
+         {"time", b.clock()},
+         {"game", "zimbozar"},
+         {"tables", json::array({"easy", "medium", "hard", "daily"})}};
+  j["page"] = b.page && b.page->serving() ? json(page_prefix) : json(nullptr);
+  return answer(200, j);
 }
 
 tresponse start_daily(const trequest& req, tboard& b) {
@@ -351,14 +359,6 @@ std::vector<std::string> parts_of(const std::string& path) {
 
 bool api_path(const std::string& path) { return path == "/v1" || path.rfind("/v1/", 0) == 0; }
 
-// What the board is, for a game checking an address a player typed: the
-// game's name, its tables and where its page is when it serves one.
-tresponse about_board(const tboard& b) {
-  json j{{"game", "zimbozar"}, {"tables", json::array({"easy", "medium", "hard", "daily"})}};
-  j["page"] = b.page && b.page->serving() ? json(page_prefix) : json(nullptr);
-  return answer(200, j);
-}
-
 tresponse route(const trequest& req, tboard& b) {
   if (req.path.empty() || req.path[0] != '/') return refuse(404, "no such page");
   const auto p = parts_of(req.path);
@@ -392,7 +392,6 @@ tresponse route(const trequest& req, tboard& b) {
       return table_page(b, q.table, q.day);
     });
   }
-  if (p.size() == 2 && p[0] == "v1" && p[1] == "board") return only("GET", [&] { return about_board(b); });
   if (p.empty() || p[0] != "v1") return refuse(404, "no such page");
   if (p.size() == 2 && p[1] == "board") return only("GET", [&] { return get_identity(b); });
   if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
