@@ -3,7 +3,6 @@
 // the file, else compressed once), links out of the folder refused; and the
 // times the board's pages show a visitor.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fstream>
 #include <memory>
@@ -15,20 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string gunzip(const std::string& bytes) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return "(no inflate)";
-  std::string out(1 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int done = inflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return done == Z_STREAM_END ? out : "(not gzip)";
-}
 
 void write(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
