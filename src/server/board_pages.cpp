@@ -39,6 +39,10 @@ const char page_style[] =
     "h1{font-size:1.4em}}"
     "</style></head><body>\n";
 const char page_end[] = "</body></html>\n";
+// No script, no frame around the page, pictures and styles of its own only.
+const char page_policy[] =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
 
 const char about_game[] =
     "<p>Zimbozar is an arcade climbing game: a monkey shoots its rope at the grab balls of an endless cave, "
@@ -102,6 +106,8 @@ tresponse html_page(int status, const std::string& title, const std::string& bod
   r.status = status;
   r.content_type = "text/html; charset=utf-8";
   r.body = std::string(page_head) + html_escape(title) + page_style + body + page_end;
+  // Names are escaped; should one ever slip through, it still runs nothing.
+  r.headers.emplace_back("Content-Security-Policy", page_policy);
   return r;
 }
 

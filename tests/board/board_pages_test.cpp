@@ -176,6 +176,7 @@ TEST_F(board_pages, front_page_and_tables_are_for_a_visitor) {
   ASSERT_EQ(front->status, 200);
   const std::string& html = front->body;
   EXPECT_NE(html.find("<meta name=\"viewport\""), std::string::npos);
+  EXPECT_NE(front->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
   EXPECT_NE(html.find("climbing game"), std::string::npos) << "says what the game is";
   EXPECT_NE(html.find("href=\"/play/\""), std::string::npos);
   EXPECT_NE(html.find("PLAY IN YOUR BROWSER"), std::string::npos);
