@@ -101,15 +101,24 @@ std::string play_html(tboard& b) {
   return "<p><a class=\"play\" href=\"/play/\">PLAY IN YOUR BROWSER</a></p>\n";
 }
 
-tresponse html_page(int status, const std::string& title, const std::string& body) {
+// A whole page as it is sent (also what the read cache keeps).
+tresponse html_answer(int status, std::string page) {
   tresponse r;
   r.status = status;
   r.content_type = "text/html; charset=utf-8";
-  r.body = std::string(page_head) + html_escape(title) + page_style + body + page_end;
+  r.body = std::move(page);
   // Names are escaped; should one ever slip through, it still runs nothing.
   r.headers.emplace_back("Content-Security-Policy", page_policy);
   return r;
 }
+tresponse html_answer(std::string page) { return html_answer(200, std::move(page)); }
+
+tresponse html_page(int status, const std::string& title, const std::string& body) {
+  return html_answer(status, std::string(page_head) + html_escape(title) + page_style + body + page_end);
+}
+
+// The minute an instant falls in, as a key: the pages' times read in minutes.
+std::string minute_of(int64_t ms) { return std::to_string(ms / 60000); }
 
 }  // namespace
 
@@ -131,6 +140,12 @@ std::string html_escape(const std::string& text) {
 
 tresponse front_page(tboard& b) {
   const std::string today = day_of(b.clock());
+  // Versions only rise, so their sum moves whenever any of the tables does;
+  // the minute is in the key too, since the times read "3 MIN AGO".
+  int64_t version = 0;
+  for (const char* t : table_names) version += b.store.table_version(t, std::string(t) == "daily" ? today : "");
+  const std::string what = "html /" + today + "/" + minute_of(b.clock());
+  if (auto kept = b.reads->find(what, version)) return html_answer(std::move(*kept));
   std::string html = "<h1>ZIMBOZAR WORLD BOARD</h1>\n" + std::string(about_game) + play_html(b);
   for (const char* t : table_names) {
     const std::string table = t;
@@ -139,15 +154,22 @@ tresponse front_page(tboard& b) {
     html += table_html(b, table, day, front_page_lines);
   }
   html += past_days_html(b, today);
-  return html_page(200, "Zimbozar world board", html);
+  tresponse r = html_page(200, "Zimbozar world board", html);
+  b.reads->keep(what, version, r.body);
+  return r;
 }
 
 tresponse table_page(tboard& b, const std::string& table, const std::string& day) {
+  const int64_t version = b.store.table_version(table, day);
+  const std::string what = "html /boards/" + table + "/" + day + "/" + minute_of(b.clock());
+  if (auto kept = b.reads->find(what, version)) return html_answer(std::move(*kept));
   const std::string title = table_title(table, day);
   std::string html = "<p><a href=\"/\">ALL TABLES</a></p>\n<h1>" + html_escape(title) + "</h1>\n" + play_html(b);
   html += table_html(b, table, day, board_line_limit);
   if (table == "daily") html += past_days_html(b, day);
-  return html_page(200, "Zimbozar world board: " + title, html);
+  tresponse r = html_page(200, "Zimbozar world board: " + title, html);
+  b.reads->keep(what, version, r.body);
+  return r;
 }
 
 tresponse error_page(int status, const std::string& reason) {

@@ -30,8 +30,12 @@ class tpostgres_cluster {
   // The address the board is given (--db).
   std::string address() const { return address_; }
   bool running() const { return running_; }
+  // Stops PostgreSQL (fast: its connections are cut) and starts it again.
+  bool stop();
+  bool start();
 
  private:
+  std::string control(const std::string& action) const;
   ttemp_folder folder_;
   std::string address_;
   bool running_ = false;
@@ -48,6 +52,7 @@ class tboard_process {
   ~tboard_process();  // SIGTERM, then waits
   void kill_hard();   // SIGKILL, then waits
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool started() const { return port_ > 0; }
   std::unique_ptr<httplib::Client> client() const;
 
@@ -55,6 +60,31 @@ class tboard_process {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// A port of 127.0.0.1 that was free a moment ago.
+int free_port();
+
+// Debian's nginx in front of board servers: the committed site
+// (src/server/deploy/nginx-zimbozar-board.conf) with its listen address and
+// upstream servers replaced by 127.0.0.1 and the given ports, inside a
+// minimal nginx.conf whose paths are all in a folder of its own; run in the
+// foreground as a child, stopped with the value.
+class tnginx_process {
+ public:
+  explicit tnginx_process(const std::vector<int>& board_ports);
+  ~tnginx_process();
+  int port() const { return port_; }
+  bool started() const { return port_ > 0; }
+
+ private:
+  ttemp_folder folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A client of 127.0.0.1:port whose connections come from source (another
+// loopback address, 127.0.0.2 and on), as a player elsewhere would.
+std::unique_ptr<httplib::Client> client_from(const std::string& source, int port);
 
 // A suite's board: a data folder holding a secret the tests know (written
 // before the server's first start, as an operator restoring a backup would),
