@@ -375,7 +375,10 @@ tresponse route(const trequest& req, tboard& b) {
   if (req.path.rfind(page_prefix, 0) == 0) {
     if (!b.page || !b.page->serving()) return error_page(404, "this board serves no game page");
     tresponse r = b.page->answer(req);
-    return r.status == 404 ? error_page(404, "no such file") : r;
+    if (r.status < 400) return r;
+    tresponse page = error_page(r.status, r.status == 404 ? "no such file" : "method not allowed");
+    page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
+    return page;
   }
   if (p.size() == 2 && p[0] == "boards") {
     return only("GET", [&] {
@@ -454,10 +457,9 @@ tresponse handle_request(const trequest& req, tboard& b) {
     // page (headers such as Allow and Retry-After kept); /v1/ answers JSON.
     if (r.status >= 400 && !api_path(req.path) && r.content_type == "application/json") {
       const json reason = json::parse(r.body, nullptr, false);
-      tresponse page =
-          error_page(r.status, reason.is_object() && reason.contains("error") ? reason["error"].get<std::string>()
-                                                                              : std::string("no such page"));
-      page.headers = std::move(r.headers);
+      const bool told = reason.is_object() && reason.contains("error") && reason["error"].is_string();
+      tresponse page = error_page(r.status, told ? reason["error"].get<std::string>() : std::string("no such page"));
+      page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
       r = std::move(page);
     }
   }

@@ -239,6 +239,7 @@ TEST_F(board_pages, errors_are_one_page_outside_the_api_and_json_inside) {
       {"GET", "/boards/daily?day=2026-02-30", 400, true},
       {"GET", "/play/nothing.js", 404, true},
       {"DELETE", "/", 405, true},
+      {"POST", "/play/index.html", 405, true},
       {"POST", "/boards/easy", 405, true},
       {"GET", "/v1/nothing", 404, false},
       {"GET", "/v1/runs/999999", 404, false},
@@ -255,6 +256,7 @@ TEST_F(board_pages, errors_are_one_page_outside_the_api_and_json_inside) {
       EXPECT_EQ(type.rfind("text/html", 0), 0u) << k.path << ": " << type;
       EXPECT_NE(r->body.find("<!DOCTYPE html>"), std::string::npos) << k.path;
       EXPECT_NE(r->body.find("href=\"/\""), std::string::npos) << k.path;
+      EXPECT_NE(r->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos) << k.path;
     } else {
       EXPECT_EQ(type, "application/json") << k.path;
       EXPECT_TRUE(json::parse(r->body).contains("error")) << k.path;
