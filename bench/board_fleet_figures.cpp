@@ -2,7 +2,9 @@
 //
 //   bench/board_fleet_figures verify SERVERS   runs verified per second through
 //       nginx by SERVERS servers on one PostgreSQL store, each server's
-//       threads pinned to cores of its own (--workers 3 on 3 cores)
+//       threads pinned to cores of its own (--workers 3 on 3 cores: server k
+//       on cores 2 + 3k to 4 + 3k), PostgreSQL, nginx and the senders on
+//       cores 0 and 1
 //   bench/board_fleet_figures reads            table reads through nginx (two
 //       servers) while runs are verified: requests/s and p99 for wrk at 8 to
 //       128 connections
@@ -14,6 +16,8 @@
 //
 // Real processes on 127.0.0.1: zimbozar-board, a throw-away PostgreSQL
 // cluster, nginx with the committed site, wrk. Every loop is bounded.
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,15 +48,8 @@ void pin(pid_t pid, int first, int count) {
 }
 
 std::vector<std::string> make_runs(int count, int frames, int32_t first, const std::string& name) {
-  std::vector<std::string> runs(count);
-  std::atomic<int> next{0};
-  std::vector<std::thread> makers;
-  for (int t = 0; t < 6; ++t)
-    makers.emplace_back([&] {
-      for (int k; (k = next++) < count;) runs[k] = autopilot_replay(1, first + k, frames, name + std::to_string(k));
-    });
-  for (auto& m : makers) m.join();
-  return runs;
+  return autopilot_replays(
+      count, frames, first, [&](int n) { return name + std::to_string(n); }, 6);
 }
 
 struct tfleet {
@@ -108,8 +105,20 @@ std::pair<int, double> send_all(int port, const std::vector<std::string>& runs, 
   return {kept.load(), std::chrono::duration<double>(clock_type::now() - start).count()};
 }
 
+// Keeps the calling thread, and so every thread and process it starts from
+// now on (PostgreSQL, nginx, the senders), on cores 0 and 1, away from the
+// servers' cores.
+void keep_helpers_on_their_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(0, &set);
+  CPU_SET(1, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 int verify(int count) {
   const std::vector<std::string> runs = make_runs(600, verify_frames, 30000, "V");
+  keep_helpers_on_their_cores();
   tfleet fleet(count);
   if (!fleet.ok()) return 1;
   const auto [kept, took] = send_all(fleet.proxy->port(), runs, 24, nullptr);

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/board_address.h"
+#include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
@@ -62,7 +63,7 @@ void tapp::show_online() {
   int selected = item_online;
   tonline_step step = tonline_step::choosing;
   std::string status;
-  net_ticket forgetting = no_net_ticket;
+  tboard_call forgetting;
   net_ticket checking = no_net_ticket;
   std::string typed;  // the address being typed, then checked
   p.flush_keys();
@@ -105,9 +106,9 @@ void tapp::show_online() {
     poll_quit();
 
     if (step == tonline_step::forgetting) {
-      const std::optional<tnet_answer> a = p.take_answer(forgetting);
+      const std::optional<tnet_answer> a = forgetting.take_answer();
       if (take_menu_acts(tline_kind::choice).leave) {
-        p.drop_request(forgetting);
+        forgetting.drop();
         break;
       }
       if (!a) continue;
@@ -164,7 +165,9 @@ void tapp::show_online() {
         status = o.set_on(true) ? "ONLINE IS ON" : "THE KEY COULD NOT BE SAVED: ONLINE STAYS OFF";
         step = tonline_step::choosing;
       } else if (acts.choose) {
-        forgetting = p.start_request(forget_me(o.settings.board, o.key));
+        forgetting.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
+          return forget_me(o.settings.board, o.key, who, now_ms);
+        });
         step = tonline_step::forgetting;
       } else if (acts.leave) {
         step = tonline_step::choosing;

@@ -12,11 +12,13 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/signed_request.h"
 #include "server/signing.h"
@@ -311,6 +313,19 @@ std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::vector<std::string> autopilot_replays(int count, int frames, int32_t first_seed,
+                                           const std::function<std::string(int)>& name, int threads) {
+  std::vector<std::string> runs(count);
+  std::atomic<int> next{0};
+  std::vector<std::thread> makers;
+  for (int t = 0; t < threads; ++t)
+    makers.emplace_back([&] {
+      for (int n; (n = next++) < count;) runs[n] = autopilot_replay(1, first_seed + n, frames, name(n));
+    });
+  for (auto& m : makers) m.join();
+  return runs;
 }
 
 treplay decoded(const std::string& bytes) {
