@@ -190,6 +190,9 @@ class platform {
   virtual bool confirm(const std::string& text) = 0;  // OK true, Cancel false
   virtual int proceed(const std::string& text) = 0;   // Yes 1, No 0, Cancel -1
   virtual void open_url(const std::string& url) = 0;
+  // Puts the text on the clipboard, for the player to paste elsewhere (a
+  // link to share); a platform without one keeps nothing.
+  virtual void copy_text(const std::string& /*text*/) {}
 
   // Clock.
   virtual int millisecs() = 0;
