@@ -25,3 +25,11 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
 // As draw_centred, but the scale shrinks when needed so that the text keeps a
 // margin of one part in twenty of the width on either side.
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);
+
+// How to use a screen, in small letters in its bottom-left corner, short
+// enough to stay clear of the centred lines (within the left third).
+inline constexpr const char menu_hint[] = "ARROWS ENTER ESC, OR TAP";
+inline constexpr const char menu_hint_main[] = "ARROWS ENTER, OR TAP";
+inline constexpr const char settings_hint[] = "ARROWS ESC, OR TAP A SIDE";
+inline constexpr const char leave_hint[] = "ENTER ESC, OR TAP";
+void draw_menu_hint(const tapp& app, const std::string& text);

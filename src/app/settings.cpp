@@ -3,11 +3,13 @@
 // screen, kept in assist.txt, and whose CONTROLS entry opens the screen of
 // the player's own keys, kept in controls.txt).
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -29,10 +31,9 @@ constexpr double title_y = 30;         // layout units
 constexpr double options_top = 200;    // layout units
 constexpr double options_gap = 60;     // layout units
 constexpr double options_scale = 0.3;  // factor of W / 1024
-// GHOST and ONLINE, the last two lines, show only when the game has a board
-// to talk to; ONLINE stays the last.
-constexpr int option_count_offline = 6;
-constexpr int option_count_online = 8;
+// GHOST and ONLINE are the last two lines, shown with a board or without:
+// ONLINE's screen is where the player types the board's address.
+constexpr int option_count = 8;
 enum {
   item_fullscreen = 1,
   item_resolution = 2,
@@ -96,18 +97,20 @@ void tapp::show_options() {
   const int old_resolution = resolution;
   const int old_fullscreen = fullscreen;
   int selected = item_fullscreen;
-  const int option_count = online->offered() ? option_count_online : option_count_offline;
   const tghost_choice old_ghost = online->settings.ghost;
   p.flush_keys();
+  const double unit = layout_unit(*this);
+  std::vector<double> tops;
+  for (int k = 1; k <= option_count; ++k) tops.push_back((options_top + options_gap * k) * unit);
+  tmenu_pointer pointer(tops, p.text_height("FULL SCREEN") * options_scale * unit);
   for (;;) {
     drift_colors(menu_color, menu_color_step);
     const std::string res_text = resolution_text(resolution);
     p.clear_screen();
 
-    const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
     draw_centred(*this, "OPTIONS", title_y * unit, menu_title_scale);
-    const std::string items[option_count_online] = {
+    const std::string items[option_count] = {
         "FULL SCREEN= " + to_text(fullscreen),
         "SCREEN RESOLUTION= " + res_text,
         "MUSIC VOLUME= " + to_text(music_volume),
@@ -124,9 +127,14 @@ void tapp::show_options() {
         set_grey(*this);
       draw_centred(*this, items[k - 1], (options_top + options_gap * k) * unit, options_scale);
     }
+    draw_menu_hint(*this, settings_hint);
 
     p.present_paced();
     poll_quit();
+    // A click on a line highlights it and acts on it; beside the lines it
+    // leaves, as Esc does.
+    pointer.read();
+    selected = pointer.highlight(selected);
 
     // The change shows on the next frame, and acts on the item highlighted
     // at the start of this one. ASSIST and CONTROLS open their own screens
@@ -134,7 +142,10 @@ void tapp::show_options() {
     // Esc does, keeping the changes.
     const int acted = selected;
     const bool opens = acted == item_assist || acted == item_controls || acted == item_online;
-    const tmenu_acts acts = take_menu_acts(opens ? tline_kind::screen : tline_kind::setting);
+    const tline_kind kind = opens ? tline_kind::screen : tline_kind::setting;
+    tmenu_acts acts = take_menu_acts(kind);
+    pointer.add_acts(acts, kind, screen_width);
+    if (pointer.clicked_elsewhere()) acts.leave = true;
     switch (selected) {
       case item_fullscreen: fullscreen += acts.change; break;
       case item_music: music_volume += acts.change; break;

@@ -3,12 +3,17 @@
 // made for another board or time; replays renamed or edited where the edit
 // changes nothing; the games of players who left sent again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "board_harness.h"
 #include "platform/signed_request.h"
+#include "server/schema.h"
 #include "server/signing.h"
+#include "server/store.h"
 #include "server/verifier.h"
 
 namespace {
@@ -146,6 +151,29 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
     EXPECT_EQ(r->status, 409) << k.what << ": " << r->body;
     EXPECT_EQ(error_of(r), copy_reason) << k.what;
   }
+  // Edits at random (a fixed generator): pointers anywhere, keys flipped in
+  // a stretch. One that changes the game does not replay; one that changes
+  // nothing is a copy; none is a new run.
+  std::mt19937 pick(81);
+  for (int k = 0; k < 24; ++k) {
+    const std::string replay = edited([&](treplay& r) {
+      r.name = "THIEF";
+      treplay_run& stretch = r.runs[pick() % r.runs.size()];
+      if (k % 2 == 0) {
+        stretch.input.x += static_cast<int32_t>(pick() % 200) - 100;
+        stretch.input.y += static_cast<int32_t>(pick() % 200) - 100;
+      } else {
+        stretch.input.bits ^= (replay_up | replay_down | replay_left | replay_right | replay_w | replay_s) &
+                              static_cast<uint32_t>(pick());
+      }
+    });
+    auto r = post_signed(*c, "/v1/runs", replay, thief);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->status == 409 || r->status == 422) << "edit " << k << ": " << r->body;
+    if (r->status == 409) {
+      EXPECT_EQ(error_of(r), copy_reason) << "edit " << k;
+    }
+  }
   // The owner sending an edited copy of its own run gets the run it has.
   auto own = post_signed(*c, "/v1/runs", pointer_moved(5, 5, 2, "OWNER"), owner);
   EXPECT_EQ(own->status, 200) << own->body;
@@ -153,12 +181,13 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
 }
 
 TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) {
-  // Two players wait two seconds at the start of one level, then climb each
-  // their own way, a tenth of a second apart; a third waits three.
-  const int32_t seed = 91;
-  const std::string first = autopilot_replay(1, seed, run_frames, "WAITER ONE", "--reaction-ms 2000");
-  const std::string second = autopilot_replay(1, seed, run_frames, "WAITER TWO", "--reaction-ms 2100");
-  const std::string third = autopilot_replay(1, seed, run_frames, "WAITER THREE", "--reaction-ms 3000");
+  // Two players look at one level for about two seconds, then climb each
+  // their own way, ten frames apart; a third looks for three.
+  const int32_t seed = 93;
+  const int frames = 900;
+  const std::string first = autopilot_replay(1, seed, frames, "WAITER ONE", "--wait-frames 120");
+  const std::string second = autopilot_replay(1, seed, frames, "WAITER TWO", "--wait-frames 130");
+  const std::string third = autopilot_replay(1, seed, frames, "WAITER THREE", "--wait-frames 190");
   const tverdict a = verdict_of(decoded(first), "."), b = verdict_of(decoded(second), "."),
                  t = verdict_of(decoded(third), ".");
   ASSERT_TRUE(a.outcome.match && b.outcome.match && t.outcome.match);
@@ -168,6 +197,8 @@ TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) 
   EXPECT_EQ(a.outcome.checkpoints[0], t.outcome.checkpoints[0]);
   EXPECT_GE(a.own_from, 1);
   EXPECT_GE(b.own_from, 1);
+  // And each climbs: the copy window is compared, not only the whole game.
+  for (const tverdict* v : {&a, &b, &t}) EXPECT_GT(v->outcome.height, 0);
   kept(first, tplayer("waiter one"));
   kept(second, tplayer("waiter two"));
   kept(third, tplayer("waiter three"));
@@ -223,6 +254,83 @@ TEST_F(board_ownership, names_are_kept_with_single_spaces_inside_and_none_around
   }
   // The first key plays on as AL BO, however it spaces the name.
   EXPECT_EQ(post_signed(*c, "/v1/runs", autopilot_replay(3, 113, run_frames, "AL BO "), first)->status, 201);
+}
+
+// The store keeps a key's nonces while a request signed with them could
+// still be taken, and forgets them after.
+TEST_F(board_ownership, a_nonce_is_remembered_for_the_window_then_forgotten) {
+  ttemp_folder folder;
+  const auto store =
+      open_store(board_->cluster ? board_->cluster->address() : "sqlite:" + (folder.path / "nonces.sqlite").string());
+  const int64_t t = 1800000000000;
+  const std::string n1 = "nonce-one-0123456789", n2 = "nonce-two-0123456789";
+  const struct {
+    const char* what;
+    std::string key, nonce;
+    int64_t signed_ms, forget_before_ms;
+    bool fresh;
+  } steps[] = {
+      {"first use", "key-a", n1, t, t - signed_time_window_ms, true},
+      {"used again", "key-a", n1, t, t - signed_time_window_ms, false},
+      {"another key's", "key-b", n1, t, t - signed_time_window_ms, true},
+      {"used again at the window's end", "key-a", n1, t, t, false},
+      {"a later request", "key-a", n2, t + 2 * signed_time_window_ms, t + signed_time_window_ms, true},
+      {"after the window: forgotten (the time now refuses it)", "key-a", n1, t, t + signed_time_window_ms, true},
+  };
+  for (const auto& s : steps)
+    EXPECT_EQ(store->use_nonce(s.key, s.nonce, s.signed_ms, s.forget_before_ms), s.fresh) << s.what;
+}
+
+// A board kept before fingerprints and the id counter: its runs stay where
+// they were, and the next run's id follows the highest one.
+TEST(board_migration, an_older_sqlite_board_keeps_its_runs_and_their_ids) {
+  if (board_tests_on_postgres()) GTEST_SKIP() << "a file of the embedded store";
+  ttemp_folder folder;
+  const std::filesystem::path data = folder.path / "data";
+  std::filesystem::create_directories(data);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  {
+    std::ofstream out(data / "secret", std::ios::binary);
+    out << std::string(32, 'm');
+  }
+  std::filesystem::permissions(data / "secret",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
+  const tplayer old_timer("old timer"), newcomer("newcomer");
+  const std::string replay = autopilot_replay(1, 121, run_frames, "OLD TIMER");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "board.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = migration_sql(board_migrations[0], "INTEGER", "BLOB") +
+                            "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+                            "INSERT INTO schema_version VALUES (1);"
+                            "INSERT INTO players VALUES ('" +
+                            old_timer.key_b64 +
+                            "', 'OLD TIMER', 'OLD TIMER', 1);"
+                            "INSERT INTO bests VALUES ('easy', '', '" +
+                            old_timer.key_b64 + "', 41, 0, " + std::to_string(run_frames) + ");";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO runs VALUES (41, ?, 'easy', '', 1, 0, ?, 1, ?, ?)", -1, &st, nullptr),
+              SQLITE_OK);
+    const std::string digest = content_digest(replay);
+    sqlite3_bind_text(st, 1, old_timer.key_b64.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, run_frames);
+    sqlite3_bind_text(st, 3, digest.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 4, replay.data(), static_cast<int>(replay.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  tboard_process server(data, "", {"--workers", "1"});
+  ASSERT_TRUE(server.started());
+  auto c = server.client();
+  auto old = c->Get("/v1/runs/41");
+  ASSERT_EQ(old->status, 200) << old->body;
+  EXPECT_EQ(json::parse(old->body)["name"], "OLD TIMER");
+  auto r = post_signed(*c, "/v1/runs", autopilot_replay(1, 122, run_frames, "NEWCOMER"), newcomer);
+  ASSERT_EQ(r->status, 201) << r->body;
+  EXPECT_EQ(json::parse(r->body)["id"], 42);
 }
 
 }  // namespace
