@@ -271,12 +271,17 @@ TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_r
   ASSERT_TRUE(cluster_.start());
   for (auto& t : clients) t.join();
   for (const std::string& f : sent.faults) ADD_FAILURE() << f;
-  EXPECT_EQ(sent.accepted.size(), static_cast<size_t>(senders * runs_per_client));
+  // Every run sent is kept (one kept as PostgreSQL went, its answer lost, is
+  // answered 200 when sent again).
+  auto store = open_store(cluster_.address());
+  for (int k = 0; k < senders; ++k)
+    for (int i = 0; i < runs_per_client; ++i)
+      EXPECT_TRUE(store->run_by_digest(content_digest(runs.bodies[k][i]))) << "client " << k << " run " << i;
   // The server answers again without a restart.
   auto t = reader->Get("/v1/boards/easy");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->status, 200);
-  expect_kept_once(*open_store(cluster_.address()), sent);
+  expect_kept_once(*store, sent);
 }
 
 }  // namespace
