@@ -33,8 +33,10 @@ tnet_request signed_request(const char* method, const std::string& url, const tp
 }
 }  // namespace
 
-tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes) {
-  return signed_request("POST", trimmed(board) + "/v1/runs", key, replay_bytes);
+tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes,
+                        const std::string& try_token) {
+  const std::string query = try_token.empty() ? "" : "?try=" + try_token;
+  return signed_request("POST", trimmed(board) + "/v1/runs" + query, key, replay_bytes);
 }
 
 tnet_request daily_start(const std::string& board, const tplayer_key& key) {

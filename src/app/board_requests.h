@@ -8,9 +8,12 @@
 #include "app/player_key.h"
 #include "platform/net_request.h"
 
-// A run's replay, for the board's tables (POST /v1/runs).
-tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes);
-// The day's climb begins: its seed (POST /v1/daily/start).
+// A run's replay, for the board's tables (POST /v1/runs); a try of the daily
+// climb names the try the board timed it by (?try=TOKEN).
+tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes,
+                        const std::string& try_token = "");
+// A try of the day's climb begins: its seed and the try's token
+// (POST /v1/daily/start).
 tnet_request daily_start(const std::string& board, const tplayer_key& key);
 // Every run of the player deleted (DELETE /v1/players/me).
 tnet_request forget_me(const std::string& board, const tplayer_key& key);

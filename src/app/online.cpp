@@ -64,9 +64,9 @@ void tonline::between_frames() {
   }
 }
 
-bool tonline::keep_run(const treplay& replay) {
+bool tonline::keep_run(const treplay& replay, const std::string& try_token) {
   if (!active() || !outbox) return false;
-  return outbox->put(encode_replay(replay), plat().utc_ms());
+  return outbox->put(encode_replay(replay), plat().utc_ms(), try_token);
 }
 
 std::vector<std::string> tonline::take_notes() {

@@ -15,6 +15,10 @@ struct tboard_options {
   int runs_per_minute = 10;  // per key; an address may send six times as many
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
   std::vector<std::string> allowed_origins;
+  // Tests only: a file whose whole number of ms the board's clock runs ahead
+  // of the system's (read at every look at the clock; a missing or unreadable
+  // file is 0), so a test can move the clock a day's tries are timed on.
+  std::string test_clock;
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.

@@ -19,8 +19,13 @@ struct tstored_run {
   int difficulty = 0;
   int32_t height = 0;  // feet
   uint32_t frames = 0;
+  // The frame the run first reached its height on: of two runs as high, the
+  // one that got there in fewer frames is ahead.
+  uint32_t reach_frame = 0;
   int64_t received_ms = 0;
   std::string digest;  // content_digest of the replay
+  // The daily try the run used (daily runs; not kept with the run itself).
+  std::string try_token;
 };
 
 // One line of a table: a player's best run there.
@@ -29,11 +34,21 @@ struct tboard_line {
   std::string name;
   int32_t height = 0;
   uint32_t frames = 0;
+  uint32_t reach_frame = 0;
   int64_t run_id = 0;
   int64_t received_ms = 0;
 };
 
-enum class tadd_outcome { added, already_there, name_taken };
+// A try at the daily climb (server/daily_try.h).
+struct tdaily_try {
+  std::string token;
+  std::string key;
+  std::string day;
+  int64_t started_ms = 0;
+  int64_t run_id = 0;  // the run that used it, 0 while unused
+};
+
+enum class tadd_outcome { added, already_there, name_taken, try_used };
 
 struct tadd_result {
   tadd_outcome outcome = tadd_outcome::added;
@@ -52,14 +67,17 @@ class tstore {
   virtual std::optional<tstored_run> run_by_digest(const std::string& digest) = 0;
   virtual std::optional<tstored_run> run_by_id(int64_t id) = 0;
   virtual std::optional<std::string> replay_of(int64_t id) = 0;
-  // The key's first start of the day: recorded now unless there is one.
-  virtual int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) = 0;
-  virtual std::optional<int64_t> daily_started(const std::string& key, const std::string& day) = 0;
+  // Keeps a new try, and forgets the tries of days before forget_before_day;
+  // false (nothing kept) when its key has started per_day tries that day.
+  virtual bool add_daily_try(const tdaily_try& t, int per_day, const std::string& forget_before_day) = 0;
+  virtual std::optional<tdaily_try> daily_try(const std::string& token) = 0;
   // Claims the run's name for its key (when the key has none), keeps the run
-  // and its replay, and updates the player's best, all in one transaction.
+  // and its replay, marks its daily try used (try_used when another run used
+  // it first), and updates the player's best (the higher run, then the one
+  // that reached its height in fewer frames), all in one transaction.
   virtual tadd_result add_run(const tstored_run& run, const std::string& replay) = 0;
   virtual std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) = 0;
-  // Removes the key's runs, bests, daily starts and name. True when it had any.
+  // Removes the key's runs, bests, daily starts and tries, and name. True when it had any.
   virtual bool delete_player(const std::string& key) = 0;
   // The store's own integrity check and the board's consistency: every best
   // points at a run of its player, no replay is kept twice. Empty when sound,
