@@ -131,8 +131,8 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   const int64_t late_ms = length_ms(frames) + daily_try_grace_ms + pause_ms / 2;
   struct tcase {
     const char* what;
-    uint32_t frames;       // of the run (each case its own, so each run is new)
-    uint32_t paused_ms;    // noted in the replay
+    uint32_t frames;        // of the run (each case its own, so each run is new)
+    uint32_t paused_ms;     // noted in the replay
     int64_t sent_after_ms;  // on the board's clock, after the start
     int status;
     const char* reason;  // a part of the board's answer
