@@ -131,7 +131,7 @@ void tapp::play_daily() {
     p.rng().seed(day->seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
-    p.rng().seed(p.millisecs());
+    p.rng().seed(fresh_game_seed(p.millisecs(), p.wide_seed_bits()));
     if (result && world->replay_recording) {
       o.keep_run(*world->replay_recording, day->try_token);
       keep_daily_best(day->day, day->seed, *world->replay_recording);
