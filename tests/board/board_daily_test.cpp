@@ -9,10 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include <sqlite3.h>
+
 #include "board_harness.h"
 #include "game/play_frame.h"
 #include "server/daily_try.h"
+#include "server/schema.h"
 #include "server/signing.h"
+#include "server/store.h"
 #include "server/verifier.h"
 
 namespace {
@@ -296,6 +300,47 @@ TEST_F(board_daily, runs_of_one_height_go_by_the_frame_they_got_there_then_by_wh
   const json kept = json::parse(r->body);
   EXPECT_EQ(kept["best"], true);
   EXPECT_EQ(kept["place"], 3) << "as EARLY and SAME, and kept after both";
+}
+
+// A board kept by the version before tries and reach frames: its runs and
+// bests come through the migration, in the order they had (a run kept then
+// counts its last frame as the one it got there on), and the day's tries
+// start on it.
+TEST(board_upgrade, a_database_of_the_first_tables_is_migrated_in_place) {
+  if (board_tests_on_postgres()) GTEST_SKIP() << "the upgrade is tried on SQLite";
+  ttemp_folder folder;
+  const fs::path data = folder.path / "data";
+  fs::create_directories(data);
+  fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "board.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1);" +
+        migration_sql(board_migrations[0], "INTEGER", "BLOB") +
+        "INSERT INTO players VALUES ('k1', 'OLDA', 'OLDA', 1), ('k2', 'OLDB', 'OLDB', 1);"
+        "INSERT INTO runs VALUES (1, 'k1', 'easy', '', 1, 50, 900, 5, 'd1', x'00'),"
+        " (2, 'k2', 'easy', '', 1, 50, 700, 6, 'd2', x'00');"
+        "INSERT INTO bests VALUES ('easy', '', 'k1', 1, 50, 900), ('easy', '', 'k2', 2, 50, 700);";
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_close(db);
+  }
+  tboard_process server(data, "", {"--workers", "1"});
+  ASSERT_TRUE(server.started());
+  auto c = server.client();
+  auto r = c->Get("/v1/boards/easy");
+  ASSERT_EQ(r->status, 200) << r->body;
+  const json lines = json::parse(r->body)["runs"];
+  ASSERT_EQ(lines.size(), 2u) << r->body;
+  EXPECT_EQ(lines[0]["name"], "OLDB");
+  EXPECT_EQ(lines[0]["reached"], 700);
+  EXPECT_EQ(lines[1]["name"], "OLDA");
+  EXPECT_EQ(lines[1]["reached"], 900);
+  r = post_signed(*c, "/v1/daily/start", "", tplayer("upgrader"));
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_TRUE(daily_try_token_shaped(json::parse(r->body)["try"].get<std::string>())) << r->body;
+  EXPECT_EQ(open_store("sqlite:" + (data / "board.sqlite").string())->check_integrity(), "");
 }
 
 }  // namespace
