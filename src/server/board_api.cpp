@@ -90,7 +90,7 @@ tresponse start_daily(const trequest& req, tboard& b) {
   const tdaily_try t{new_daily_try_token(), *key, day_text(day), now, 0};
   // Yesterday's tries are still good while its day is in its grace.
   if (!b.store.add_daily_try(t, daily_tries_per_day, day_text(day - 1)))
-    return refuse(429, "too many tries of today's climb");
+    return retry_later(429, "too many tries of today's climb", static_cast<int>((day_opens(day + 1) - now) / 1000 + 1));
   json j = day_json(day);
   j["seed"] = daily_seed(b.settings.secret, t.day);
   j["started"] = instant_text(now);

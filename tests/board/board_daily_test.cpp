@@ -217,6 +217,33 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   EXPECT_NE(start(frank)["try"], start(frank)["try"]);
 }
 
+// A key's tries of a day are bounded (each is a row in the store): past the
+// bound the board says so, and when the next day's tries may start.
+TEST_F(board_daily, a_key_starts_a_bounded_number_of_tries_a_day) {
+  move_clock(0);
+  const tplayer p("eager");
+  int started = 0;
+  httplib::Response refused;
+  for (int k = 0; k <= daily_tries_per_day; ++k) {
+    auto r = post_signed(*c, "/v1/daily/start", "", p);
+    ASSERT_TRUE(r);
+    if (r->status != 200) {
+      refused = *r;
+      break;
+    }
+    ++started;
+  }
+  EXPECT_EQ(started, daily_tries_per_day);
+  EXPECT_EQ(refused.status, 429) << refused.body;
+  EXPECT_NE(refused.body.find("too many tries"), std::string::npos) << refused.body;
+  ASSERT_TRUE(refused.has_header("Retry-After"));
+  const int wait_s = std::stoi(refused.get_header_value("Retry-After"));
+  EXPECT_GT(wait_s, 0);
+  EXPECT_LE(wait_s, 86400 + 1);
+  // Another key is not held back.
+  EXPECT_EQ(post_signed(*c, "/v1/daily/start", "", tplayer("patient"))->status, 200);
+}
+
 // Of two runs as high, the one that reached the height in fewer frames is
 // ahead, however long each went on after; of two that reached it on the same
 // frame, the one kept first. The player's own best follows the same rule.
