@@ -33,9 +33,11 @@ function(zb_web_page)
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
     -lidbfs.js -lopenal -sMINIFY_HTML=0 --shell-file ${shell}
-    --preload-file ${CMAKE_SOURCE_DIR}/media@/media)
+    --preload-file ${CMAKE_SOURCE_DIR}/media@/media
+    --pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js)
   set_target_properties(zimbozar_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page LINK_DEPENDS ${shell})
+  set_property(TARGET zimbozar_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js)
   # The media are packed at link time: a changed picture or sound links again.
   file(GLOB_RECURSE media_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/media/*)
   set_property(TARGET zimbozar_page APPEND PROPERTY LINK_DEPENDS ${media_files})

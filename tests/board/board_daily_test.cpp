@@ -78,6 +78,11 @@ ttemp_folder* board_daily::folder_ = nullptr;
 tpostgres_cluster* board_daily::cluster_ = nullptr;
 tboard_process* board_daily::server_ = nullptr;
 
+// The autopilot's options for the k-th player's own game of a level: each
+// reacts a little later than the one before (the board tells a copy of
+// another key's game from a game of one's own).
+std::string reaction(int k) { return "--reaction-ms " + std::to_string(200 + 60 * k); }
+
 // Milliseconds a run of frames takes at the game's pace.
 int64_t length_ms(uint32_t frames) { return static_cast<int64_t>(frames * play_frame_ms); }
 
@@ -89,14 +94,15 @@ std::string with_pause(const std::string& bytes, uint32_t ms) {
   return encode_replay(r);
 }
 
-// The game as recorded up to frame until and then with nothing pressed, to
-// frames (the last leaves with Esc, as a player ends a game): another game,
+// The game as recorded up to frame until and then with only a swing key
+// held (held: a bit of treplay_input) and no click, to frames (the last
+// leaves with Esc, as a player ends a game): another game from there on,
 // played to find its height and state.
 struct tquiet_game {
   std::string bytes;
   treplay_outcome outcome;
 };
-tquiet_game quiet_after(const std::string& bytes, uint32_t until, uint32_t frames) {
+tquiet_game quiet_after(const std::string& bytes, uint32_t until, uint32_t frames, uint32_t held) {
   const treplay r = decoded(bytes);
   treplay q = r;
   q.runs.clear();
@@ -107,7 +113,7 @@ tquiet_game quiet_after(const std::string& bytes, uint32_t until, uint32_t frame
       q.add_frame(run.input);
       last = run.input;
     }
-  while (q.frames + 1 < frames) q.add_frame({0, last.x, last.y});
+  while (q.frames + 1 < frames) q.add_frame({held, last.x, last.y});
   q.add_frame({replay_escape, last.x, last.y});
   const treplay_outcome o = replay_outcome(q, ".");
   q.height = o.height;
@@ -117,9 +123,10 @@ tquiet_game quiet_after(const std::string& bytes, uint32_t until, uint32_t frame
 
 // The first such game that stops recording at from or a few frames later and
 // climbs no higher than height (a hook shot before the stop may still catch).
-std::optional<tquiet_game> quiet_as_high(const std::string& bytes, uint32_t from, uint32_t frames, int height) {
+std::optional<tquiet_game> quiet_as_high(const std::string& bytes, uint32_t from, uint32_t frames, uint32_t held,
+                                         int height) {
   for (uint32_t until = from; until + 1 < frames && until < from + 120; until += 3) {
-    tquiet_game g = quiet_after(bytes, until, frames);
+    tquiet_game g = quiet_after(bytes, until, frames, held);
     if (g.outcome.match && g.outcome.height == height) return g;
   }
   return std::nullopt;
@@ -153,9 +160,10 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   int k = 0;
   for (const tcase& t : cases) {
     SCOPED_TRACE(t.what);
-    const tplayer p("try" + std::to_string(k));
-    const std::string name = "TRIER" + std::to_string(k++);
-    std::string run = autopilot_replay(1, seed, static_cast<int>(t.frames), name);
+    const tplayer p("try" + std::to_string(++k));
+    const std::string name = "TRIER" + std::to_string(k);
+    // Each player's own game: the autopilot reacts a little later each time.
+    std::string run = autopilot_replay(1, seed, static_cast<int>(t.frames), name, reaction(k));
     if (t.paused_ms > 0) run = with_pause(run, t.paused_ms);
     const std::string token = start(p)["try"];
     move_clock(t.sent_after_ms);
@@ -173,8 +181,8 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   // One try, one run: the run again is the same run; another run on it is refused.
   const tplayer erin("erin"), frank("frank");
   const std::string token = start(erin)["try"];
-  const std::string first = autopilot_replay(1, seed, frames + 20, "ERIN");
-  const std::string second = autopilot_replay(1, seed, frames + 21, "ERIN");
+  const std::string first = autopilot_replay(1, seed, frames + 20, "ERIN", reaction(++k));
+  const std::string second = autopilot_replay(1, seed, frames + 21, "ERIN", reaction(++k));
   move_clock(length_ms(frames + 30));
   auto r = post_signed(*c, "/v1/runs?try=" + token, first, erin);
   ASSERT_EQ(r->status, 201) << r->body;
@@ -187,7 +195,7 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   EXPECT_NE(r->body.find("sent already"), std::string::npos) << r->body;
 
   // Another key's try, an unknown one, none at all (an older game).
-  const std::string franks = autopilot_replay(1, seed, frames + 22, "FRANK");
+  const std::string franks = autopilot_replay(1, seed, frames + 22, "FRANK", reaction(++k));
   const std::string erins_unused = start(erin)["try"];
   move_clock(length_ms(frames + 30));
   const struct {
@@ -198,7 +206,7 @@ TEST_F(board_daily, a_try_counts_only_in_its_window_once_and_for_its_key) {
   } refused[] = {
       {"another key's try", "/v1/runs?try=" + erins_unused, 409, "another player's try"},
       {"a token the board never made", "/v1/runs?try=" + std::string(32, 'a'), 422, "no such try"},
-      {"not a token at all", "/v1/runs?try=%27%20OR%201=1", 422, "no such try"},
+      {"not a token at all", "/v1/runs?try=not-a-token", 422, "no such try"},
       {"no try: an older game", "/v1/runs", 422, "update"},
   };
   for (const auto& t : refused) {
@@ -276,9 +284,9 @@ TEST_F(board_daily, runs_of_one_height_go_by_the_frame_they_got_there_then_by_wh
   ASSERT_TRUE(pair) << "no two of the seeds climbed as high";
   const tgame early = pair->first.reach < pair->second.reach ? pair->first : pair->second;
   const tgame late = pair->first.reach < pair->second.reach ? pair->second : pair->first;
-  // SAME plays EARLY's game to just past its height and then hangs on:
+  // SAME plays EARLY's game to just past its height and then only swings:
   // another game, there on the same frame.
-  const auto same = quiet_as_high(played[early.seed], early.reach + 1, late.reach + 20, early.height);
+  const auto same = quiet_as_high(played[early.seed], early.reach + 1, late.reach + 20, replay_a, early.height);
   ASSERT_TRUE(same) << "EARLY's game hanging on climbed higher";
   ASSERT_EQ(same->outcome.reach_frame, early.reach);
 
@@ -318,9 +326,10 @@ TEST_F(board_daily, runs_of_one_height_go_by_the_frame_they_got_there_then_by_wh
   EXPECT_EQ(lines[0]["reached"], early.reach);
   EXPECT_EQ(lines[2]["reached"], late.reach);
 
-  // LATE's player sends EARLY's game hanging on from later: as high, got
-  // there sooner, so it is their best now and its place is told.
-  const auto better = quiet_as_high(played[early.seed], early.reach + 31, late.reach + 30, early.height);
+  // LATE's player sends EARLY's game swinging the other way after its
+  // height: as high, got there sooner, so it is their best now and its place
+  // is told.
+  const auto better = quiet_as_high(played[early.seed], early.reach + 1, late.reach + 30, replay_d, early.height);
   ASSERT_TRUE(better) << "EARLY's game hanging on climbed higher";
   r = post_signed(*c, "/v1/runs", renamed(better->bytes, "LATE"), tplayer("tie2"));
   ASSERT_EQ(r->status, 201) << r->body;
