@@ -87,6 +87,12 @@ class platform {
   // be loaded: a backend may read them meanwhile. Loading stays as without it.
   virtual void preload_media(const std::vector<std::string>& /*pictures*/, const std::string& /*font_path*/,
                              int /*font_pixel_size*/) {}
+  // Media that come after the start (the web page fetches what its first
+  // menu does not need once that menu is shown): how much of a media file
+  // has come, 0 to 100, and the word that the first menu is on the screen.
+  // Where the media lie on disk every file is there (100) from the start.
+  virtual int media_percent(const std::string& /*path*/) { return 100; }
+  virtual void fetch_later_media() {}
   // Images: null when the file is missing or cannot be decoded; drawing a
   // null image draws nothing.
   virtual image_ref load_image(const std::string& path) = 0;

@@ -45,6 +45,9 @@ class tweb_platform : public platform {
 
   void clear_screen() override;
   image_ref load_image(const std::string& path) override;
+  // The later media, fetched by the page (web_later_media.cpp).
+  int media_percent(const std::string& path) override;
+  void fetch_later_media() override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
 
