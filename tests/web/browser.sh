@@ -45,5 +45,6 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" "$build/replay-check"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"
