@@ -11,6 +11,8 @@
 
 #include "platform/folders.h"
 #include "server/board_api.h"
+#include "server/client_address.h"
+#include "server/secret_home.h"
 #include "server/signing.h"
 #include "server/store.h"
 #include "server/verifier.h"
@@ -38,6 +40,16 @@ long long milliseconds_now() {
       .count();
 }
 
+// The offset a test's clock file holds, ms; 0 without one.
+long long test_clock_offset(const std::string& path) {
+  long long offset = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    if (std::fscanf(f, "%lld", &offset) != 1) offset = 0;
+    std::fclose(f);
+  }
+  return offset;
+}
+
 bool number(const char* text, int low, int high, int& out) {
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
@@ -51,7 +63,7 @@ bool number(const char* text, int low, int high, int& out) {
 const char board_usage[] =
     "usage: zimbozar-board [--listen HOST:PORT] [--data DIR] [--db sqlite:PATH|postgresql://...]\n"
     "                      [--workers N] [--runs-per-minute N] [--queue N] [--game-data DIR]\n"
-    "                      [--allow-origin ORIGIN]...\n";
+    "                      [--allow-origin ORIGIN]... [--trusted-proxy ADDR]... [--db-connections N]\n";
 
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -85,6 +97,13 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       if (!number(v, 1, 100000, o.queue)) error = "--queue is 1 to 100000";
     } else if (a == "--allow-origin") {
       o.allowed_origins.emplace_back(v);
+    } else if (a == "--trusted-proxy") {
+      if (!address_like(v)) error = "--trusted-proxy is an IP address";
+      o.trusted_proxies.emplace_back(v);
+    } else if (a == "--db-connections") {
+      if (!number(v, 1, 256, o.db_connections)) error = "--db-connections is 1 to 256";
+    } else if (a == "--test-clock") {
+      o.test_clock = v;
     } else {
       error = "unknown option " + a;
     }
@@ -98,29 +117,38 @@ int run_board(const tboard_options& o) {
     std::fprintf(stderr, "zimbozar-board: libsodium cannot start\n");
     return 1;
   }
-  std::string error;
-  tboard_settings settings;
-  settings.secret = load_or_make_secret(o.data, error);
-  if (settings.secret.empty()) {
-    std::fprintf(stderr, "zimbozar-board: %s\n", error.c_str());
-    return 1;
-  }
-  settings.allowed_origins = o.allowed_origins;
+  std::error_code ec;
+  // The folder is the board's alone: made owner-only when it is made.
+  if (!std::filesystem::exists(o.data, ec) && std::filesystem::create_directories(o.data, ec))
+    std::filesystem::permissions(o.data, std::filesystem::perms::owner_all, ec);
   std::unique_ptr<tstore> store;
+  tboard_settings settings;
   try {
-    store = open_store(o.db.empty() ? "sqlite:" + o.data + "/board.sqlite" : o.db);
+    store = open_store(o.db.empty() ? "sqlite:" + o.data + "/board.sqlite" : o.db, o.db_connections);
+    const tsecret_found found = board_secret(*store, o.data);
+    if (found.secret.empty()) {
+      std::fprintf(stderr, "zimbozar-board: %s\n", found.error.c_str());
+      return 1;
+    }
+    if (!found.warning.empty()) std::fprintf(stderr, "zimbozar-board: %s\n", found.warning.c_str());
+    settings.secret = found.secret;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zimbozar-board: %s\n", e.what());
     return 1;
   }
+  settings.allowed_origins = o.allowed_origins;
+  settings.trusted_proxies = o.trusted_proxies;
   const int workers = o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency());
   const std::filesystem::path game_data =
       !o.game_data.empty() ? std::filesystem::path(o.game_data) : find_data_folder(program_folder(), "");
   tverifier verifier(workers, static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers), game_data);
-  trate_limits limits(o.runs_per_minute, o.runs_per_minute * address_share);
+  trate_limits limits(*store, o.runs_per_minute, o.runs_per_minute * address_share);
   tboard board{*store,
-               [] { return milliseconds_now(); },
-               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<treplay_outcome> {
+               [clock_file = o.test_clock]() -> int64_t {
+                 if (clock_file.empty()) return milliseconds_now();
+                 return milliseconds_now() + test_clock_offset(clock_file);
+               },
+               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;
                  return f->get();
@@ -128,6 +156,15 @@ int run_board(const tboard_options& o) {
                [&verifier] { return verifier.full(); },
                limits,
                settings};
+  const std::filesystem::path page = o.no_page        ? std::filesystem::path()
+                                     : o.page.empty() ? find_page_folder(game_data)
+                                                      : std::filesystem::path(o.page);
+  board.page = std::make_shared<tpage_files>(page);
+  if (!page.empty() && !board.page->serving()) {
+    std::fprintf(stderr, "zimbozar-board: no page folder %s\n", page.string().c_str());
+    return 1;
+  }
+  board.favicon_png = read_favicon(game_data);
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
@@ -153,7 +190,21 @@ int run_board(const tboard_options& o) {
     const tresponse r = handle_request(req, board);
     out.status = r.status;
     for (const auto& [k, v] : r.headers) out.set_header(k, v);
-    if (!r.content_type.empty()) out.set_content(r.body, r.content_type.c_str());
+    if (r.content_type.empty()) return;
+    bool encoded = false;
+    for (const auto& h : r.headers) encoded = encoded || h.first == "Content-Encoding";
+    if (!encoded) {
+      out.set_content(r.body, r.content_type.c_str());
+      return;
+    }
+    // Already compressed (the page's files): a provider of known length, which
+    // cpp-httplib sends as it is, not compressed a second time.
+    auto bytes = std::make_shared<std::string>(r.body);
+    out.set_content_provider(bytes->size(), r.content_type.c_str(),
+                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                               sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+                               return true;
+                             });
   };
   server.Get(".*", serve);
   server.Post(".*", serve);
@@ -174,6 +225,9 @@ int run_board(const tboard_options& o) {
   std::signal(SIGTERM, stop_on_signal);
   std::printf("zimbozar-board: listening on http://%s:%d/ (%d workers, data in %s)\n", o.host.c_str(), port, workers,
               o.data.c_str());
+  if (board.page->serving())
+    std::printf("zimbozar-board: the game's page on http://%s:%d%s (from %s)\n", o.host.c_str(), port, page_prefix,
+                page.string().c_str());
   std::fflush(stdout);
   const bool ok = server.listen_after_bind();
   running = nullptr;
