@@ -10,13 +10,12 @@
 // in scores.txt and on SCORES after a reload.
 //   node --experimental-websocket browser_phone_test.mjs URL OUT_DIR REPLAY_CHECK
 // Screenshots of each screen go to OUT_DIR (phone-*.png).
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
   signature, text_lines, wait_menu, differ, wait_frames, bad_console, game_over, play_screen, climb_target,
-  read_scores, height_of,
+  read_scores, height_of, player_replays, check_natively, shown, centre_of, button_at,
 } from './page_reading.mjs';
 
 const [url, out, replay_check] = process.argv.slice(2);
@@ -31,12 +30,6 @@ const landscape = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
                    screenOrientation: { type: 'portraitPrimary', angle: 0 } };
-const shown = (id) => `getComputedStyle(document.getElementById(${JSON.stringify(id)})).display !== 'none'`;
-const centre_of = (id) => `(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
-const button_at = (label) => `(() => { const b = [...document.querySelectorAll('#question-buttons button')]
-  .find((e) => e.textContent === ${JSON.stringify(label)}); if (!b) return null;
-  const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
 // A point of the canvas (its own pixels) in the window.
 const on_canvas = (x, y) => `(() => { const cv = document.getElementById('canvas'), r = cv.getBoundingClientRect();
   return [r.left + ${x} * r.width / cv.width, r.top + ${y} * r.height / cv.height]; })()`;
@@ -209,19 +202,10 @@ try {
   const scored = await scored_game(b, player, Number(process.env.ZB_PHONE_GAMES || 8));
   check(scored.height > 0, `by touch, a climb named its score (${player}, ${scored.height} ft, game ${scored.games} of at most 8)`);
   check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000), 'the score and its replay were written back');
-  const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+  const replays = await player_replays(b);
   if (replays.length === 1 && replay_check) {
-    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${replays[0]}'), (c) => String.fromCharCode(c)).join(''))`);
-    const file = resolve(out, 'phone.zbr');
-    writeFileSync(file, Buffer.from(base64, 'base64'));
-    let said;
-    try {
-      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
-    } catch (e) {
-      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
-    }
-    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
-    check(m && Number(m[2]) === scored.height, `the native replay-check plays the touch game's replay to its end (${said})`);
+    const played = await check_natively(b, replays[0], resolve(out, 'phone.zbr'), replay_check);
+    check(played.height === scored.height, `the native replay-check plays the touch game's replay to its end (${played.said})`);
   } else {
     check(false, `the touch game's replay is in the player's folder (${JSON.stringify(replays)})`);
   }
