@@ -139,6 +139,16 @@ TEST_F(menu_pointer_test, AClickOnASettingChangesItByItsSideAndBesideTheLinesLea
   }
 }
 
+TEST_F(menu_pointer_test, AClickOnAnAssistLineTurnsItAndBesideTheLinesGoesBack) {
+  app.assists.aim_guide = false;
+  const std::string line = "AIM GUIDE= OFF";
+  script({point(5, 5, false), point_at(line, true), point(5, 5, false), point(5, 5, true), point(5, 5, false)});
+  const int64_t before = hp.frames_presented();
+  app.show_assists();
+  EXPECT_TRUE(app.assists.aim_guide);
+  EXPECT_EQ(hp.frames_presented() - before, 4);
+}
+
 TEST_F(menu_pointer_test, TheHintsStayInTheLeftThirdBelowTheItems) {
   // The centred lines of every screen keep the middle third; the page's
   // tests read the menus there too.
