@@ -40,6 +40,16 @@ long long milliseconds_now() {
       .count();
 }
 
+// The offset a test's clock file holds, ms; 0 without one.
+long long test_clock_offset(const std::string& path) {
+  long long offset = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    if (std::fscanf(f, "%lld", &offset) != 1) offset = 0;
+    std::fclose(f);
+  }
+  return offset;
+}
+
 bool number(const char* text, int low, int high, int& out) {
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
@@ -92,6 +102,8 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       o.trusted_proxies.emplace_back(v);
     } else if (a == "--db-connections") {
       if (!number(v, 1, 256, o.db_connections)) error = "--db-connections is 1 to 256";
+    } else if (a == "--test-clock") {
+      o.test_clock = v;
     } else {
       error = "unknown option " + a;
     }
@@ -132,7 +144,10 @@ int run_board(const tboard_options& o) {
   tverifier verifier(workers, static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers), game_data);
   trate_limits limits(*store, o.runs_per_minute, o.runs_per_minute * address_share);
   tboard board{*store,
-               [] { return milliseconds_now(); },
+               [clock_file = o.test_clock]() -> int64_t {
+                 if (clock_file.empty()) return milliseconds_now();
+                 return milliseconds_now() + test_clock_offset(clock_file);
+               },
                [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;
@@ -141,6 +156,15 @@ int run_board(const tboard_options& o) {
                [&verifier] { return verifier.full(); },
                limits,
                settings};
+  const std::filesystem::path page = o.no_page        ? std::filesystem::path()
+                                     : o.page.empty() ? find_page_folder(game_data)
+                                                      : std::filesystem::path(o.page);
+  board.page = std::make_shared<tpage_files>(page);
+  if (!page.empty() && !board.page->serving()) {
+    std::fprintf(stderr, "zimbozar-board: no page folder %s\n", page.string().c_str());
+    return 1;
+  }
+  board.favicon_png = read_favicon(game_data);
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
@@ -166,7 +190,21 @@ int run_board(const tboard_options& o) {
     const tresponse r = handle_request(req, board);
     out.status = r.status;
     for (const auto& [k, v] : r.headers) out.set_header(k, v);
-    if (!r.content_type.empty()) out.set_content(r.body, r.content_type.c_str());
+    if (r.content_type.empty()) return;
+    bool encoded = false;
+    for (const auto& h : r.headers) encoded = encoded || h.first == "Content-Encoding";
+    if (!encoded) {
+      out.set_content(r.body, r.content_type.c_str());
+      return;
+    }
+    // Already compressed (the page's files): a provider of known length, which
+    // cpp-httplib sends as it is, not compressed a second time.
+    auto bytes = std::make_shared<std::string>(r.body);
+    out.set_content_provider(bytes->size(), r.content_type.c_str(),
+                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                               sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+                               return true;
+                             });
   };
   server.Get(".*", serve);
   server.Post(".*", serve);
@@ -187,6 +225,9 @@ int run_board(const tboard_options& o) {
   std::signal(SIGTERM, stop_on_signal);
   std::printf("zimbozar-board: listening on http://%s:%d/ (%d workers, data in %s)\n", o.host.c_str(), port, workers,
               o.data.c_str());
+  if (board.page->serving())
+    std::printf("zimbozar-board: the game's page on http://%s:%d%s (from %s)\n", o.host.c_str(), port, page_prefix,
+                page.string().c_str());
   std::fflush(stdout);
   const bool ok = server.listen_after_bind();
   running = nullptr;

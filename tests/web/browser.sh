@@ -60,5 +60,6 @@ python3 "$root/cmake/web_page_files.py" "$work/link-b" "$root/media" "$root/src/
 node --experimental-websocket --no-warnings "$here/browser_offline_test.mjs" "$root/scripts/serve-page" "$work/live" \
   "$web/page" "$work/build-b" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_loading_test.mjs" "$root/scripts/serve-page" "$web/page" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_board_test.mjs" "$build" "$web" "$shots"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"
