@@ -71,7 +71,11 @@ export const text_lines = `(() => {
 // colour may come as close to the grey as to look the same, or too dark to
 // be seen at all, for a few frames now and then.
 export const menu_grey = 100;
-export function menu_on_screen(lines) {
+const menu_item_least_height = 16;  // canvas pixels
+export function menu_on_screen(all_lines) {
+  // The small hint of the keys at the bottom is no item: items stand taller
+  // (about 50 pixels on a 1024 canvas, 31 on a 640 one; the hint 11 and 7).
+  const lines = all_lines.filter((l) => l.bottom - l.top >= menu_item_least_height);
   const items = [];
   for (let i = lines.length - 1; i >= 0; i--) {
     const gap = items.length >= 2 ? items[items.length - 2].top - items[items.length - 1].top : null;
