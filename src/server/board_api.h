@@ -13,6 +13,7 @@
 
 #include "game/replay_file.h"
 #include "game/replay_world.h"
+#include "server/board_metrics.h"
 #include "server/http_types.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
@@ -58,9 +59,15 @@ struct tboard {
   trate_limits& limits;
   tboard_settings settings;
   std::shared_ptr<tboard_read_cache> reads = std::make_shared<tboard_read_cache>();
+  std::shared_ptr<tboard_metrics> metrics = std::make_shared<tboard_metrics>();
+  // True once the server was told to stop: it takes no new runs and is not ready.
+  std::function<bool()> draining = [] { return false; };
 };
 
 tresponse handle_request(const trequest& request, tboard& board);
+
+// How a POST /v1/runs ended, as /metrics counts it: accepted, or why not.
+std::string run_outcome(const tresponse& answer);
 
 // The HTML pages: every table (/) and one table (/boards/{table}).
 tresponse front_page(tboard& board);

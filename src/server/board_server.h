@@ -14,6 +14,7 @@ struct tboard_options {
   int workers = 0;           // 0: one per core
   int runs_per_minute = 10;  // per key; an address may send six times as many
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
+  int connections_per_address = 32;
   std::vector<std::string> allowed_origins;
 };
 
@@ -22,5 +23,6 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
 extern const char board_usage[];
 
 // Opens the store, makes or reads the secret and serves until SIGINT or
-// SIGTERM. The exit status.
+// SIGTERM, then answers what it has (taking no new runs) and stops. The exit
+// status.
 int run_board(const tboard_options& o);

@@ -176,6 +176,14 @@ class tpostgres_store : public tstore {
     });
   }
 
+  bool healthy() override {
+    try {
+      return in_transaction([](ttx& w) { return w.exec("SELECT 1")[0][0].as<int>() == 1; });
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   std::string check_integrity() override {
     return in_transaction([&](ttx& w) {
       std::string problems;

@@ -279,6 +279,16 @@ class tsqlite_store : public tstore {
     return changed > 0;
   }
 
+  bool healthy() override {
+    std::lock_guard lock(mutex_);
+    try {
+      tstatement st(db_, "SELECT COUNT(*) FROM schema_version");
+      return st.step();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   std::string check_integrity() override {
     std::lock_guard lock(mutex_);
     std::string problems;

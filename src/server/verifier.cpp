@@ -1,5 +1,7 @@
 #include "server/verifier.h"
 
+#include <chrono>
+
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -29,8 +31,9 @@ treplay_outcome replay_outcome(const treplay& replay, const std::filesystem::pat
   return out;
 }
 
-tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data)
-    : data_(std::move(data)), queue_limit_(queue_limit) {
+tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data,
+                     std::function<void(double seconds)> played)
+    : data_(std::move(data)), queue_limit_(queue_limit), played_(std::move(played)) {
   for (int k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
 }
 
@@ -46,6 +49,16 @@ tverifier::~tverifier() {
 bool tverifier::full() {
   std::lock_guard lock(mutex_);
   return queue_.size() >= queue_limit_;
+}
+
+size_t tverifier::waiting() {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+size_t tverifier::playing() {
+  std::lock_guard lock(mutex_);
+  return playing_;
 }
 
 std::optional<std::future<treplay_outcome>> tverifier::submit(std::shared_ptr<const treplay> replay) {
@@ -69,7 +82,15 @@ void tverifier::work() {
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
+      ++playing_;
     }
-    job.outcome.set_value(replay_outcome(*job.replay, data_));
+    const auto start = std::chrono::steady_clock::now();
+    treplay_outcome outcome = replay_outcome(*job.replay, data_);
+    if (played_) played_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    {
+      std::lock_guard lock(mutex_);
+      --playing_;
+    }
+    job.outcome.set_value(std::move(outcome));
   }
 }
