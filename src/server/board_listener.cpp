@@ -3,15 +3,18 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -122,10 +125,9 @@ struct tboard_listener::tstate {
   asio::thread_pool reads;
   asio::thread_pool writes;
   std::atomic<bool>& draining;
-  asio::signal_set signals{io, SIGINT, SIGTERM};
-  asio::steady_timer drain_timer{io};
+  asio::steady_timer watch_timer{io};
   asio::steady_timer accept_timer{io};
-  steady::time_point drain_started;
+  std::optional<steady::time_point> drain_started;
 
   bool admit(const std::string& address) {
     std::lock_guard lock(mutex);
@@ -146,8 +148,7 @@ struct tboard_listener::tstate {
   }
 
   void accept();
-  void wait_for_signal();
-  void poll_drain();
+  void watch();
 };
 
 namespace {
@@ -170,8 +171,15 @@ class tsession : public std::enable_shared_from_this<tsession> {
   void read_header() {
     parser_.emplace();
     parser_->header_limit(st_.limits.header_bytes);
-    parser_->body_limit(st_.limits.body_bytes);
+    // The body's limit is set once the headers are read (a Content-Length
+    // past it is refused there, with the request's name in the log).
+    // (Not boost::none: Beast 1.74 compares a Content-Length with it as
+    // larger than nothing, and refuses every body.)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     read_started_ = steady::now();
+    // What the log and the counts say of a request too broken to name its own.
+    method_ = "-";
+    path_ = "-";
     stream_.expires_after(st_.limits.header_deadline);
     http::async_read_header(stream_, buffer_, *parser_,
                             beast::bind_front_handler(&tsession::on_header, shared_from_this()));
@@ -204,6 +212,7 @@ class tsession : public std::enable_shared_from_this<tsession> {
       return refuse(411, "the body needs a Content-Length", "no_length");
     if (parser_->content_length() && *parser_->content_length() > st_.limits.body_bytes)
       return refuse(413, "the body is too large", "body_size");
+    parser_->body_limit(st_.limits.body_bytes);
     if (parser_->is_done()) return answer();
     if (beast::iequals(h[http::field::expect], "100-continue")) return send_continue();
     read_body();
@@ -289,8 +298,6 @@ class tsession : public std::enable_shared_from_this<tsession> {
     keep_alive_ = keep_alive_ && !ec;
     finish_answer();
     if (keep_alive_) {
-      method_.clear();
-      path_.clear();
       read_header();
       return;
     }
@@ -364,33 +371,36 @@ void tboard_listener::tstate::accept() {
   });
 }
 
-void tboard_listener::tstate::wait_for_signal() {
-  signals.async_wait([this](beast::error_code ec, int) {
-    if (ec) return;
-    if (draining) {
-      // A second signal: stop now.
-      acceptor.close();
-      io.stop();
-      return;
-    }
-    draining = true;
+// SIGTERM or SIGINT: the handler only notes it (and sets draining, so
+// /readyz fails from that moment); the watch starts the drain.
+namespace {
+std::atomic<bool>* signal_draining = nullptr;
+std::atomic<int> signals_seen{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "changed from a signal handler");
+
+void note_signal(int) {
+  ++signals_seen;
+  if (signal_draining) signal_draining->store(true);
+}
+}  // namespace
+
+void tboard_listener::tstate::watch() {
+  if (draining && !drain_started) {
     drain_started = steady::now();
     std::fprintf(stderr, "zimbozar-board: stopping: answering what it has, taking no new runs\n");
-    wait_for_signal();
-    poll_drain();
-  });
-}
-
-void tboard_listener::tstate::poll_drain() {
-  if (answering == 0 || steady::now() - drain_started > limits.drain_deadline) {
+  }
+  // A second signal stops at once.
+  if (drain_started &&
+      (answering == 0 || signals_seen >= 2 || steady::now() - *drain_started > limits.drain_deadline)) {
     beast::error_code ignored;
     acceptor.close(ignored);
     io.stop();
     return;
   }
-  drain_timer.expires_after(drain_poll);
-  drain_timer.async_wait([this](beast::error_code ec) {
-    if (!ec) poll_drain();
+  watch_timer.expires_after(drain_poll);
+  watch_timer.async_wait([this](beast::error_code ec) {
+    if (!ec) watch();
   });
 }
 
@@ -419,7 +429,13 @@ int tboard_listener::bind(const std::string& host, int port) {
 
 void tboard_listener::serve() {
   tstate& st = *state_;
-  st.wait_for_signal();
+  signal_draining = &st.draining;
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  st.watch();
   st.accept();
   std::vector<std::thread> io;
   for (int k = 1; k < st.io_threads; ++k) io.emplace_back([&st] { st.io.run(); });

@@ -1,12 +1,18 @@
 #include "board_harness.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,11 +70,14 @@ tpostgres_cluster::tpostgres_cluster() {
   address_ = "postgresql:///postgres?host=" + dir.string() + "&user=board";
 }
 
-tpostgres_cluster::~tpostgres_cluster() {
+tpostgres_cluster::~tpostgres_cluster() { stop(); }
+
+void tpostgres_cluster::stop() {
   if (!running_) return;
   const std::string as_user = getuid() == 0 ? std::string("runuser -u ") + pg_user + " -- " : "";
   run(as_user + pg_bin + "/pg_ctl -D " + quoted((folder_.path / "cluster").string()) +
       " -m immediate -w stop >/dev/null");
+  running_ = false;
 }
 
 tboard_process::tboard_process(const fs::path& data, const std::string& db, const std::vector<std::string>& options) {
@@ -111,6 +120,106 @@ void tboard_process::kill_hard() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+void tboard_process::signal(int sig) const {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+int tboard_process::wait_exit(int seconds) {
+  if (pid_ <= 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill_hard();
+      return -1;
+    }
+    usleep(10000);
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+long resident_peak_kb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+void reset_resident_peak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+
+traw_connection::traw_connection(int port, const std::string& from) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+  const int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+traw_connection::~traw_connection() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool traw_connection::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+std::string traw_connection::receive(int ms, size_t max_bytes) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[65536];
+  while (fd_ >= 0 && got.size() < max_bytes) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+bool traw_connection::closed_by_peer(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[4096];
+  while (fd_ >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return true;
+}
+
+void traw_connection::close_write() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_WR);
+}
+
+void traw_connection::abort() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
 }
 
 std::unique_ptr<httplib::Client> tboard_process::client() const {

@@ -29,6 +29,8 @@ class tpostgres_cluster {
   // The address the board is given (--db).
   std::string address() const { return address_; }
   bool running() const { return running_; }
+  // Stops the cluster now (the store goes away under the board).
+  void stop();
 
  private:
   ttemp_folder folder_;
@@ -46,13 +48,47 @@ class tboard_process {
   tboard_process(const std::filesystem::path& data, const std::string& db, const std::vector<std::string>& options);
   ~tboard_process();  // SIGTERM, then waits
   void kill_hard();   // SIGKILL, then waits
+  void signal(int sig) const;
+  // Waits for the process to end; its exit status, or -1 when a signal ended
+  // it or it did not end within the seconds given (it is then killed).
+  int wait_exit(int seconds);
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool started() const { return port_ > 0; }
   std::unique_ptr<httplib::Client> client() const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// The process's peak resident memory (VmHWM), kB; 0 when unknown.
+long resident_peak_kb(pid_t pid);
+// Starts the peak anew from the memory resident now (clear_refs 5).
+void reset_resident_peak(pid_t pid);
+
+// A plain TCP connection to the board on 127.0.0.1 from a chosen loopback
+// address, for bytes no HTTP client would send. Writes never raise SIGPIPE.
+class traw_connection {
+ public:
+  traw_connection(int port, const std::string& from = "127.0.0.1");
+  ~traw_connection();
+  traw_connection(const traw_connection&) = delete;
+  traw_connection& operator=(const traw_connection&) = delete;
+  bool connected() const { return fd_ >= 0; }
+  // False once the peer stopped taking bytes.
+  bool send(const std::string& bytes);
+  // What arrives until the peer closes, max_bytes have come, or the time
+  // (ms) is up.
+  std::string receive(int ms, size_t max_bytes = 1 << 20);
+  // True when the peer closed (or reset) the connection within the time (ms).
+  bool closed_by_peer(int ms);
+  void close_write();
+  // Ends both directions now (a sender blocked on this connection returns).
+  void abort();
+
+ private:
+  int fd_ = -1;
 };
 
 // A player: an Ed25519 key pair made from a word, so a test's players are the
