@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,9 +207,8 @@ bool traw_connection::closed_by_peer(int ms) {
   while (fd_ >= 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return false;
     if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
   }
   return true;
@@ -275,4 +275,20 @@ httplib::Result post_signed(httplib::Client& c, const std::string& path, const s
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers) {
   return c.Post(path.c_str(), headers, body, "application/octet-stream");
+}
+
+traw_answer parse_answer(const std::string& bytes) {
+  traw_answer a;
+  const size_t end = bytes.find("\r\n\r\n");
+  if (bytes.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return a;
+  a.status = std::atoi(bytes.c_str() + 9);
+  a.head = bytes.substr(0, end + 2);
+  a.body = bytes.substr(end + 4);
+  return a;
+}
+
+std::string signed_post_bytes(const std::string& path, const std::string& body, const tplayer& p) {
+  return "POST " + path + " HTTP/1.1\r\nHost: board\r\nConnection: close\r\nX-Zimbozar-Key: " + p.key_b64 +
+         "\r\nX-Zimbozar-Signature: " + p.sign(body) + "\r\nContent-Type: application/octet-stream\r\n" +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }

@@ -91,6 +91,16 @@ class traw_connection {
   int fd_ = -1;
 };
 
+// An answer read off a raw connection.
+struct traw_answer {
+  int status = 0;    // 0: no answer
+  std::string head;  // the status line and headers
+  std::string body;
+};
+traw_answer parse_answer(const std::string& bytes);
+// A signed POST as bytes, closing the connection after its answer.
+std::string signed_post_bytes(const std::string& path, const std::string& body, const struct tplayer& p);
+
 // A player: an Ed25519 key pair made from a word, so a test's players are the
 // same in every run.
 struct tplayer {
