@@ -41,7 +41,7 @@ int verify(int32_t seed) {
   std::vector<double> seconds;
   for (int k = 0; k < 5; ++k) {
     const double start = thread_cpu_s();
-    const treplay_outcome out = replay_outcome(run, ".");
+    const treplay_outcome out = verdict_of(run, ".").outcome;
     seconds.push_back(thread_cpu_s() - start);
     if (!out.match) {
       std::printf("the run did not replay\n");

@@ -17,6 +17,7 @@
 #include "server/http_types.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
+#include "server/verifier.h"
 
 // The largest body the board reads, bytes.
 constexpr size_t board_body_limit = 2u << 20;
@@ -30,13 +31,13 @@ constexpr int64_t daily_grace_ms = 10 * 60000;
 constexpr int busy_retry_s = 2;
 
 struct tboard_settings {
-  std::string secret;  // the daily seed's key
+  std::string secret;  // the daily seed's and the board id's key
   std::vector<std::string> allowed_origins;
 };
 
-// Plays a replay and says how it ended, or nothing when no worker can take
-// it now (the queue is full).
-using tverify_fn = std::function<std::optional<treplay_outcome>(std::shared_ptr<const treplay>)>;
+// Plays a replay and says how it ended and where its own play began, or
+// nothing when no worker can take it now (the queue is full).
+using tverify_fn = std::function<std::optional<tverdict>(std::shared_ptr<const treplay>)>;
 
 // The tables' JSON answers as last read, until a run is kept or a player
 // leaves: reads far outnumber writes.
@@ -74,3 +75,6 @@ tresponse front_page(tboard& board);
 tresponse table_page(tboard& board, const std::string& table, const std::string& day);
 // Text made safe inside HTML, attributes included.
 std::string html_escape(const std::string& text);
+// A name as the board keeps and compares it: spaces trimmed at both ends and
+// runs of them made one, so "AL  BO " and "AL BO" are one name.
+std::string tidy_name(const std::string& name);

@@ -363,7 +363,14 @@ void tboard_listener::tstate::accept() {
       if (admit(address)) {
         std::make_shared<tsession>(std::move(socket), *this, std::move(address))->start();
       } else {
+        // Told to come back (when the answer gets there before the close).
         board.metrics->count_refusal("connections");
+        static const std::string busy =
+            "HTTP/1.1 503 Service Unavailable\r\nRetry-After: " + std::to_string(busy_retry_s) +
+            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        socket.non_blocking(true, e);
+        socket.write_some(asio::buffer(busy), e);
+        socket.shutdown(tcp::socket::shutdown_send, e);
         socket.close(e);
       }
     }

@@ -23,7 +23,9 @@ struct tlistener_limits {
   std::chrono::milliseconds request_deadline{10000};  // headers and body together
   std::chrono::milliseconds answer_deadline{10000};   // sending the answer
   int requests_per_connection = 100;
-  int connections_per_address = 32;
+  // Enough for a household or an office behind one address; a board behind
+  // a proxy sees every client as the proxy and raises it.
+  int connections_per_address = 64;
   int connections = 8192;
   std::chrono::milliseconds drain_deadline{120000};  // the longest SIGTERM waits for answers
 };

@@ -128,7 +128,7 @@ int run_board(const tboard_options& o) {
   std::atomic<bool> draining{false};
   tboard board{*store,
                [] { return milliseconds_now(); },
-               [&verifier, &draining](std::shared_ptr<const treplay> r) -> std::optional<treplay_outcome> {
+               [&verifier, &draining](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  if (draining) return std::nullopt;
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/board_listener.h"
+
 struct tboard_options {
   std::string host = "127.0.0.1";
   int port = 8765;
@@ -14,7 +16,7 @@ struct tboard_options {
   int workers = 0;           // 0: one per core
   int runs_per_minute = 10;  // per key; an address may send six times as many
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
-  int connections_per_address = 32;
+  int connections_per_address = tlistener_limits{}.connections_per_address;
   std::vector<std::string> allowed_origins;
 };
 

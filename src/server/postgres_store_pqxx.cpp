@@ -94,12 +94,27 @@ class tpostgres_store : public tstore {
     });
   }
 
-  tadd_result add_run(const tstored_run& run, const std::string& replay) override {
+  tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) override {
     return in_transaction([&](ttx& w) {
       tadd_result result;
       if (const auto r = w.exec_params("SELECT id FROM runs WHERE digest = $1", run.digest); !r.empty()) {
         result.outcome = tadd_outcome::already_there;
         result.id = r[0][0].as<int64_t>();
+        return result;
+      }
+      for (const auto& row :
+           w.exec_params("SELECT run_id, key, gone, frames, final_hash, checkpoints FROM fingerprints"
+                         " WHERE seed = $1 AND difficulty = $2 AND own_from = $3 AND own_hash = $4 ORDER BY run_id",
+                         game.seed, game.difficulty, game.own_from, static_cast<int64_t>(game.own_hash()))) {
+        trun_fingerprint earlier = game;
+        earlier.frames = static_cast<uint32_t>(row[3].as<int64_t>());
+        earlier.final_hash = static_cast<uint64_t>(row[4].as<int64_t>());
+        earlier.checkpoints = checkpoints_of(pqxx::binarystring(row[5]).str());
+        if (!same_game(game, earlier)) continue;
+        result.id = row[0].as<int64_t>();
+        result.outcome = row[2].as<int>() != 0                 ? tadd_outcome::gone
+                         : row[1].as<std::string>() == run.key ? tadd_outcome::already_there
+                                                               : tadd_outcome::copy;
         return result;
       }
       if (w.exec_params("SELECT 1 FROM players WHERE key = $1", run.key).empty()) {
@@ -111,12 +126,19 @@ class tpostgres_store : public tstore {
                       name_fold(run.name), run.received_ms);
       }
       const pqxx::binarystring bytes(replay.data(), replay.size());
-      result.id = w.exec_params(
-                       "INSERT INTO runs (key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
-                       " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-                       run.key, run.table, run.day, run.difficulty, run.height, static_cast<int64_t>(run.frames),
-                       run.received_ms, run.digest, bytes)[0][0]
-                      .as<int64_t>();
+      result.id = w.exec("UPDATE run_ids SET last = last + 1 RETURNING last")[0][0].as<int64_t>();
+      w.exec_params(
+          "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+          result.id, run.key, run.table, run.day, run.difficulty, run.height, static_cast<int64_t>(run.frames),
+          run.received_ms, run.digest, bytes);
+      const std::string cps = checkpoint_bytes(game.checkpoints);
+      w.exec_params(
+          "INSERT INTO fingerprints (run_id, key, gone, seed, difficulty, own_from, own_hash, frames, final_hash,"
+          " checkpoints) VALUES ($1, $2, 0, $3, $4, $5, $6, $7, $8, $9)",
+          result.id, run.key, game.seed, game.difficulty, game.own_from, static_cast<int64_t>(game.own_hash()),
+          static_cast<int64_t>(game.frames), static_cast<int64_t>(game.final_hash),
+          pqxx::binarystring(cps.data(), cps.size()));
       int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
       const auto old =
           w.exec_params("SELECT run_id, height, frames FROM bests WHERE tbl = $1 AND day = $2 AND key = $3", run.table,
@@ -172,6 +194,7 @@ class tpostgres_store : public tstore {
       for (const char* sql : {"DELETE FROM bests WHERE key = $1", "DELETE FROM runs WHERE key = $1",
                               "DELETE FROM daily_starts WHERE key = $1", "DELETE FROM players WHERE key = $1"})
         changed += w.exec_params(sql, key).affected_rows();
+      w.exec_params("UPDATE fingerprints SET gone = 1, key = '' WHERE key = $1", key);
       return changed > 0;
     });
   }
@@ -182,6 +205,16 @@ class tpostgres_store : public tstore {
     } catch (const std::exception&) {
       return false;
     }
+  }
+
+  bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
+                 int64_t forget_before_ms) override {
+    return in_transaction([&](ttx& w) {
+      w.exec_params("DELETE FROM nonces WHERE signed_ms < $1", forget_before_ms);
+      return w.exec_params("INSERT INTO nonces (key, nonce, signed_ms) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING", key,
+                           nonce, signed_ms)
+                 .affected_rows() == 1;
+    });
   }
 
   std::string check_integrity() override {

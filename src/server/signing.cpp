@@ -13,6 +13,9 @@ constexpr size_t secret_bytes = 32;
 constexpr char secret_file[] = "secret";
 // The largest key or signature text worth decoding.
 constexpr size_t base64_text_limit = 256;
+// What the board's id is a hash of, and its size, bytes.
+constexpr char board_id_label[] = "zimbozar board id 1";
+constexpr size_t board_id_bytes = 16;
 }  // namespace
 
 bool init_signing() { return sodium_init() >= 0; }
@@ -108,4 +111,13 @@ int32_t daily_seed(std::string_view secret, std::string_view day) {
   for (unsigned char b : digest) v = (v << 8) | b;
   // Park-Miller states are 1 .. 2^31 - 2.
   return static_cast<int32_t>(v % 2147483646u + 1);
+}
+
+std::string board_id(std::string_view secret) {
+  unsigned char digest[board_id_bytes];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(board_id_label),
+                     sizeof board_id_label - 1, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+  char hex[2 * sizeof digest + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }

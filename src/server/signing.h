@@ -1,8 +1,9 @@
 #pragma once
 // The board's cryptography, all of it libsodium's: players' Ed25519
-// signatures over the exact bytes they send, the server's secret, and the
-// daily seed made from it with a keyed hash, so no one can know a day's seed
-// before the server hands it out.
+// signatures (over the text platform/signed_request.h spells), the server's
+// secret, and what is made from it with a keyed hash: the board's public id
+// and the daily seed, so no one can know a day's seed before the server
+// hands it out.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,7 +18,7 @@ std::optional<std::string> base64_decode(std::string_view text);
 std::string base64_encode(std::string_view bytes);
 
 // True when signature_b64 is the Ed25519 signature, by the public key
-// key_b64, of exactly these bytes.
+// key_b64, of exactly these bytes (a request's signed text).
 bool signature_valid(std::string_view key_b64, std::string_view signature_b64, std::string_view body);
 
 // The hex BLAKE2b-256 digest of bytes: how the board knows a replay it has seen.
@@ -31,3 +32,8 @@ std::string load_or_make_secret(const std::filesystem::path& dir, std::string& e
 // The daily climb's generator state for a day ("YYYY-MM-DD"): a keyed hash of
 // the day with the secret, folded into the Park-Miller range 1 .. 2^31 - 2.
 int32_t daily_seed(std::string_view secret, std::string_view day);
+
+// The board's id, published at GET /v1/board and covered by every signature:
+// a keyed hash of a fixed label with the secret, in hex, so every server
+// sharing the secret has the same id and the id tells nothing of the secret.
+std::string board_id(std::string_view secret);

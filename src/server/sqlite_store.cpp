@@ -176,7 +176,7 @@ class tsqlite_store : public tstore {
     return std::nullopt;
   }
 
-  tadd_result add_run(const tstored_run& run, const std::string& replay) override {
+  tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) override {
     std::lock_guard lock(mutex_);
     ttransaction t(db_);
     tadd_result result;
@@ -186,6 +186,25 @@ class tsqlite_store : public tstore {
       if (st.step()) {
         result.outcome = tadd_outcome::already_there;
         result.id = st.integer(0);
+        return result;
+      }
+    }
+    {
+      tstatement st(db_,
+                    "SELECT run_id, key, gone, frames, final_hash, checkpoints FROM fingerprints"
+                    " WHERE seed = ? AND difficulty = ? AND own_from = ? AND own_hash = ? ORDER BY run_id");
+      st.bind(1, int64_t{game.seed}).bind(2, int64_t{game.difficulty}).bind(3, int64_t{game.own_from});
+      st.bind(4, static_cast<int64_t>(game.own_hash()));
+      while (st.step()) {
+        trun_fingerprint earlier = game;
+        earlier.frames = static_cast<uint32_t>(st.integer(3));
+        earlier.final_hash = static_cast<uint64_t>(st.integer(4));
+        earlier.checkpoints = checkpoints_of(st.text(5));
+        if (!same_game(game, earlier)) continue;
+        result.id = st.integer(0);
+        result.outcome = st.integer(2) != 0      ? tadd_outcome::gone
+                         : st.text(1) == run.key ? tadd_outcome::already_there
+                                                 : tadd_outcome::copy;
         return result;
       }
     }
@@ -204,13 +223,28 @@ class tsqlite_store : public tstore {
       }
     }
     {
+      tstatement next(db_, "UPDATE run_ids SET last = last + 1 RETURNING last");
+      next.step();
+      result.id = next.integer(0);
+      while (next.step()) {
+      }
+    }
+    {
       tstatement ins(db_,
-                     "INSERT INTO runs (key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      ins.bind(1, run.key).bind(2, run.table).bind(3, run.day).bind(4, run.difficulty).bind(5, run.height);
-      ins.bind(6, static_cast<int64_t>(run.frames)).bind(7, run.received_ms).bind(8, run.digest).bind_blob(9, replay);
-      ins.step();
-      result.id = sqlite3_last_insert_rowid(db_);
+                     "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      ins.bind(1, result.id).bind(2, run.key).bind(3, run.table).bind(4, run.day).bind(5, run.difficulty);
+      ins.bind(6, run.height).bind(7, static_cast<int64_t>(run.frames)).bind(8, run.received_ms).bind(9, run.digest);
+      ins.bind_blob(10, replay).step();
+    }
+    {
+      tstatement ins(db_,
+                     "INSERT INTO fingerprints (run_id, key, gone, seed, difficulty, own_from, own_hash, frames,"
+                     " final_hash, checkpoints) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+      ins.bind(1, result.id).bind(2, run.key).bind(3, int64_t{game.seed}).bind(4, int64_t{game.difficulty});
+      ins.bind(5, int64_t{game.own_from}).bind(6, static_cast<int64_t>(game.own_hash()));
+      ins.bind(7, int64_t{game.frames}).bind(8, static_cast<int64_t>(game.final_hash));
+      ins.bind_blob(9, checkpoint_bytes(game.checkpoints)).step();
     }
     // The player's best on the table: the higher run, then the quicker.
     int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
@@ -275,6 +309,8 @@ class tsqlite_store : public tstore {
       st.bind(1, key).step();
       changed += sqlite3_changes(db_);
     }
+    tstatement gone(db_, "UPDATE fingerprints SET gone = 1, key = '' WHERE key = ?");
+    gone.bind(1, key).step();
     t.commit();
     return changed > 0;
   }
@@ -287,6 +323,19 @@ class tsqlite_store : public tstore {
     } catch (const std::exception&) {
       return false;
     }
+  }
+
+  bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
+                 int64_t forget_before_ms) override {
+    std::lock_guard lock(mutex_);
+    ttransaction t(db_);
+    tstatement old(db_, "DELETE FROM nonces WHERE signed_ms < ?");
+    old.bind(1, forget_before_ms).step();
+    tstatement ins(db_, "INSERT INTO nonces (key, nonce, signed_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+    ins.bind(1, key).bind(2, nonce).bind(3, signed_ms).step();
+    const bool fresh = sqlite3_changes(db_) == 1;
+    t.commit();
+    return fresh;
   }
 
   std::string check_integrity() override {

@@ -24,7 +24,7 @@ constexpr int reads = 20;
 // the margin a test allows past it.
 constexpr auto header_deadline = std::chrono::milliseconds(5000);
 constexpr auto deadline_margin = std::chrono::milliseconds(2000);
-constexpr int per_address_cap = 32;  // the board's default
+constexpr int per_address_cap = 64;  // the board's default
 
 // Reads the easy table `reads` times from 127.0.0.1; each must be answered
 // 200 within read_bound.
@@ -72,7 +72,7 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
   for (int k = 0; k < per_address_cap + 8; ++k)
     greedy.push_back(std::make_unique<traw_connection>(server.port(), "127.0.0.30"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int refused = 0;
+  int refused = 0;  // (each told 503 first, when it still hears it)
   for (auto& g : greedy) refused += g->closed_by_peer(0) ? 1 : 0;
   EXPECT_EQ(refused, 8);
 
@@ -90,22 +90,16 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
 
 TEST(board_crowd, a_flood_of_runs_is_taken_or_told_to_wait_and_reads_go_on) {
   constexpr int runs = 400;
-  // One game of 95 s, sent by 400 players under their own names: each run is
-  // its own replay (the name is in it) and keeps a worker busy for a while,
-  // so the queue fills while the flood arrives. Eight workers wait on more
-  // runs (one playing and eight queued each) than there used to be threads.
-  const treplay game = decoded(autopilot_replay(1, 9001, 6000, "FLOOD"));
-  std::vector<std::string> bodies(runs);
+  // Fifteen seconds of play each: a run keeps a worker busy long enough that
+  // the queue fills while the flood arrives. Eight workers wait on more runs
+  // (one playing and eight queued each) than there used to be threads.
+  const std::vector<std::string> bodies = autopilot_replays(runs, 9000, 900, "FLOOD");
   std::vector<tplayer> players;
-  for (int k = 0; k < runs; ++k) {
-    players.emplace_back("flood-" + std::to_string(k));
-    treplay named = game;
-    named.name = "FLOOD" + std::to_string(k);
-    bodies[k] = encode_replay(named);
-  }
+  for (int k = 0; k < runs; ++k) players.emplace_back("flood-" + std::to_string(k));
   ttemp_folder data;
   tboard_process server(data.path / "data", "", {"--workers", "8", "--runs-per-minute", "1000000"});
   ASSERT_TRUE(server.started());
+  const std::string board_id = board_id_of(*server.client());
 
   std::vector<traw_answer> answers(runs);
   std::atomic<bool> go{false};
@@ -114,7 +108,7 @@ TEST(board_crowd, a_flood_of_runs_is_taken_or_told_to_wait_and_reads_go_on) {
     senders.emplace_back([&, k] {
       // Sixteen senders an address, under its share of connections.
       traw_connection c(server.port(), "127.0.1." + std::to_string(1 + k % 25));
-      const std::string request = signed_post_bytes("/v1/runs", bodies[k], players[k]);
+      const std::string request = signed_post_bytes("/v1/runs", bodies[k], players[k], board_id);
       while (!go) std::this_thread::yield();
       if (c.send(request)) answers[k] = parse_answer(c.receive(60000));
     });

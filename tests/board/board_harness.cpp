@@ -13,13 +13,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/signed_request.h"
 #include "server/signing.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +225,22 @@ void traw_connection::abort() {
   if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
 }
 
+tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
+  if (board_tests_on_postgres()) {
+    cluster = std::make_unique<tpostgres_cluster>();
+    if (!cluster->running()) return;
+  }
+  fs::create_directories(data());
+  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
+  {
+    std::ofstream out(data() / "secret", std::ios::binary);
+    out << secret;
+  }
+  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
+  ready = server->started();
+}
+
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);
@@ -248,6 +267,38 @@ httplib::Headers tplayer::headers_for(const std::string& body) const {
   return {{"X-Zimbozar-Key", key_b64}, {"X-Zimbozar-Signature", sign(body)}};
 }
 
+httplib::Headers tplayer::signed_headers(const std::string& method, const std::string& target, const std::string& body,
+                                         const std::string& board_id, int64_t time_ms,
+                                         const std::string& nonce_given) const {
+  const int64_t time = time_ms != 0 ? time_ms : now_ms();
+  std::string nonce = nonce_given;
+  if (nonce.empty()) {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    nonce = hex;
+  }
+  return {{signed_key_header, key_b64},
+          {signed_time_header, std::to_string(time)},
+          {signed_nonce_header, nonce},
+          {signed_board_header, board_id},
+          {signed_signature_header, sign(signed_text(method, target, board_id, time, nonce, content_digest(body)))}};
+}
+
+std::string board_id_of(httplib::Client& c) {
+  auto r = c.Get("/v1/board");
+  if (!r || r->status != 200) return {};
+  const size_t at = r->body.find("\"id\":\"");
+  if (at == std::string::npos) return {};
+  return r->body.substr(at + 6, r->body.find('"', at + 6) - (at + 6));
+}
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra) {
   ttemp_folder folder;
@@ -262,6 +313,18 @@ std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std
   return bytes.str();
 }
 
+std::vector<std::string> autopilot_replays(int n, int32_t first_seed, int frames, const std::string& prefix) {
+  std::vector<std::string> out(static_cast<size_t>(n));
+  std::atomic<int> next{0};
+  std::vector<std::thread> makers;
+  for (int t = 0; t < 6; ++t)
+    makers.emplace_back([&] {
+      for (int k; (k = next++) < n;) out[k] = autopilot_replay(1, first_seed + k, frames, prefix + std::to_string(k));
+    });
+  for (auto& m : makers) m.join();
+  return out;
+}
+
 treplay decoded(const std::string& bytes) {
   treplay r;
   if (decode_replay(bytes, r) != treplay_error::none) throw std::runtime_error("not a replay");
@@ -269,7 +332,11 @@ treplay decoded(const std::string& bytes) {
 }
 
 httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p) {
-  return c.Post(path.c_str(), p.headers_for(body), body, "application/octet-stream");
+  return c.Post(path.c_str(), p.signed_headers("POST", path, body, board_id_of(c)), body, "application/octet-stream");
+}
+
+httplib::Result forget_signed(httplib::Client& c, const tplayer& p) {
+  return c.Delete("/v1/players/me", p.signed_headers("DELETE", "/v1/players/me", "", board_id_of(c)), "", "text/plain");
 }
 
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
@@ -287,8 +354,10 @@ traw_answer parse_answer(const std::string& bytes) {
   return a;
 }
 
-std::string signed_post_bytes(const std::string& path, const std::string& body, const tplayer& p) {
-  return "POST " + path + " HTTP/1.1\r\nHost: board\r\nConnection: close\r\nX-Zimbozar-Key: " + p.key_b64 +
-         "\r\nX-Zimbozar-Signature: " + p.sign(body) + "\r\nContent-Type: application/octet-stream\r\n" +
-         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+std::string signed_post_bytes(const std::string& path, const std::string& body, const tplayer& p,
+                              const std::string& board_id) {
+  std::string head = "POST " + path + " HTTP/1.1\r\nHost: board\r\nConnection: close\r\n";
+  for (const auto& [k, v] : p.signed_headers("POST", path, body, board_id)) head += k + ": " + v + "\r\n";
+  return head + "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -98,8 +99,22 @@ struct traw_answer {
   std::string body;
 };
 traw_answer parse_answer(const std::string& bytes);
-// A signed POST as bytes, closing the connection after its answer.
-std::string signed_post_bytes(const std::string& path, const std::string& body, const struct tplayer& p);
+// A POST signed by the player for the board board_id, as bytes, closing the
+// connection after its answer.
+std::string signed_post_bytes(const std::string& path, const std::string& body, const struct tplayer& p,
+                              const std::string& board_id);
+
+// A suite's board: a data folder holding a secret the tests know (written
+// before the server's first start, as an operator restoring a backup would),
+// the store ZB_BOARD_STORE names, and the server started on them.
+struct tsuite_board {
+  tsuite_board(const std::string& secret, const std::vector<std::string>& options);
+  std::filesystem::path data() const { return folder.path / "data"; }
+  ttemp_folder folder;
+  std::unique_ptr<tpostgres_cluster> cluster;  // when on PostgreSQL
+  std::unique_ptr<tboard_process> server;
+  bool ready = false;  // the store and the server started
+};
 
 // A player: an Ed25519 key pair made from a word, so a test's players are the
 // same in every run.
@@ -108,15 +123,32 @@ struct tplayer {
   std::string key_b64;
   unsigned char secret_key[64];
   std::string sign(const std::string& bytes) const;  // base64
+  // The older form: the signature of the body alone.
   httplib::Headers headers_for(const std::string& body) const;
+  // The headers of a request signed as the game signs it
+  // (platform/signed_request.h) for the board board_id; time 0: now; an empty
+  // nonce: a fresh random one.
+  httplib::Headers signed_headers(const std::string& method, const std::string& target, const std::string& body,
+                                  const std::string& board_id, int64_t time_ms = 0,
+                                  const std::string& nonce = "") const;
 };
+
+// The board's id as it publishes it (GET /v1/board).
+std::string board_id_of(httplib::Client& c);
+// The time now, ms since 1970.
+int64_t now_ms();
 
 // Plays a game with build/autopilot and returns its replay file's bytes.
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra = "");
 treplay decoded(const std::string& bytes);
+// n games on seeds first_seed... named prefix0, prefix1..., played six at a time.
+std::vector<std::string> autopilot_replays(int n, int32_t first_seed, int frames, const std::string& prefix);
 
-// POSTs bytes signed by the player (or with the given signature).
+// POSTs bytes signed by the player for this board, now, with a fresh nonce
+// (or with the given headers).
 httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p);
+// DELETE /v1/players/me signed the same way.
+httplib::Result forget_signed(httplib::Client& c, const tplayer& p);
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers);

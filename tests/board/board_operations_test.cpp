@@ -19,18 +19,6 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// One game of 95 s under n names: n runs of the same cost, each its own replay.
-std::vector<std::string> renamed_runs(int n, int32_t seed, const std::string& prefix) {
-  const treplay game = decoded(autopilot_replay(1, seed, 6000, prefix));
-  std::vector<std::string> out;
-  for (int k = 0; k < n; ++k) {
-    treplay named = game;
-    named.name = prefix + std::to_string(k);
-    out.push_back(encode_replay(named));
-  }
-  return out;
-}
-
 // A metric's value by its name and labels as written ("name{a=\"b\"}").
 using tsamples = std::map<std::string, double>;
 
@@ -73,17 +61,19 @@ double metric(const tsamples& s, const std::string& key) {
 
 TEST(board_operations, sigterm_answers_the_runs_it_has_and_takes_no_new_ones) {
   constexpr int runs = 12;
-  const std::vector<std::string> bodies = renamed_runs(runs + 1, 9100, "DRAIN");
+  // 95 s of play each: the worker is still replaying when the signal comes.
+  const std::vector<std::string> bodies = autopilot_replays(runs + 1, 9100, 6000, "DRAIN");
   ttemp_folder data;
   auto server = std::make_unique<tboard_process>(
       data.path / "data", "", std::vector<std::string>{"--workers", "1", "--runs-per-minute", "1000"});
   ASSERT_TRUE(server->started());
+  const std::string board_id = board_id_of(*server->client());
   std::vector<traw_answer> answers(runs);
   std::vector<std::thread> senders;
   for (int k = 0; k < runs; ++k)
     senders.emplace_back([&, k] {
       traw_connection c(server->port());
-      if (c.send(signed_post_bytes("/v1/runs", bodies[k], tplayer("drain-" + std::to_string(k)))))
+      if (c.send(signed_post_bytes("/v1/runs", bodies[k], tplayer("drain-" + std::to_string(k)), board_id)))
         answers[k] = parse_answer(c.receive(60000));
     });
   // Stopped while the worker plays a run and others wait for it.
