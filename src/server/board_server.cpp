@@ -26,13 +26,22 @@ constexpr int queue_per_worker = 8;
 // run, or a run to refuse, always finds one.
 constexpr int write_reserve = 8;
 
-// Every connection is a descriptor: the listener may hold thousands.
-void raise_descriptor_limit() {
+// Descriptors kept for the store, the log and the listening socket.
+constexpr rlim_t spare_descriptors = 64;
+
+// Every connection is a descriptor: the listener may hold thousands. Raises
+// the soft limit to the hard one and returns how many connections fit.
+int connections_that_fit(int wanted) {
   rlimit r{};
-  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0) return wanted;
+  if (r.rlim_cur < r.rlim_max) {
     r.rlim_cur = r.rlim_max;
     setrlimit(RLIMIT_NOFILE, &r);
+    getrlimit(RLIMIT_NOFILE, &r);
   }
+  if (r.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t room = r.rlim_cur > 2 * spare_descriptors ? r.rlim_cur - spare_descriptors : spare_descriptors;
+  return static_cast<int>(std::min<rlim_t>(room, static_cast<rlim_t>(wanted)));
 }
 
 long long milliseconds_now() {
@@ -145,7 +154,7 @@ int run_board(const tboard_options& o) {
   listen_limits.connections_per_address = o.connections_per_address;
   tlistener_threads threads;
   threads.writes = workers + static_cast<int>(queue) + write_reserve;
-  raise_descriptor_limit();
+  listen_limits.connections = connections_that_fit(listen_limits.connections);
   tboard_listener listener(board, listen_limits, threads, draining);
   metrics->add_gauge("zimbozar_board_queue_length", "Runs waiting for a worker.",
                      [&verifier] { return static_cast<double>(verifier.waiting()); });

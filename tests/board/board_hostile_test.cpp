@@ -6,7 +6,6 @@
 // (VmHWM, started anew before each) stays under resident_bound_kb, and the
 // access log has one escaped line a request.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "board_attacks.h"
 #include "board_harness.h"
 
 namespace {
@@ -24,59 +24,6 @@ namespace fs = std::filesystem;
 // The board idles at about 10 MB and holds at most a few bodies of 2 MB;
 // any attack that inflates, buffers or multiplies blows far past this.
 constexpr long resident_bound_kb = 64 * 1024;
-constexpr int answer_wait_ms = 5000;
-
-// size bytes of zeros, gzip-compressed (about a thousandth of the size).
-std::string gzip_of_zeros(size_t size) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  const std::string zeros(1 << 20, '\0');
-  std::string out;
-  char buffer[1 << 16];
-  for (size_t done = 0; done < size; done += zeros.size()) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = static_cast<uInt>(zeros.size());
-    const int flush = done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof buffer;
-      deflate(&z, flush);
-      out.append(buffer, sizeof buffer - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return out;
-}
-
-std::string chunked(size_t chunks, size_t chunk_bytes) {
-  std::ostringstream size;
-  size << std::hex << chunk_bytes;
-  const std::string one = size.str() + "\r\n" + std::string(chunk_bytes, 'x') + "\r\n";
-  std::string out;
-  out.reserve(one.size() * chunks + 5);
-  for (size_t k = 0; k < chunks; ++k) out += one;
-  return out + "0\r\n\r\n";
-}
-
-// Sends the bytes from a thread of their own (the server may stop reading
-// them) and returns what the server answers meanwhile.
-std::string answer_to(int port, const std::string& bytes) {
-  traw_connection c(port);
-  if (!c.connected()) return "";
-  std::thread sender([&] {
-    c.send(bytes);
-    c.close_write();
-  });
-  const std::string answer = c.receive(answer_wait_ms);
-  c.abort();
-  sender.join();
-  return answer;
-}
-
-int status_of(const std::string& answer) {
-  if (answer.rfind("HTTP/1.1 ", 0) != 0) return 0;
-  return std::atoi(answer.c_str() + 9);
-}
 
 class board_hostile : public ::testing::Test {
  protected:
@@ -108,43 +55,7 @@ class board_hostile : public ::testing::Test {
 };
 
 TEST_F(board_hostile, attacks_are_refused_before_they_cost_memory) {
-  const std::string gz = gzip_of_zeros(size_t(1) << 30);
-  ASSERT_LT(gz.size(), size_t(2) << 20);
-  const std::string post = "POST /v1/runs HTTP/1.1\r\nHost: board\r\n";
-  const std::string length = "Content-Length: ";
-  std::string ranges = "bytes=0-";
-  for (int k = 1; k < 2700; ++k) ranges += ",0-";
-  std::string many_headers;
-  for (int k = 0; k < 10000; ++k) many_headers += "X-H" + std::to_string(k) + ": v\r\n";
-  struct tattack {
-    const char* name;
-    std::function<std::string()> bytes;
-    int status;           // the first answer's
-    size_t answer_limit;  // bytes of all that comes back
-  };
-  const tattack attacks[] = {
-      {"gzip body inflating to 1 GB",
-       [&] { return post + "Content-Encoding: gzip\r\n" + length + std::to_string(gz.size()) + "\r\n\r\n" + gz; }, 415,
-       1024},
-      {"chunked body of 256 MB", [&] { return post + "Transfer-Encoding: chunked\r\n\r\n" + chunked(256, 1 << 20); },
-       411, 1024},
-      {"body of 64 MB without a length",
-       [&] { return post + "Connection: close\r\n\r\n" + std::string(size_t(64) << 20, 'x'); }, 411, 1024},
-      {"body of 3 MB, past the limit",
-       [&] { return post + length + std::to_string(3 << 20) + "\r\n\r\n" + std::string(3 << 20, 'x'); }, 413, 1024},
-      {"body of 8 MB past its Content-Length of 10",
-       [&] { return post + length + "10\r\n\r\n" + std::string(size_t(8) << 20, 'x'); }, 401, 2048},
-      {"2,700 ranges of a replay",
-       [&] { return "GET /v1/runs/" + run_id + "/replay HTTP/1.1\r\nHost: board\r\nRange: " + ranges + "\r\n\r\n"; },
-       200, 1024 + 1920 * 2},
-      {"10,000 headers", [&] { return "GET / HTTP/1.1\r\nHost: board\r\n" + many_headers + "\r\n"; }, 431, 1024},
-      {"a header line of 128 MB",
-       [&] { return "GET / HTTP/1.1\r\nHost: board\r\nX-Big: " + std::string(size_t(128) << 20, 'a') + "\r\n\r\n"; },
-       431, 1024},
-      {"a newline in the path",
-       [&] { return std::string("GET /v1/boards/easy%0a127.0.0.1%20GET%20/%20200 HTTP/1.1\r\nHost: b\r\n\r\n"); }, 404,
-       1024},
-  };
+  const std::vector<tattack> attacks = board_attacks(run_id, replay.size());
   for (const tattack& a : attacks) {
     SCOPED_TRACE(a.name);
     reset_resident_peak(server->pid());
@@ -155,18 +66,7 @@ TEST_F(board_hostile, attacks_are_refused_before_they_cost_memory) {
   }
   // Sixty-four range requests at once still answer one replay each.
   reset_resident_peak(server->pid());
-  std::vector<std::thread> many;
-  std::atomic<size_t> largest{0};
-  for (int k = 0; k < 64; ++k)
-    many.emplace_back([&] {
-      const std::string answer = answer_to(
-          server->port(), "GET /v1/runs/" + run_id + "/replay HTTP/1.1\r\nHost: b\r\nRange: " + ranges + "\r\n\r\n");
-      size_t seen = largest;
-      while (answer.size() > seen && !largest.compare_exchange_weak(seen, answer.size())) {
-      }
-    });
-  for (auto& t : many) t.join();
-  EXPECT_LE(largest.load(), replay.size() + 1024);
+  EXPECT_LE(largest_of_ranges_at_once(server->port(), run_id, 64), replay.size() + 1024);
   const long peak = resident_peak_kb(server->pid());
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, resident_bound_kb);
