@@ -23,9 +23,8 @@ namespace {
 const std::string board_secret(32, 's');
 
 struct tfixture {
-  tfixture() : limits(1000, 6000) {
+  tfixture() : store(open_sqlite_store(":memory:")), limits(*store, 1000, 6000) {
     init_signing();
-    store = open_sqlite_store(":memory:");
     unsigned char seed[crypto_sign_SEEDBYTES] = {7};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_seed_keypair(pk, secret_key, seed);

@@ -5,6 +5,7 @@
 
 #include "game/play_frame.h"
 #include "server/board_time.h"
+#include "server/client_address.h"
 #include "server/schema.h"
 #include "platform/signed_request.h"
 #include "server/signing.h"
@@ -17,8 +18,6 @@ using json = nlohmann::json;
 // Days before today whose daily seeds a run is compared with, so a run on
 // another day's seed is told so.
 constexpr int64_t daily_days_remembered = 7;
-// Table answers kept at most (days of the daily table could be many).
-constexpr size_t read_cache_limit = 512;
 
 tresponse answer(int status, const json& body) {
   tresponse r;
@@ -207,7 +206,9 @@ tresponse post_run(const trequest& req, tboard& b) {
   }
 
   if (b.queue_full()) return retry_later(503, "the board is busy", busy_retry_s);
-  if (const int wait_s = b.limits.take(*key, req.address, b.clock()))
+  const std::string address =
+      client_address(req.address, req.header("x-forwarded-for"), req.header("x-real-ip"), b.settings.trusted_proxies);
+  if (const int wait_s = b.limits.take(*key, address, b.clock()))
     return retry_later(429, "too many runs; wait a minute", wait_s);
   const auto verdict = b.verify(replay);
   if (!verdict) return retry_later(503, "the board is busy", busy_retry_s);
@@ -243,7 +244,6 @@ tresponse post_run(const trequest& req, tboard& b) {
   game.own_from = verdict->own_from;
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
-  b.reads->forget();
   switch (added.outcome) {
     case tadd_outcome::name_taken: return refuse(409, "the name is taken");
     case tadd_outcome::copy: return refuse(409, "a copy of run " + std::to_string(added.id));
@@ -296,16 +296,12 @@ tboard_query board_query(const trequest& req, const std::string& table, int64_t 
 tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
   const tboard_query q = board_query(req, table, b.clock());
   if (!q.error.empty()) return refuse(q.error == "no such table" ? 404 : 400, q.error);
-  const std::string cache_key = q.table + "/" + q.day + "/" + std::to_string(q.limit);
-  uint64_t generation = 0;
-  {
-    std::lock_guard lock(b.reads->mutex);
-    generation = b.reads->generation;
-    if (const auto it = b.reads->answers.find(cache_key); it != b.reads->answers.end()) {
-      tresponse r;
-      r.body = it->second;
-      return r;
-    }
+  const std::string what = "json " + q.table + "/" + q.day + "/" + std::to_string(q.limit);
+  const int64_t version = b.store.table_version(q.table, q.day);
+  tresponse r;
+  if (auto kept = b.reads->find(what, version)) {
+    r.body = std::move(*kept);
+    return r;
   }
   json lines = json::array();
   for (const tboard_line& l : b.store.board(q.table, q.day, q.limit))
@@ -317,11 +313,8 @@ tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
                      {"when", instant_text(l.received_ms)}});
   json j{{"table", q.table}, {"runs", lines}};
   if (!q.day.empty()) j["day"] = q.day;
-  tresponse r = answer(200, j);
-  // Kept only when nothing was written since the read began.
-  std::lock_guard lock(b.reads->mutex);
-  if (b.reads->generation == generation && b.reads->answers.size() < read_cache_limit)
-    b.reads->answers.emplace(cache_key, r.body);
+  r = answer(200, j);
+  b.reads->keep(what, version, r.body);
   return r;
 }
 
@@ -331,7 +324,6 @@ tresponse delete_me(const trequest& req, tboard& b) {
   const auto key = signer(req, b, refusal);
   if (!key) return refusal;
   const bool had = b.store.delete_player(*key);
-  b.reads->forget();
   return answer(200, json{{"deleted", had}});
 }
 

@@ -130,9 +130,11 @@ struct tboard_listener::tstate {
   std::optional<steady::time_point> drain_started;
 
   bool admit(const std::string& address) {
+    const auto& uncapped = limits.uncapped_addresses;
+    const bool capped = std::find(uncapped.begin(), uncapped.end(), address) == uncapped.end();
     std::lock_guard lock(mutex);
     int& n = per_address[address];
-    if (n >= limits.connections_per_address || open >= static_cast<size_t>(limits.connections)) {
+    if ((capped && n >= limits.connections_per_address) || open >= static_cast<size_t>(limits.connections)) {
       if (n == 0) per_address.erase(address);
       return false;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct tboard;
 
@@ -23,9 +24,11 @@ struct tlistener_limits {
   std::chrono::milliseconds request_deadline{10000};  // headers and body together
   std::chrono::milliseconds answer_deadline{10000};   // sending the answer
   int requests_per_connection = 100;
-  // Enough for a household or an office behind one address; a board behind
-  // a proxy sees every client as the proxy and raises it.
+  // Enough for a household or an office behind one address.
   int connections_per_address = 64;
+  // Addresses held to the total only: the trusted proxies, through which
+  // every client comes.
+  std::vector<std::string> uncapped_addresses;
   int connections = 8192;
   std::chrono::milliseconds drain_deadline{120000};  // the longest SIGTERM waits for answers
 };

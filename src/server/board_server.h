@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/board_listener.h"
+#include "server/store.h"
 
 struct tboard_options {
   std::string host = "127.0.0.1";
@@ -18,13 +19,15 @@ struct tboard_options {
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
   int connections_per_address = tlistener_limits{}.connections_per_address;
   std::vector<std::string> allowed_origins;
+  std::vector<std::string> trusted_proxies;        // --trusted-proxy, repeatable
+  int db_connections = default_store_connections;  // the store's pool
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error);
 extern const char board_usage[];
 
-// Opens the store, makes or reads the secret and serves until SIGINT or
-// SIGTERM, then answers what it has (taking no new runs) and stops. The exit
-// status.
+// Opens the store, takes the secret from it (or gives it the data folder's,
+// or a new one) and serves until SIGINT or SIGTERM, then answers what it has
+// (taking no new runs) and stops. The exit status.
 int run_board(const tboard_options& o);

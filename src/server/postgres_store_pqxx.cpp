@@ -1,13 +1,16 @@
 // The store for deployments: PostgreSQL through libpqxx. The same tables and
 // migrations as the embedded store; each method one serializable transaction,
 // tried again when PostgreSQL finds it raced another server's, so several
-// board servers may share one database.
+// board servers may share one database. Methods borrow a connection from a
+// pool; one that broke (PostgreSQL restarted) is replaced on a later call,
+// while the failing call throws and the board answers 503.
 #include <pqxx/pqxx>
 
-#include <mutex>
-#include <type_traits>
+#include <atomic>
 #include <stdexcept>
+#include <type_traits>
 
+#include "server/connection_pool.h"
 #include "server/schema.h"
 #include "server/store.h"
 
@@ -15,6 +18,8 @@ namespace {
 
 constexpr int transaction_attempts = 8;
 using ttx = pqxx::transaction<pqxx::isolation_level::serializable>;
+// For one statement, or statements that are each atomic on their own rows.
+using tcommitted = pqxx::transaction<pqxx::isolation_level::read_committed>;
 
 const char run_columns[] =
     "SELECT r.id, r.key, COALESCE(p.name, ''), r.tbl, r.day, r.difficulty, r.height, r.frames, r.received_ms, "
@@ -37,10 +42,13 @@ tstored_run run_from(const pqxx::row& row) {
 
 class tpostgres_store : public tstore {
  public:
-  explicit tpostgres_store(const std::string& address) : conn_(address) { migrate(); }
+  tpostgres_store(const std::string& address, int connections)
+      : pool_(connections, [address] { return std::make_unique<pqxx::connection>(address); }) {
+    migrate();
+  }
 
   std::optional<std::string> name_of_key(const std::string& key) override {
-    return in_transaction([&](ttx& w) -> std::optional<std::string> {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<std::string> {
       const auto r = w.exec_params("SELECT name FROM players WHERE key = $1", key);
       if (r.empty()) return std::nullopt;
       return r[0][0].as<std::string>();
@@ -48,13 +56,13 @@ class tpostgres_store : public tstore {
   }
 
   bool name_held_by_other(const std::string& name, const std::string& key) override {
-    return in_transaction([&](ttx& w) {
+    return in_transaction<tcommitted>([&](tcommitted& w) {
       return !w.exec_params("SELECT 1 FROM players WHERE name_fold = $1 AND key <> $2", name_fold(name), key).empty();
     });
   }
 
   std::optional<tstored_run> run_by_digest(const std::string& digest) override {
-    return in_transaction([&](ttx& w) -> std::optional<tstored_run> {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<tstored_run> {
       const auto r = w.exec_params(std::string(run_columns) + "WHERE r.digest = $1", digest);
       if (r.empty()) return std::nullopt;
       return run_from(r[0]);
@@ -62,7 +70,7 @@ class tpostgres_store : public tstore {
   }
 
   std::optional<tstored_run> run_by_id(int64_t id) override {
-    return in_transaction([&](ttx& w) -> std::optional<tstored_run> {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<tstored_run> {
       const auto r = w.exec_params(std::string(run_columns) + "WHERE r.id = $1", id);
       if (r.empty()) return std::nullopt;
       return run_from(r[0]);
@@ -70,7 +78,7 @@ class tpostgres_store : public tstore {
   }
 
   std::optional<std::string> replay_of(int64_t id) override {
-    return in_transaction([&](ttx& w) -> std::optional<std::string> {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<std::string> {
       const auto r = w.exec_params("SELECT replay FROM runs WHERE id = $1", id);
       if (r.empty()) return std::nullopt;
       return pqxx::binarystring(r[0][0]).str();
@@ -87,7 +95,7 @@ class tpostgres_store : public tstore {
   }
 
   std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
-    return in_transaction([&](ttx& w) -> std::optional<int64_t> {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<int64_t> {
       const auto r = w.exec_params("SELECT started_ms FROM daily_starts WHERE key = $1 AND day = $2", key, day);
       if (r.empty()) return std::nullopt;
       return r[0][0].as<int64_t>();
@@ -151,6 +159,10 @@ class tpostgres_store : public tstore {
           best_frames = f;
         }
       }
+      w.exec_params(
+          "INSERT INTO table_versions (tbl, day, version) VALUES ($1, $2, 1)"
+          " ON CONFLICT (tbl, day) DO UPDATE SET version = table_versions.version + 1",
+          run.table, run.day);
       result.best = best_id == result.id;
       if (result.best)
         w.exec_params(
@@ -168,7 +180,7 @@ class tpostgres_store : public tstore {
   }
 
   std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) override {
-    return in_transaction([&](ttx& w) {
+    return in_transaction<tcommitted>([&](tcommitted& w) {
       std::vector<tboard_line> lines;
       for (const auto& row :
            w.exec_params("SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
@@ -190,6 +202,10 @@ class tpostgres_store : public tstore {
 
   bool delete_player(const std::string& key) override {
     return in_transaction([&](ttx& w) {
+      w.exec_params(
+          "INSERT INTO table_versions (tbl, day, version) SELECT DISTINCT tbl, day, 1 FROM runs WHERE key = $1"
+          " ON CONFLICT (tbl, day) DO UPDATE SET version = table_versions.version + 1",
+          key);
       size_t changed = 0;
       for (const char* sql : {"DELETE FROM bests WHERE key = $1", "DELETE FROM runs WHERE key = $1",
                               "DELETE FROM daily_starts WHERE key = $1", "DELETE FROM players WHERE key = $1"})
@@ -205,6 +221,46 @@ class tpostgres_store : public tstore {
     } catch (const std::exception&) {
       return false;
     }
+  }
+
+  std::string keep_secret(const std::string& candidate) override {
+    return in_transaction<tcommitted>([&](tcommitted& w) {
+      const pqxx::binarystring bytes(candidate.data(), candidate.size());
+      w.exec_params("INSERT INTO board_secret (id, secret) VALUES (1, $1) ON CONFLICT DO NOTHING", bytes);
+      return pqxx::binarystring(w.exec("SELECT secret FROM board_secret WHERE id = 1")[0][0]).str();
+    });
+  }
+
+  bool count_run(const std::string& who_key, const std::string& who_address, int64_t minute, int key_limit,
+                 int address_limit) override {
+    return in_transaction<tcommitted>([&](tcommitted& w) {
+      // Each count is raised in one statement, atomic on its row however many
+      // servers count at once; the key's is taken back when the address is
+      // at its limit.
+      auto raise = [&](const std::string& who, int limit) {
+        return !w.exec_params(
+                     "INSERT INTO rate_windows (who, minute, runs) VALUES ($1, $2, 1)"
+                     " ON CONFLICT (who, minute) DO UPDATE SET runs = rate_windows.runs + 1"
+                     " WHERE rate_windows.runs < $3 RETURNING runs",
+                     who, minute, limit)
+                    .empty();
+      };
+      if (!raise(who_key, key_limit)) return false;
+      if (!raise(who_address, address_limit)) {
+        w.exec_params("UPDATE rate_windows SET runs = runs - 1 WHERE who = $1 AND minute = $2", who_key, minute);
+        return false;
+      }
+      if (swept_minute_.exchange(minute) != minute)
+        w.exec_params("DELETE FROM rate_windows WHERE minute < $1", minute - 1);
+      return true;
+    });
+  }
+
+  int64_t table_version(const std::string& table, const std::string& day) override {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> int64_t {
+      const auto r = w.exec_params("SELECT version FROM table_versions WHERE tbl = $1 AND day = $2", table, day);
+      return r.empty() ? 0 : r[0][0].as<int64_t>();
+    });
   }
 
   bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
@@ -229,12 +285,13 @@ class tpostgres_store : public tstore {
  private:
   // Runs body in a serializable transaction and commits it, again when it
   // lost a race with another transaction.
-  template <class F>
-  std::invoke_result_t<F, ttx&> in_transaction(F&& body) {
-    std::lock_guard lock(mutex_);
+  // A connection that is closed (PostgreSQL went away) goes back broken.
+  template <class Tx = ttx, class F>
+  std::invoke_result_t<F, Tx&> in_transaction(F&& body) {
     for (int attempt = 1;; ++attempt) {
+      auto conn = pool_.borrow();
       try {
-        ttx w(conn_);
+        Tx w(*conn);
         auto result = body(w);
         w.commit();
         return result;
@@ -243,12 +300,16 @@ class tpostgres_store : public tstore {
       } catch (const pqxx::unique_violation&) {
         // Another server kept the same run or name first: the next attempt sees it.
         if (attempt >= transaction_attempts) throw;
+      } catch (...) {
+        if (!conn->is_open()) conn.mark_broken();
+        throw;
       }
     }
   }
 
   void migrate() {
-    pqxx::work w(conn_);
+    auto conn = pool_.borrow();
+    pqxx::work w(*conn);
     // One server migrates at a time.
     w.exec("SELECT pg_advisory_xact_lock(7425)");
     w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -260,15 +321,15 @@ class tpostgres_store : public tstore {
     w.commit();
   }
 
-  std::mutex mutex_;
-  pqxx::connection conn_;
+  tconnection_pool<pqxx::connection> pool_;
+  std::atomic<int64_t> swept_minute_{-1};
 };
 
 }  // namespace
 
-std::unique_ptr<tstore> open_postgres_store(const std::string& address) {
+std::unique_ptr<tstore> open_postgres_store(const std::string& address, int connections) {
   try {
-    return std::make_unique<tpostgres_store>(address);
+    return std::make_unique<tpostgres_store>(address, connections);
   } catch (const pqxx::failure& e) {
     throw std::runtime_error(std::string("postgresql: ") + e.what());
   }

@@ -57,48 +57,32 @@ std::string content_digest(std::string_view bytes) {
   return hex;
 }
 
-std::string load_or_make_secret(const std::filesystem::path& dir, std::string& error) {
-  std::error_code ec;
-  // The folder is the board's alone: made owner-only when it is made.
-  if (!std::filesystem::exists(dir, ec) && std::filesystem::create_directories(dir, ec))
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+std::string make_secret() {
+  std::string secret(secret_bytes, '\0');
+  randombytes_buf(secret.data(), secret.size());
+  return secret;
+}
+
+std::optional<std::string> read_secret_file(const std::filesystem::path& dir, std::string& error) {
   const std::string path = (dir / secret_file).string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // Made once, readable by the server's user only.
-    std::string secret(secret_bytes, '\0');
-    randombytes_buf(secret.data(), secret.size());
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      error = "cannot make " + path + ": " + std::strerror(errno);
-      return {};
-    }
-    const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || !synced) {
-      ::unlink(path.c_str());
-      error = "cannot write " + path;
-      return {};
-    }
-    return secret;
-  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) {
     error = "cannot read " + path + ": " + std::strerror(errno);
-    return {};
+    return std::string();
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
     ::close(fd);
     error = path + " must be readable by its owner only (chmod 600)";
-    return {};
+    return std::string();
   }
   std::string secret(secret_bytes, '\0');
   const ssize_t got = ::read(fd, secret.data(), secret.size());
   ::close(fd);
   if (got != static_cast<ssize_t>(secret_bytes)) {
     error = path + " is not a secret of " + std::to_string(secret_bytes) + " bytes";
-    return {};
+    return std::string();
   }
   return secret;
 }

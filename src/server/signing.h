@@ -24,10 +24,13 @@ bool signature_valid(std::string_view key_b64, std::string_view signature_b64, s
 // The hex BLAKE2b-256 digest of bytes: how the board knows a replay it has seen.
 std::string content_digest(std::string_view bytes);
 
-// The server's secret: read from DIR/secret, or made there on first start
-// (32 random bytes, owner-only permissions). Empty on failure, with the
-// reason in error (which never holds the secret).
-std::string load_or_make_secret(const std::filesystem::path& dir, std::string& error);
+// A new secret for a board: 32 random bytes.
+std::string make_secret();
+// The secret a board kept in its data folder before the store kept it:
+// DIR/secret (32 bytes, owner-only permissions). Nothing when there is no
+// such file; empty, with the reason in error (which never holds the secret),
+// when it is there but unusable.
+std::optional<std::string> read_secret_file(const std::filesystem::path& dir, std::string& error);
 
 // The daily climb's generator state for a day ("YYYY-MM-DD"): a keyed hash of
 // the day with the secret, folded into the Park-Miller range 1 .. 2^31 - 2.

@@ -83,10 +83,28 @@ class tstore {
   // A cheap question the store must answer (one small read): false when it
   // cannot, e.g. its database is away. Never throws.
   virtual bool healthy() = 0;
+
+  // What the servers sharing the store share.
+  // The board's secret: the one kept, else candidate, kept now (when two
+  // servers start at once, the first one's wins and both read it).
+  virtual std::string keep_secret(const std::string& candidate) = 0;
+  // Counts a run in the minute for both who_key and who_address unless either
+  // already has its limit there; true when it was counted. Windows of
+  // minutes before the one before are forgotten on the way.
+  virtual bool count_run(const std::string& who_key, const std::string& who_address, int64_t minute, int key_limit,
+                         int address_limit) = 0;
+  // The table's version: raised in the same transaction as every run kept on
+  // it or removed from it; 0 for a table never written.
+  virtual int64_t table_version(const std::string& table, const std::string& day) = 0;
 };
+
+// How many database connections a store opens when not told.
+constexpr int default_store_connections = 8;
 
 // "sqlite:PATH" or "postgresql://..." (or "postgres://..."); throws
 // std::runtime_error with the reason when the store cannot be opened.
-std::unique_ptr<tstore> open_store(const std::string& address);
-std::unique_ptr<tstore> open_sqlite_store(const std::string& path);
-std::unique_ptr<tstore> open_postgres_store(const std::string& address);
+// connections: how many the store keeps open at most (a pool each method
+// borrows one from, so reads and writes do not queue behind one).
+std::unique_ptr<tstore> open_store(const std::string& address, int connections = default_store_connections);
+std::unique_ptr<tstore> open_sqlite_store(const std::string& path, int connections = default_store_connections);
+std::unique_ptr<tstore> open_postgres_store(const std::string& address, int connections = default_store_connections);

@@ -6,9 +6,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,14 +74,27 @@ tpostgres_cluster::tpostgres_cluster() {
   address_ = "postgresql:///postgres?host=" + dir.string() + "&user=board";
 }
 
-tpostgres_cluster::~tpostgres_cluster() { stop(); }
-
-void tpostgres_cluster::stop() {
+tpostgres_cluster::~tpostgres_cluster() {
   if (!running_) return;
+  run(control("-m immediate -w stop"));
+}
+
+std::string tpostgres_cluster::control(const std::string& action) const {
+  const fs::path dir = folder_.path;
   const std::string as_user = getuid() == 0 ? std::string("runuser -u ") + pg_user + " -- " : "";
-  run(as_user + pg_bin + "/pg_ctl -D " + quoted((folder_.path / "cluster").string()) +
-      " -m immediate -w stop >/dev/null");
-  running_ = false;
+  const std::string opts = "-c listen_addresses='' -c unix_socket_directories=" + dir.string() + " -c fsync=on";
+  return as_user + pg_bin + "/pg_ctl -D " + quoted((dir / "cluster").string()) + " -o " + quoted(opts) + " -l " +
+         quoted((dir / "server.log").string()) + " " + action + " >/dev/null";
+}
+
+bool tpostgres_cluster::stop() {
+  running_ = run(control("-m fast -w stop")) != 0;
+  return !running_;
+}
+
+bool tpostgres_cluster::start() {
+  running_ = run(control("-w start")) == 0;
+  return running_;
 }
 
 tboard_process::tboard_process(const fs::path& data, const std::string& db, const std::vector<std::string>& options) {
@@ -124,6 +137,22 @@ void tboard_process::kill_hard() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
+  if (board_tests_on_postgres()) {
+    cluster = std::make_unique<tpostgres_cluster>();
+    if (!cluster->running()) return;
+  }
+  fs::create_directories(data());
+  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
+  {
+    std::ofstream out(data() / "secret", std::ios::binary);
+    out << secret;
+  }
+  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
+  ready = server->started();
 }
 
 void tboard_process::signal(int sig) const {
@@ -225,26 +254,100 @@ void traw_connection::abort() {
   if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
 }
 
-tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
-  if (board_tests_on_postgres()) {
-    cluster = std::make_unique<tpostgres_cluster>();
-    if (!cluster->running()) return;
-  }
-  fs::create_directories(data());
-  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
-  {
-    std::ofstream out(data() / "secret", std::ios::binary);
-    out << secret;
-  }
-  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
-  ready = server->started();
-}
-
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);
   c->set_tcp_nodelay(true);
+  return c;
+}
+
+int free_port() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+namespace {
+bool accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("the nginx site has no " + from);
+  return text.replace(at, from.size(), to);
+}
+}  // namespace
+
+tnginx_process::tnginx_process(const std::vector<int>& board_ports) {
+  const fs::path dir = folder_.path;
+  std::ifstream in(fs::path(ZB_SOURCE_DIR) / "src/server/deploy/nginx-zimbozar-board.conf");
+  std::stringstream site_text;
+  site_text << in.rdbuf();
+  std::string site = site_text.str();
+  const int port = free_port();
+  // The site's two example servers become the test's.
+  std::string servers;
+  for (int p : board_ports) servers += "    server 127.0.0.1:" + std::to_string(p) + " max_fails=3 fail_timeout=5s;\n";
+  site = replaced(site, "    server 127.0.0.1:8765 max_fails=3 fail_timeout=5s;\n", servers);
+  site = replaced(site, "    server 127.0.0.1:8766 max_fails=3 fail_timeout=5s;\n", "");
+  site = replaced(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
+  std::ofstream(dir / "site.conf") << site;
+  const std::string d = dir.string();
+  std::ofstream(dir / "nginx.conf") << "worker_processes 2;\npid " << d << "/nginx.pid;\nerror_log " << d
+                                    << "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+                                    << "  client_body_temp_path " << d << "/body;\n  proxy_temp_path " << d
+                                    << "/proxy;\n  fastcgi_temp_path " << d << "/fastcgi;\n  uwsgi_temp_path " << d
+                                    << "/uwsgi;\n  scgi_temp_path " << d << "/scgi;\n  include " << d
+                                    << "/site.conf;\n}\n";
+  pid_ = fork();
+  if (pid_ == 0) {
+    execlp("nginx", "nginx", "-c", (d + "/nginx.conf").c_str(), "-p", d.c_str(), "-g", "daemon off;", nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 100 && pid_ > 0; ++i) {
+    if (accepts(port)) {
+      port_ = port;
+      return;
+    }
+    usleep(50000);
+  }
+}
+
+tnginx_process::~tnginx_process() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGQUIT);  // nginx's graceful stop
+  waitpid(pid_, nullptr, 0);
+}
+
+std::unique_ptr<httplib::Client> client_from(const std::string& source, int port) {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+  c->set_read_timeout(60, 0);
+  c->set_connection_timeout(2, 0);
+  c->set_tcp_nodelay(true);
+  c->set_socket_options([source](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &a.sin_addr);
+    bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  });
   return c;
 }
 

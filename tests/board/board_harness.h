@@ -30,10 +30,12 @@ class tpostgres_cluster {
   // The address the board is given (--db).
   std::string address() const { return address_; }
   bool running() const { return running_; }
-  // Stops the cluster now (the store goes away under the board).
-  void stop();
+  // Stops PostgreSQL (fast: its connections are cut) and starts it again.
+  bool stop();
+  bool start();
 
  private:
+  std::string control(const std::string& action) const;
   ttemp_folder folder_;
   std::string address_;
   bool running_ = false;
@@ -103,6 +105,30 @@ traw_answer parse_answer(const std::string& bytes);
 // connection after its answer.
 std::string signed_post_bytes(const std::string& path, const std::string& body, const struct tplayer& p,
                               const std::string& board_id);
+// A port of 127.0.0.1 that was free a moment ago.
+int free_port();
+
+// Debian's nginx in front of board servers: the committed site
+// (src/server/deploy/nginx-zimbozar-board.conf) with its listen address and
+// upstream servers replaced by 127.0.0.1 and the given ports, inside a
+// minimal nginx.conf whose paths are all in a folder of its own; run in the
+// foreground as a child, stopped with the value.
+class tnginx_process {
+ public:
+  explicit tnginx_process(const std::vector<int>& board_ports);
+  ~tnginx_process();
+  int port() const { return port_; }
+  bool started() const { return port_ > 0; }
+
+ private:
+  ttemp_folder folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A client of 127.0.0.1:port whose connections come from source (another
+// loopback address, 127.0.0.2 and on), as a player elsewhere would.
+std::unique_ptr<httplib::Client> client_from(const std::string& source, int port);
 
 // A suite's board: a data folder holding a secret the tests know (written
 // before the server's first start, as an operator restoring a backup would),
