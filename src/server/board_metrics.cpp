@@ -112,7 +112,7 @@ std::string tboard_metrics::text() {
 }
 
 std::string route_pattern(const std::string& path) {
-  static const char* const fixed[] = {"/",         "/healthz",        "/readyz",  "/metrics",
+  static const char* const fixed[] = {"/",         "/healthz",        "/readyz",  "/metrics",      "/v1/board",
                                       "/v1/daily", "/v1/daily/start", "/v1/runs", "/v1/players/me"};
   for (const char* f : fixed)
     if (path == f) return f;
