@@ -50,11 +50,15 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
   ASSERT_TRUE(server.started());
   const auto start = steady::now();
   // 200 connections from ten addresses, each under its share: half send
-  // their headers a byte every 250 ms, half send nothing at all.
+  // their headers a byte every 250 ms, a quarter send nothing at all, and a
+  // quarter ask once and then hold the kept connection.
   std::vector<std::unique_ptr<traw_connection>> crowd;
   for (int k = 0; k < 200; ++k) {
     crowd.push_back(std::make_unique<traw_connection>(server.port(), "127.0.0." + std::to_string(2 + k / 20)));
     ASSERT_TRUE(crowd.back()->connected()) << k;
+    if (k % 4 == 3) {
+      ASSERT_TRUE(crowd.back()->send("GET /v1/boards/easy HTTP/1.1\r\nHost: board\r\n\r\n"));
+    }
   }
   std::atomic<bool> stop{false};
   std::thread drip([&] {
