@@ -424,10 +424,18 @@ tboard_listener::~tboard_listener() {
 
 int tboard_listener::bind(const std::string& host, int port) {
   beast::error_code ec;
+  tcp::endpoint at;
   const auto address = asio::ip::make_address(host, ec);
-  if (ec) return -1;
+  if (!ec) {
+    at = tcp::endpoint(address, static_cast<unsigned short>(port));
+  } else {
+    // A name ("localhost"): its first address.
+    tcp::resolver resolver(state_->io);
+    const auto found = resolver.resolve(host, std::to_string(port), ec);
+    if (ec || found.empty()) return -1;
+    at = found.begin()->endpoint();
+  }
   tcp::acceptor& a = state_->acceptor;
-  const tcp::endpoint at(address, static_cast<unsigned short>(port));
   a.open(at.protocol(), ec);
   if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) a.bind(at, ec);
