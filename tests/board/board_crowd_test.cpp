@@ -23,6 +23,7 @@ constexpr int reads = 20;
 // The listener's deadline for a request's headers (tlistener_limits) and
 // the margin a test allows past it.
 constexpr auto header_deadline = std::chrono::milliseconds(5000);
+constexpr auto request_deadline = std::chrono::milliseconds(10000);  // headers and body
 constexpr auto deadline_margin = std::chrono::milliseconds(2000);
 constexpr int per_address_cap = 64;  // the board's default
 
@@ -60,11 +61,18 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
       ASSERT_TRUE(crowd.back()->send("GET /v1/boards/easy HTTP/1.1\r\nHost: board\r\n\r\n"));
     }
   }
+  // And twenty more send a run's headers whole, then its body a byte every 250 ms.
+  std::vector<std::unique_ptr<traw_connection>> slow_bodies;
+  for (int k = 0; k < 20; ++k) {
+    slow_bodies.push_back(std::make_unique<traw_connection>(server.port(), "127.0.0.40"));
+    ASSERT_TRUE(slow_bodies.back()->send("POST /v1/runs HTTP/1.1\r\nHost: board\r\nContent-Length: 1000\r\n\r\n"));
+  }
   std::atomic<bool> stop{false};
   std::thread drip([&] {
     const std::string slow = "GET /v1/boards/easy HTTP/1.1\r\nHost: board\r\nX-Slow: " + std::string(64, 'z');
     for (size_t at = 0; at < slow.size() && !stop; ++at) {
       for (size_t k = 0; k < crowd.size(); k += 2) crowd[k]->send(slow.substr(at, 1));
+      for (auto& b : slow_bodies) b->send("z");
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
   });
@@ -88,6 +96,14 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
     open += c->closed_by_peer(static_cast<int>(std::max<int64_t>(0, left.count()))) ? 0 : 1;
   }
   EXPECT_EQ(open, 0);
+  // A body sent slowly has the whole request's deadline.
+  const auto body_limit = start + request_deadline + deadline_margin;
+  int bodies_open = 0;
+  for (auto& b : slow_bodies) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(body_limit - steady::now());
+    bodies_open += b->closed_by_peer(static_cast<int>(std::max<int64_t>(0, left.count()))) ? 0 : 1;
+  }
+  EXPECT_EQ(bodies_open, 0);
   stop = true;
   drip.join();
 }
