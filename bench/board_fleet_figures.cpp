@@ -43,18 +43,6 @@ void pin(pid_t pid, int first, int count) {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not pin %d\n", pid);
 }
 
-std::vector<std::string> make_runs(int count, int frames, int32_t first, const std::string& name) {
-  std::vector<std::string> runs(count);
-  std::atomic<int> next{0};
-  std::vector<std::thread> makers;
-  for (int t = 0; t < 6; ++t)
-    makers.emplace_back([&] {
-      for (int k; (k = next++) < count;) runs[k] = autopilot_replay(1, first + k, frames, name + std::to_string(k));
-    });
-  for (auto& m : makers) m.join();
-  return runs;
-}
-
 struct tfleet {
   tpostgres_cluster cluster;
   ttemp_folder folder;
@@ -109,7 +97,7 @@ std::pair<int, double> send_all(int port, const std::vector<std::string>& runs, 
 }
 
 int verify(int count) {
-  const std::vector<std::string> runs = make_runs(600, verify_frames, 30000, "V");
+  const std::vector<std::string> runs = autopilot_replays(600, 30000, verify_frames, "V");
   tfleet fleet(count);
   if (!fleet.ok()) return 1;
   const auto [kept, took] = send_all(fleet.proxy->port(), runs, 24, nullptr);
@@ -145,7 +133,7 @@ twrk run_wrk(const std::string& url, int threads, int connections, int seconds) 
 }
 
 void fill_table(int port, int players) {
-  const std::vector<std::string> runs = make_runs(players, 100, 40000, "T");
+  const std::vector<std::string> runs = autopilot_replays(players, 40000, 100, "T");
   send_all(port, runs, 8, nullptr);
 }
 

@@ -45,6 +45,16 @@ void read_while_crowded(int port) {
   }
 }
 
+// How many of the connections the board has not closed by the time given.
+int still_open(const std::vector<std::unique_ptr<traw_connection>>& connections, steady::time_point by) {
+  int open = 0;
+  for (const auto& c : connections) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by - steady::now());
+    open += c->closed_by_peer(static_cast<int>(std::max<int64_t>(0, left.count()))) ? 0 : 1;
+  }
+  return open;
+}
+
 TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
   ttemp_folder data;
   tboard_process server(data.path / "data", "", {"--workers", "1"});
@@ -88,22 +98,10 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
   for (auto& g : greedy) refused += g->closed_by_peer(0) ? 1 : 0;
   EXPECT_EQ(refused, 8);
 
-  // Neither the slow nor the idle ones outlive the headers' deadline.
-  const auto limit = start + header_deadline + deadline_margin;
-  int open = 0;
-  for (auto& c : crowd) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - steady::now());
-    open += c->closed_by_peer(static_cast<int>(std::max<int64_t>(0, left.count()))) ? 0 : 1;
-  }
-  EXPECT_EQ(open, 0);
-  // A body sent slowly has the whole request's deadline.
-  const auto body_limit = start + request_deadline + deadline_margin;
-  int bodies_open = 0;
-  for (auto& b : slow_bodies) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(body_limit - steady::now());
-    bodies_open += b->closed_by_peer(static_cast<int>(std::max<int64_t>(0, left.count()))) ? 0 : 1;
-  }
-  EXPECT_EQ(bodies_open, 0);
+  // Neither the slow nor the idle ones outlive the headers' deadline, and a
+  // body sent slowly has the whole request's.
+  EXPECT_EQ(still_open(crowd, start + header_deadline + deadline_margin), 0);
+  EXPECT_EQ(still_open(slow_bodies, start + request_deadline + deadline_margin), 0);
   stop = true;
   drip.join();
 }
