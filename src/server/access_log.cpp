@@ -22,3 +22,8 @@ std::string access_line(const taccess_entry& e) {
   std::snprintf(tail, sizeof tail, " %d %zu %.1fms", e.status, e.bytes, e.ms);
   return log_escaped(e.address) + " " + log_escaped(e.method) + " " + log_escaped(e.path) + tail;
 }
+
+void log_access(const taccess_entry& e) {
+  const std::string line = access_line(e) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}

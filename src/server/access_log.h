@@ -19,3 +19,5 @@ struct taccess_entry {
 
 // "ADDRESS METHOD PATH STATUS BYTES MSms", escaped, without a newline.
 std::string access_line(const taccess_entry& e);
+// The line, with its newline, on standard error in one write.
+void log_access(const taccess_entry& e);

@@ -192,7 +192,7 @@ class tsession : public std::enable_shared_from_this<tsession> {
     if (ec == beast::error::timeout) {
       // An idle keep-alive connection ends quietly; a request begun and not
       // finished in time is a slow client's.
-      if (buffer_.size() > 0 || parser_->got_some()) st_.board.metrics->count_refusal("deadline");
+      if (buffer_.size() > 0 || parser_->got_some()) cut_at_deadline();
       return;
     }
     begin_answer();
@@ -235,10 +235,7 @@ class tsession : public std::enable_shared_from_this<tsession> {
   }
 
   void on_body(beast::error_code ec, size_t) {
-    if (ec == beast::error::timeout) {
-      st_.board.metrics->count_refusal("deadline");
-      return;
-    }
+    if (ec == beast::error::timeout) return cut_at_deadline();
     if (ec == http::error::body_limit) return refuse(413, "the body is too large", "body_size");
     if (ec) return;  // the client went away or sent no request
     answer();
@@ -270,6 +267,13 @@ class tsession : public std::enable_shared_from_this<tsession> {
     });
   }
 
+  // A request not read in time: closed without an answer, logged as 408.
+  void cut_at_deadline() {
+    st_.board.metrics->count_refusal("deadline");
+    const double ms = std::chrono::duration<double, std::milli>(steady::now() - read_started_).count();
+    log_access({address_, method_, path_, 408, 0, ms});
+  }
+
   void refuse(int status, const char* text, const char* reason) {
     st_.board.metrics->count_refusal(reason);
     send(refusal(status, text), true);
@@ -295,8 +299,7 @@ class tsession : public std::enable_shared_from_this<tsession> {
     const double seconds = std::chrono::duration<double>(steady::now() - read_started_).count();
     const int status = static_cast<int>(res_.result_int());
     st_.board.metrics->count_request(counted_method(method_), route_pattern(path_), status, seconds);
-    const std::string line = access_line({address_, method_, path_, status, res_.body().size(), seconds * 1000});
-    std::fprintf(stderr, "%s\n", line.c_str());
+    log_access({address_, method_, path_, status, res_.body().size(), seconds * 1000});
     keep_alive_ = keep_alive_ && !ec;
     finish_answer();
     if (keep_alive_) {
