@@ -2,7 +2,9 @@
 //
 //   bench/board_fleet_figures verify SERVERS   runs verified per second through
 //       nginx by SERVERS servers on one PostgreSQL store, each server's
-//       threads pinned to cores of its own (--workers 3 on 3 cores)
+//       threads pinned to cores of its own (--workers 3 on 3 cores: server k
+//       on cores 2 + 3k to 4 + 3k), PostgreSQL, nginx and the senders on
+//       cores 0 and 1
 //   bench/board_fleet_figures reads            table reads through nginx (two
 //       servers) while runs are verified: requests/s and p99 for wrk at 8 to
 //       128 connections
@@ -14,6 +16,8 @@
 //
 // Real processes on 127.0.0.1: zimbozar-board, a throw-away PostgreSQL
 // cluster, nginx with the committed site, wrk. Every loop is bounded.
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,11 @@ void pin(pid_t pid, int first, int count) {
   const std::string cores = std::to_string(first) + "-" + std::to_string(first + count - 1);
   const std::string command = "taskset -a -p -c " + cores + " " + std::to_string(pid) + " >/dev/null";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not pin %d\n", pid);
+}
+
+std::vector<std::string> make_runs(int count, int frames, int32_t first, const std::string& name) {
+  return autopilot_replays(
+      count, frames, first, [&](int n) { return name + std::to_string(n); }, 6);
 }
 
 struct tfleet {
@@ -96,8 +105,20 @@ std::pair<int, double> send_all(int port, const std::vector<std::string>& runs, 
   return {kept.load(), std::chrono::duration<double>(clock_type::now() - start).count()};
 }
 
+// Keeps the calling thread, and so every thread and process it starts from
+// now on (PostgreSQL, nginx, the senders), on cores 0 and 1, away from the
+// servers' cores.
+void keep_helpers_on_their_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(0, &set);
+  CPU_SET(1, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 int verify(int count) {
-  const std::vector<std::string> runs = autopilot_replays(600, 30000, verify_frames, "V");
+  const std::vector<std::string> runs = make_runs(600, verify_frames, 30000, "V");
+  keep_helpers_on_their_cores();
   tfleet fleet(count);
   if (!fleet.ok()) return 1;
   const auto [kept, took] = send_all(fleet.proxy->port(), runs, 24, nullptr);
@@ -133,7 +154,7 @@ twrk run_wrk(const std::string& url, int threads, int connections, int seconds) 
 }
 
 void fill_table(int port, int players) {
-  const std::vector<std::string> runs = autopilot_replays(players, 40000, 100, "T");
+  const std::vector<std::string> runs = make_runs(players, 100, 40000, "T");
   send_all(port, runs, 8, nullptr);
 }
 

@@ -18,6 +18,10 @@ constexpr int owner_only = 0600;
 constexpr std::streamsize key_file_limit = 256;
 
 #ifdef ZB_SODIUM
+// A signed request's nonce and a body's digest, bytes.
+constexpr size_t nonce_bytes = 16;
+constexpr size_t digest_bytes = 32;
+
 bool sodium_ready() { return sodium_init() >= 0; }
 
 std::string to_base64(std::string_view bytes) {
@@ -40,6 +44,25 @@ std::string tplayer_key::sign_b64(std::string_view bytes) const {
   crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                        reinterpret_cast<const unsigned char*>(secret_.data()));
   return to_base64(std::string_view(reinterpret_cast<const char*>(sig), sizeof sig));
+}
+
+std::string tplayer_key::nonce() {
+  if (!sodium_ready()) return {};
+  unsigned char bytes[nonce_bytes];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[2 * sizeof bytes + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  return hex;
+}
+
+std::string tplayer_key::digest_hex(std::string_view bytes) {
+  if (!sodium_ready()) return {};
+  unsigned char digest[digest_bytes];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
+                     0);
+  char hex[2 * sizeof digest + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }
 
 tplayer_key tplayer_key::make() {
@@ -85,6 +108,8 @@ std::string tplayer_key::to_text() const {
 // so ONLINE cannot be turned on.
 std::string tplayer_key::public_b64() const { return {}; }
 std::string tplayer_key::sign_b64(std::string_view) const { return {}; }
+std::string tplayer_key::nonce() { return {}; }
+std::string tplayer_key::digest_hex(std::string_view) { return {}; }
 tplayer_key tplayer_key::make() { return {}; }
 tplayer_key tplayer_key::from_text(std::string_view) { return {}; }
 std::string tplayer_key::to_text() const { return {}; }

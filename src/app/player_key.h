@@ -3,7 +3,8 @@
 // made when ONLINE is first turned on and kept in player.key in the player's
 // folder, readable by its owner alone. The secret half never leaves the
 // machine: the board knows the player by the public half and checks the
-// signature over the exact bytes of each write.
+// signature of each write (platform/signed_request.h). The randomness and
+// digests a signed request needs come from here too: one place per platform.
 //   player.key: "ZIMBOZAR PLAYER KEY 1" and the key's 32-byte seed in base64.
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ class tplayer_key {
   std::string public_b64() const;
   // The signature of exactly these bytes, in base64.
   std::string sign_b64(std::string_view bytes) const;
+  // A word never used before, for one signed request: 16 bytes of the
+  // system's random source in hex. Empty where there is no such source.
+  static std::string nonce();
+  // The hex BLAKE2b-256 digest of bytes, as a signature covers a body.
+  static std::string digest_hex(std::string_view bytes);
 
   // Makes a new key pair from the system's random source.
   static tplayer_key make();

@@ -10,6 +10,7 @@
 #include "platform/signed_request.h"
 #include "server/signing.h"
 #include "world/difficulty.h"
+#include "world/player_name.h"
 
 namespace {
 
@@ -433,16 +434,6 @@ std::string run_outcome(const tresponse& r) {
     case 503: return "busy";
     default: return "other";
   }
-}
-
-std::string tidy_name(const std::string& name) {
-  std::string tidy;
-  for (char c : name) {
-    if (c == ' ' && (tidy.empty() || tidy.back() == ' ')) continue;
-    tidy += c;
-  }
-  if (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
-  return tidy;
 }
 
 tresponse handle_request(const trequest& req, tboard& b) {

@@ -62,6 +62,3 @@ tresponse front_page(tboard& board);
 tresponse table_page(tboard& board, const std::string& table, const std::string& day);
 // Text made safe inside HTML, attributes included.
 std::string html_escape(const std::string& text);
-// A name as the board keeps and compares it: spaces trimmed at both ends and
-// runs of them made one, so "AL  BO " and "AL BO" are one name.
-std::string tidy_name(const std::string& name);

@@ -108,14 +108,14 @@ TEST(board_crowd, slow_and_idle_connections_do_not_starve_a_reader) {
 
 TEST(board_crowd, a_flood_of_runs_is_taken_or_told_to_wait_and_reads_go_on) {
   constexpr int runs = 400;
-  // Fifteen seconds of play each: a run keeps a worker busy long enough that
-  // the queue fills while the flood arrives. Eight workers wait on more runs
-  // (one playing and eight queued each) than there used to be threads.
-  const std::vector<std::string> bodies = autopilot_replays(runs, 9000, 900, "FLOOD");
+  // Fifteen seconds of play each: two workers and their queue of sixteen
+  // take runs far slower than the flood comes, so the queue fills.
+  const std::vector<std::string> bodies = autopilot_replays(
+      runs, 900, 9000, [](int n) { return "FLOOD" + std::to_string(n); }, 6);
   std::vector<tplayer> players;
   for (int k = 0; k < runs; ++k) players.emplace_back("flood-" + std::to_string(k));
   ttemp_folder data;
-  tboard_process server(data.path / "data", "", {"--workers", "8", "--runs-per-minute", "1000000"});
+  tboard_process server(data.path / "data", "", {"--workers", "2", "--runs-per-minute", "1000000"});
   ASSERT_TRUE(server.started());
   const std::string board_id = board_id_of(*server.client());
 

@@ -44,17 +44,12 @@ struct tfleet_runs {
 const tfleet_runs& fleet_runs() {
   static tfleet_runs* runs = [] {
     auto* r = new tfleet_runs;
-    r->bodies.assign(fleet_clients, std::vector<std::string>(runs_per_client));
     for (int k = 0; k < fleet_clients; ++k) r->players.emplace_back("fleet-" + std::to_string(k));
-    std::atomic<int> next{0};
-    std::vector<std::thread> makers;
-    for (int t = 0; t < 4; ++t)
-      makers.emplace_back([&] {
-        for (int n; (n = next++) < fleet_clients * runs_per_client;)
-          r->bodies[n / runs_per_client][n % runs_per_client] =
-              autopilot_replay(1, 7000 + n, fleet_frames, "FLEET" + std::to_string(n / runs_per_client));
-      });
-    for (auto& m : makers) m.join();
+    const auto all = autopilot_replays(
+        fleet_clients * runs_per_client, fleet_frames, 7000,
+        [](int n) { return "FLEET" + std::to_string(n / runs_per_client); }, 4);
+    for (int k = 0; k < fleet_clients; ++k)
+      r->bodies.emplace_back(all.begin() + k * runs_per_client, all.begin() + (k + 1) * runs_per_client);
     return r;
   }();
   return *runs;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -416,16 +417,17 @@ std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std
   return bytes.str();
 }
 
-std::vector<std::string> autopilot_replays(int n, int32_t first_seed, int frames, const std::string& prefix) {
-  std::vector<std::string> out(static_cast<size_t>(n));
+std::vector<std::string> autopilot_replays(int count, int frames, int32_t first_seed,
+                                           const std::function<std::string(int)>& name, int threads) {
+  std::vector<std::string> runs(count);
   std::atomic<int> next{0};
   std::vector<std::thread> makers;
-  for (int t = 0; t < 6; ++t)
+  for (int t = 0; t < threads; ++t)
     makers.emplace_back([&] {
-      for (int k; (k = next++) < n;) out[k] = autopilot_replay(1, first_seed + k, frames, prefix + std::to_string(k));
+      for (int n; (n = next++) < count;) runs[n] = autopilot_replay(1, first_seed + n, frames, name(n));
     });
   for (auto& m : makers) m.join();
-  return out;
+  return runs;
 }
 
 treplay decoded(const std::string& bytes) {

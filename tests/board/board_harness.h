@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,8 +169,10 @@ int64_t now_ms();
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra = "");
 treplay decoded(const std::string& bytes);
-// n games on seeds first_seed... named prefix0, prefix1..., played six at a time.
-std::vector<std::string> autopilot_replays(int n, int32_t first_seed, int frames, const std::string& prefix);
+// count games of frames on seeds first_seed and on, game n named name(n),
+// played by threads autopilots at a time.
+std::vector<std::string> autopilot_replays(int count, int frames, int32_t first_seed,
+                                           const std::function<std::string(int)>& name, int threads);
 
 // POSTs bytes signed by the player for this board, now, with a fresh nonce
 // (or with the given headers).

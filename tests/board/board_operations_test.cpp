@@ -62,7 +62,8 @@ double metric(const tsamples& s, const std::string& key) {
 TEST(board_operations, sigterm_answers_the_runs_it_has_and_takes_no_new_ones) {
   constexpr int runs = 12;
   // 95 s of play each: the worker is still replaying when the signal comes.
-  const std::vector<std::string> bodies = autopilot_replays(runs + 1, 9100, 6000, "DRAIN");
+  const std::vector<std::string> bodies = autopilot_replays(
+      runs + 1, 6000, 9100, [](int n) { return "DRAIN" + std::to_string(n); }, 6);
   ttemp_folder data;
   auto server = std::make_unique<tboard_process>(
       data.path / "data", "", std::vector<std::string>{"--workers", "1", "--runs-per-minute", "1000"});

@@ -3,11 +3,15 @@
 // made for another board or time; replays renamed or edited where the edit
 // changes nothing; the games of players who left sent again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "board_harness.h"
 #include "platform/signed_request.h"
+#include "server/schema.h"
 #include "server/signing.h"
 #include "server/verifier.h"
 
@@ -146,6 +150,29 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
     EXPECT_EQ(r->status, 409) << k.what << ": " << r->body;
     EXPECT_EQ(error_of(r), copy_reason) << k.what;
   }
+  // Edits at random (a fixed generator): pointers anywhere, keys flipped in
+  // a stretch. One that changes the game does not replay; one that changes
+  // nothing is a copy; none is a new run.
+  std::mt19937 pick(81);
+  for (int k = 0; k < 24; ++k) {
+    const std::string replay = edited([&](treplay& r) {
+      r.name = "THIEF";
+      treplay_run& stretch = r.runs[pick() % r.runs.size()];
+      if (k % 2 == 0) {
+        stretch.input.x += static_cast<int32_t>(pick() % 200) - 100;
+        stretch.input.y += static_cast<int32_t>(pick() % 200) - 100;
+      } else {
+        stretch.input.bits ^= (replay_up | replay_down | replay_left | replay_right | replay_w | replay_s) &
+                              static_cast<uint32_t>(pick());
+      }
+    });
+    auto r = post_signed(*c, "/v1/runs", replay, thief);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->status == 409 || r->status == 422) << "edit " << k << ": " << r->body;
+    if (r->status == 409) {
+      EXPECT_EQ(error_of(r), copy_reason) << "edit " << k;
+    }
+  }
   // The owner sending an edited copy of its own run gets the run it has.
   auto own = post_signed(*c, "/v1/runs", pointer_moved(5, 5, 2, "OWNER"), owner);
   EXPECT_EQ(own->status, 200) << own->body;
@@ -223,6 +250,58 @@ TEST_F(board_ownership, names_are_kept_with_single_spaces_inside_and_none_around
   }
   // The first key plays on as AL BO, however it spaces the name.
   EXPECT_EQ(post_signed(*c, "/v1/runs", autopilot_replay(3, 113, run_frames, "AL BO "), first)->status, 201);
+}
+
+// A board kept before fingerprints and the id counter: its runs stay where
+// they were, and the next run's id follows the highest one.
+TEST(board_migration, an_older_sqlite_board_keeps_its_runs_and_their_ids) {
+  if (board_tests_on_postgres()) GTEST_SKIP() << "a file of the embedded store";
+  ttemp_folder folder;
+  const std::filesystem::path data = folder.path / "data";
+  std::filesystem::create_directories(data);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  {
+    std::ofstream out(data / "secret", std::ios::binary);
+    out << std::string(32, 'm');
+  }
+  std::filesystem::permissions(data / "secret",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
+  const tplayer old_timer("old timer"), newcomer("newcomer");
+  const std::string replay = autopilot_replay(1, 121, run_frames, "OLD TIMER");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "board.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = migration_sql(board_migrations[0], "INTEGER", "BLOB") +
+                            "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+                            "INSERT INTO schema_version VALUES (1);"
+                            "INSERT INTO players VALUES ('" +
+                            old_timer.key_b64 +
+                            "', 'OLD TIMER', 'OLD TIMER', 1);"
+                            "INSERT INTO bests VALUES ('easy', '', '" +
+                            old_timer.key_b64 + "', 41, 0, " + std::to_string(run_frames) + ");";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO runs VALUES (41, ?, 'easy', '', 1, 0, ?, 1, ?, ?)", -1, &st, nullptr),
+              SQLITE_OK);
+    const std::string digest = content_digest(replay);
+    sqlite3_bind_text(st, 1, old_timer.key_b64.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, run_frames);
+    sqlite3_bind_text(st, 3, digest.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 4, replay.data(), static_cast<int>(replay.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  tboard_process server(data, "", {"--workers", "1"});
+  ASSERT_TRUE(server.started());
+  auto c = server.client();
+  auto old = c->Get("/v1/runs/41");
+  ASSERT_EQ(old->status, 200) << old->body;
+  EXPECT_EQ(json::parse(old->body)["name"], "OLD TIMER");
+  auto r = post_signed(*c, "/v1/runs", autopilot_replay(1, 122, run_frames, "NEWCOMER"), newcomer);
+  ASSERT_EQ(r->status, 201) << r->body;
+  EXPECT_EQ(json::parse(r->body)["id"], 42);
 }
 
 }  // namespace
