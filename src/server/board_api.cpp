@@ -51,7 +51,12 @@ tresponse refuse_coded(int status, const std::string& reason, const char* code) 
   return answer(status, json{{"error", reason}, {"code", code}});
 }
 
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high);
+std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
+  return v;
+}
 
 // The signer of a write (platform/signed_request.h): the key, in its one
 // base64 spelling, when the signature covers this method, path, board, a
@@ -66,7 +71,7 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
     return std::nullopt;
   }
   if (time.empty() || nonce.empty()) {
-    refusal = refuse_coded(426, too_old_reason, "too-old");
+    refusal = refuse_coded(426, too_old_reason, refusal_too_old);
     return std::nullopt;
   }
   const auto signed_ms = whole_number(time, 0, INT64_MAX / 2);
@@ -99,13 +104,6 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
   return spelled;
 }
 
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
-  return v;
-}
-
 // A name the board shows: printable ASCII, not blank.
 bool showable_name(const std::string& name) {
   if (name.empty()) return false;
@@ -135,9 +133,17 @@ json run_json(const tstored_run& r) {
 tresponse get_daily(tboard& b) { return answer(200, day_json(b.clock() / ms_per_day)); }
 
 // Who the board is, for the games that sign for it, and its clock, so a
-// game whose clock is off signs with the board's time.
+// game whose clock is off signs with the board's time; and what it is, for a
+// game checking an address a player typed: the game's name, its tables and
+// where its page is when it serves one.
 tresponse get_identity(tboard& b) {
-  return answer(200, json{{"id", board_id(b.settings.secret)}, {"contract", 2}, {"time", b.clock()}});
+  json j{{"id", board_id(b.settings.secret)},
+         {"contract", 2},
+         {"time", b.clock()},
+         {"game", "zimbozar"},
+         {"tables", json::array({"easy", "medium", "hard", "daily"})}};
+  j["page"] = b.page && b.page->serving() ? json(page_prefix) : json(nullptr);
+  return answer(200, j);
 }
 
 tresponse start_daily(const trequest& req, tboard& b) {
@@ -243,6 +249,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   game.frames = outcome.frames;
   game.final_hash = outcome.hash;
   game.own_from = verdict->own_from;
+  game.height_at = checkpoint_of_height(outcome.height_frame);
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
@@ -342,6 +349,8 @@ std::vector<std::string> parts_of(const std::string& path) {
   return parts;
 }
 
+bool api_path(const std::string& path) { return path == "/v1" || path.rfind("/v1/", 0) == 0; }
+
 tresponse route(const trequest& req, tboard& b) {
   if (req.path.empty() || req.path[0] != '/') return refuse(404, "no such page");
   const auto p = parts_of(req.path);
@@ -369,15 +378,27 @@ tresponse route(const trequest& req, tboard& b) {
       return r;
     });
   }
+  if (req.path == "/robots.txt") return only("GET", [&] { return robots_txt(); });
+  if (req.path == "/favicon.ico") return only("GET", [&] { return favicon(b); });
+  if (req.path == "/play") {
+    tresponse r;
+    r.status = 301;
+    r.content_type = "text/plain; charset=utf-8";
+    r.headers.emplace_back("Location", page_prefix);
+    return r;
+  }
+  if (req.path.rfind(page_prefix, 0) == 0) {
+    if (!b.page || !b.page->serving()) return error_page(404, "this board serves no game page");
+    tresponse r = b.page->answer(req);
+    if (r.status < 400) return r;
+    tresponse page = error_page(r.status, r.status == 404 ? "no such file" : "method not allowed");
+    page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
+    return page;
+  }
   if (p.size() == 2 && p[0] == "boards") {
     return only("GET", [&] {
       const tboard_query q = board_query(req, p[1], b.clock());
-      if (!q.error.empty()) {
-        tresponse r = refuse(q.error == "no such table" ? 404 : 400, q.error);
-        r.content_type = "text/plain";
-        r.body = q.error;
-        return r;
-      }
+      if (!q.error.empty()) return error_page(q.error == "no such table" ? 404 : 400, q.error);
       return table_page(b, q.table, q.day);
     });
   }
@@ -458,6 +479,15 @@ tresponse handle_request(const trequest& req, tboard& b) {
       b.metrics->count_store_error();
       if (req.method == "POST" && req.path == "/v1/runs") b.metrics->count_run("store_error");
       r = retry_later(503, "the board cannot answer now", busy_retry_s);
+    }
+    // Pages answer a visitor's browser: their refusals are the HTML error
+    // page (headers such as Allow and Retry-After kept); /v1/ answers JSON.
+    if (r.status >= 400 && !api_path(req.path) && r.content_type == "application/json") {
+      const json reason = json::parse(r.body, nullptr, false);
+      const bool told = reason.is_object() && reason.contains("error") && reason["error"].is_string();
+      tresponse page = error_page(r.status, told ? reason["error"].get<std::string>() : std::string("no such page"));
+      page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
+      r = std::move(page);
     }
   }
   if (cors) {

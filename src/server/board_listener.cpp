@@ -291,7 +291,9 @@ class tsession : public std::enable_shared_from_this<tsession> {
     keep_alive_ = keep_alive_ && !body_unread && served_ < st_.limits.requests_per_connection && !st_.draining;
     res_.keep_alive(keep_alive_);
     res_.prepare_payload();
-    stream_.expires_after(st_.limits.answer_deadline);
+    // A large answer (the game's page) has time to reach a slow client.
+    const auto per_byte = std::chrono::milliseconds(1000) * res_.body().size() / st_.limits.answer_bytes_per_s;
+    stream_.expires_after(st_.limits.answer_deadline + per_byte);
     http::async_write(stream_, res_, beast::bind_front_handler(&tsession::on_sent, shared_from_this()));
   }
 

@@ -22,7 +22,8 @@ struct tlistener_limits {
   size_t header_count = 64;                           // header lines
   std::chrono::milliseconds header_deadline{5000};    // a request's headers, also the keep-alive wait
   std::chrono::milliseconds request_deadline{10000};  // headers and body together
-  std::chrono::milliseconds answer_deadline{10000};   // sending the answer
+  std::chrono::milliseconds answer_deadline{10000};   // sending the answer, and for each
+  size_t answer_bytes_per_s = 32 * 1024;              // this many bytes past it (a phone on a slow link)
   int requests_per_connection = 100;
   // Enough for a household or an office behind one address.
   int connections_per_address = 64;

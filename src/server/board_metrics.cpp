@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "server/page_files.h"
+
 namespace {
 
 const std::vector<double> request_bounds_s = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10};
@@ -112,8 +114,9 @@ std::string tboard_metrics::text() {
 }
 
 std::string route_pattern(const std::string& path) {
-  static const char* const fixed[] = {"/",         "/healthz",        "/readyz",  "/metrics",      "/v1/board",
-                                      "/v1/daily", "/v1/daily/start", "/v1/runs", "/v1/players/me"};
+  static const char* const fixed[] = {"/",           "/healthz",        "/readyz",  "/metrics",
+                                      "/robots.txt", "/favicon.ico",    "/play",    "/v1/board",
+                                      "/v1/daily",   "/v1/daily/start", "/v1/runs", "/v1/players/me"};
   for (const char* f : fixed)
     if (path == f) return f;
   auto tail_after = [&](const std::string& prefix, std::string& tail) {
@@ -122,6 +125,7 @@ std::string route_pattern(const std::string& path) {
     return true;
   };
   std::string tail;
+  if (tail_after(page_prefix, tail) || path == page_prefix) return std::string(page_prefix) + "{file}";
   if (tail_after("/boards/", tail) && tail.find('/') == std::string::npos) return "/boards/{table}";
   if (tail_after("/v1/boards/", tail) && tail.find('/') == std::string::npos) return "/v1/boards/{table}";
   if (tail_after("/v1/runs/", tail)) {

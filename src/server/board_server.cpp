@@ -160,6 +160,16 @@ int run_board(const tboard_options& o) {
                [&verifier, &draining] { return draining || verifier.full(); },
                limits,
                settings};
+  const std::filesystem::path page = o.no_page        ? std::filesystem::path()
+                                     : o.page.empty() ? find_page_folder(game_data)
+                                                      : std::filesystem::path(o.page);
+  board.page = std::make_shared<tpage_files>(page);
+  if (!page.empty() && !board.page->serving()) {
+    std::fprintf(stderr, "zimbozar-board: no page folder %s\n", page.string().c_str());
+    return 1;
+  }
+  board.favicon_png = read_favicon(game_data);
+
   board.metrics = metrics;
   board.draining = [&draining] { return draining.load(); };
 
@@ -187,6 +197,9 @@ int run_board(const tboard_options& o) {
   }
   std::printf("zimbozar-board: listening on http://%s:%d/ (%d workers, data in %s)\n", o.host.c_str(), port, workers,
               o.data.c_str());
+  if (board.page->serving())
+    std::printf("zimbozar-board: the game's page on http://%s:%d%s (from %s)\n", o.host.c_str(), port, page_prefix,
+                page.string().c_str());
   std::fflush(stdout);
   listener.serve();
   std::fprintf(stderr, "zimbozar-board: stopped\n");

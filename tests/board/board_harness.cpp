@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -465,4 +466,19 @@ std::string signed_post_bytes(const std::string& path, const std::string& body, 
   for (const auto& [k, v] : p.signed_headers("POST", path, body, board_id)) head += k + ": " + v + "\r\n";
   return head + "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\n\r\n" + body;
+}
+
+std::string gunzip(const std::string& bytes) {
+  z_stream z{};
+  // 15 window bits + 16: a gzip header and trailer around the deflate stream.
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return "(no inflate)";
+  std::string out(8u << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int done = inflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return done == Z_STREAM_END ? out : "(not gzip)";
 }

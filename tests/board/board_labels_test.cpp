@@ -31,6 +31,10 @@ TEST(board_labels, a_path_is_counted_under_its_route_pattern) {
       {"/v1/players/me", "/v1/players/me"},
       {"/v1/players/you", "other"},
       {"/healthz/", "other"},
+      {"/play", "/play"},
+      {"/play/", "/play/{file}"},
+      {"/play/zimbozar.3f2a.wasm", "/play/{file}"},
+      {"/robots.txt", "/robots.txt"},
       {"", "other"},
   };
   for (const auto& c : cases) EXPECT_EQ(route_pattern(c.path), c.route) << c.path;
@@ -38,9 +42,10 @@ TEST(board_labels, a_path_is_counted_under_its_route_pattern) {
   for (int k = 0; k < 1000; ++k) {
     routes.insert(route_pattern("/v1/runs/" + std::to_string(k) + "/x" + std::to_string(k)));
     routes.insert(route_pattern("/v1/boards/t" + std::to_string(k)));
+    routes.insert(route_pattern("/play/f" + std::to_string(k) + ".js"));
     methods.insert(counted_method("M" + std::to_string(k)));
   }
-  EXPECT_EQ(routes, (std::set<std::string>{"other", "/v1/boards/{table}"}));
+  EXPECT_EQ(routes, (std::set<std::string>{"other", "/v1/boards/{table}", "/play/{file}"}));
   EXPECT_EQ(methods, std::set<std::string>{"other"});
 }
 

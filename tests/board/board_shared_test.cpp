@@ -78,6 +78,14 @@ TEST_F(board_shared, servers_started_at_once_on_an_empty_store_agree_on_one_secr
   const int64_t seed = seed_from(*a, p);
   EXPECT_GT(seed, 0);
   EXPECT_EQ(seed_from(*b, p), seed);
+  // One board to the games: a request signed for one is good on the other.
+  const std::string id = board_id_of(*a->client());
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(board_id_of(*b->client()), id);
+  auto forget =
+      b->client()->Delete("/v1/players/me", p.signed_headers("DELETE", "/v1/players/me", "", id), "", "text/plain");
+  ASSERT_TRUE(forget);
+  EXPECT_EQ(forget->status, 200) << forget->body;
   // The secret is the store's: a new data folder holds none.
   EXPECT_FALSE(fs::exists(data("a") / "secret"));
   EXPECT_FALSE(fs::exists(data("b") / "secret"));

@@ -220,15 +220,16 @@ echo "== the ghost: the day's best climbs beside the next try"
 grep -q '^GHOST=BEST$' "$work/game/online.txt" || zb_fail "online.txt does not keep the ghost's choice"
 grep -q "no ghost in this try: no climb on the day's table yet" "$work/game/out.log" ||
   zb_fail "the first try of the day says nothing of its ghost: $(cat "$work/game/out.log")"
-# The day's seed, as the board makes it from its secret (BLAKE2b keyed with
-# the secret, over the day, folded into the generator's range).
+# The day's seed, as the board makes it from its secret (kept in its store;
+# BLAKE2b keyed with the secret, over the day, folded into the generator's
+# range).
 day=$(curl -s --max-time 5 "http://127.0.0.1:$port/v1/daily" | sed -n 's/.*"day":"\([0-9-]*\)".*/\1/p')
 [ -n "$day" ] || zb_fail "the board names no day"
 seed=$(python3 -c '
-import hashlib, sys
-secret = open(sys.argv[1], "rb").read()
+import hashlib, sqlite3, sys
+secret = bytes(sqlite3.connect(sys.argv[1]).execute("SELECT secret FROM board_secret").fetchone()[0])
 v = int.from_bytes(hashlib.blake2b(sys.argv[2].encode(), digest_size=8, key=secret).digest(), "big")
-print(v % 2147483646 + 1)' "$work/board/secret" "$day")
+print(v % 2147483646 + 1)' "$work/board/board.sqlite" "$day")
 # A climb of that seed by the autopilot, as this player (the board keeps one
 # name a key), waits in the outbox, which the game reads when it starts, and
 # is sent, signed, once the day's climb has been going as long as the climb

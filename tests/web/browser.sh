@@ -49,6 +49,7 @@ node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 
+python3 "$here/serve_page_test.py" "$root/scripts/serve-page"
 # A second build of the page, as a new version served at the same address
 # would be: the same link with one line more in index.js, through the page step.
 cp -R "$web/page-link" "$work/link-b"
@@ -59,5 +60,6 @@ python3 "$root/cmake/web_page_files.py" "$work/link-b" "$root/media" "$root/src/
 node --experimental-websocket --no-warnings "$here/browser_offline_test.mjs" "$root/scripts/serve-page" "$work/live" \
   "$web/page" "$work/build-b" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_loading_test.mjs" "$root/scripts/serve-page" "$web/page" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_board_test.mjs" "$build" "$web" "$shots"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"

@@ -133,6 +133,7 @@ class theadless_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override { copied_.push_back(text); }
 
   int millisecs() override;
   void sleep_ms(int ms) override;
@@ -261,6 +262,8 @@ class theadless_platform : public platform {
   void queue_confirm(bool answer) { confirm_answers_.push_back(answer); }
   void queue_proceed(int answer) { proceed_answers_.push_back(answer); }
   const std::vector<std::string>& urls_opened() const { return urls_; }
+  // What was put on the clipboard, in order.
+  const std::vector<std::string>& texts_copied() const { return copied_; }
 
   // ---- network ----
   // The board as the test scripts it: called with each request as it starts;
@@ -351,6 +354,7 @@ class theadless_platform : public platform {
   std::deque<bool> confirm_answers_;
   std::deque<int> proceed_answers_;
   std::vector<std::string> urls_;
+  std::vector<std::string> copied_;
 
   struct tpending_answer {
     int64_t due_us = 0;
