@@ -233,6 +233,14 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   auto r = post_signed(*player, "/v1/runs", runs.bodies[13][0], runs.players[13]);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 201) << r->body;
+  // The board's counts are the operator's, asked from the proxy's host only.
+  const auto from_world = player->Get("/metrics");
+  ASSERT_TRUE(from_world);
+  EXPECT_EQ(from_world->status, 403);
+  const auto from_host = client_from("127.0.0.1", proxy.port())->Get("/metrics");
+  ASSERT_TRUE(from_host);
+  EXPECT_EQ(from_host->status, 200);
+  EXPECT_NE(from_host->body.find("zimbozar_board_runs_total{outcome=\"accepted\"}"), std::string::npos);
 }
 
 TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_recovers) {
