@@ -51,6 +51,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     p.present_paced();
     poll_quit();
+    app.take_arrived_media();
 
     // A click on an item chooses it; on a sub-menu, a click beside the items
     // goes back, as Esc does.

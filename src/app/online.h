@@ -31,7 +31,7 @@ class tonline {
 
   // Reads the settings, the key and the outbox from the player's folder.
   void load();
-  // OPTIONS offers ONLINE only when there is a board to talk to.
+  // There is a board to talk to (the build's, or one the player typed).
   bool offered() const { return !settings.board.empty(); }
   // Runs are sent: ONLINE on, a board and a key.
   bool active() const { return settings.on && offered() && key.valid(); }

@@ -87,6 +87,13 @@ class platform {
   // be loaded: a backend may read them meanwhile. Loading stays as without it.
   virtual void preload_media(const std::vector<std::string>& /*pictures*/, const std::string& /*font_path*/,
                              int /*font_pixel_size*/) {}
+  // Media that come after the start (the web page fetches what its first
+  // menu does not need once that menu is shown): how much of a media file
+  // has come, 0 to 100 (-1: it did not come; asking for the later media
+  // again tries again), and the word that the first menu is on the screen.
+  // Where the media lie on disk every file is there (100) from the start.
+  virtual int media_percent(const std::string& /*path*/) { return 100; }
+  virtual void fetch_later_media() {}
   // Images: null when the file is missing or cannot be decoded; drawing a
   // null image draws nothing.
   virtual image_ref load_image(const std::string& path) = 0;
@@ -183,6 +190,9 @@ class platform {
   virtual bool confirm(const std::string& text) = 0;  // OK true, Cancel false
   virtual int proceed(const std::string& text) = 0;   // Yes 1, No 0, Cancel -1
   virtual void open_url(const std::string& url) = 0;
+  // Puts the text on the clipboard, for the player to paste elsewhere (a
+  // link to share); a platform without one keeps nothing.
+  virtual void copy_text(const std::string& /*text*/) {}
 
   // Clock.
   virtual int millisecs() = 0;

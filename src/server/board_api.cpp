@@ -133,9 +133,17 @@ json run_json(const tstored_run& r) {
 tresponse get_daily(tboard& b) { return answer(200, day_json(b.clock() / ms_per_day)); }
 
 // Who the board is, for the games that sign for it, and its clock, so a
-// game whose clock is off signs with the board's time.
+// game whose clock is off signs with the board's time; and what it is, for a
+// game checking an address a player typed: the game's name, its tables and
+// where its page is when it serves one.
 tresponse get_identity(tboard& b) {
-  return answer(200, json{{"id", board_id(b.settings.secret)}, {"contract", 2}, {"time", b.clock()}});
+  json j{{"id", board_id(b.settings.secret)},
+         {"contract", 2},
+         {"time", b.clock()},
+         {"game", "zimbozar"},
+         {"tables", json::array({"easy", "medium", "hard", "daily"})}};
+  j["page"] = b.page && b.page->serving() ? json(page_prefix) : json(nullptr);
+  return answer(200, j);
 }
 
 tresponse start_daily(const trequest& req, tboard& b) {
@@ -341,6 +349,8 @@ std::vector<std::string> parts_of(const std::string& path) {
   return parts;
 }
 
+bool api_path(const std::string& path) { return path == "/v1" || path.rfind("/v1/", 0) == 0; }
+
 tresponse route(const trequest& req, tboard& b) {
   if (req.path.empty() || req.path[0] != '/') return refuse(404, "no such page");
   const auto p = parts_of(req.path);
@@ -353,15 +363,27 @@ tresponse route(const trequest& req, tboard& b) {
   };
   if (req.path == "/") return only("GET", [&] { return front_page(b); });
   if (req.path == "/healthz") return only("GET", [&] { return answer(200, json{{"ok", true}}); });
+  if (req.path == "/robots.txt") return only("GET", [&] { return robots_txt(); });
+  if (req.path == "/favicon.ico") return only("GET", [&] { return favicon(b); });
+  if (req.path == "/play") {
+    tresponse r;
+    r.status = 301;
+    r.content_type = "text/plain; charset=utf-8";
+    r.headers.emplace_back("Location", page_prefix);
+    return r;
+  }
+  if (req.path.rfind(page_prefix, 0) == 0) {
+    if (!b.page || !b.page->serving()) return error_page(404, "this board serves no game page");
+    tresponse r = b.page->answer(req);
+    if (r.status < 400) return r;
+    tresponse page = error_page(r.status, r.status == 404 ? "no such file" : "method not allowed");
+    page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
+    return page;
+  }
   if (p.size() == 2 && p[0] == "boards") {
     return only("GET", [&] {
       const tboard_query q = board_query(req, p[1], b.clock());
-      if (!q.error.empty()) {
-        tresponse r = refuse(q.error == "no such table" ? 404 : 400, q.error);
-        r.content_type = "text/plain";
-        r.body = q.error;
-        return r;
-      }
+      if (!q.error.empty()) return error_page(q.error == "no such table" ? 404 : 400, q.error);
       return table_page(b, q.table, q.day);
     });
   }
@@ -420,6 +442,15 @@ tresponse handle_request(const trequest& req, tboard& b) {
     } catch (const std::exception&) {
       // The store failed: nothing was promised, the sender may try again.
       r = retry_later(503, "the board cannot answer now", busy_retry_s);
+    }
+    // Pages answer a visitor's browser: their refusals are the HTML error
+    // page (headers such as Allow and Retry-After kept); /v1/ answers JSON.
+    if (r.status >= 400 && !api_path(req.path) && r.content_type == "application/json") {
+      const json reason = json::parse(r.body, nullptr, false);
+      const bool told = reason.is_object() && reason.contains("error") && reason["error"].is_string();
+      tresponse page = error_page(r.status, told ? reason["error"].get<std::string>() : std::string("no such page"));
+      page.headers.insert(page.headers.end(), r.headers.begin(), r.headers.end());
+      r = std::move(page);
     }
   }
   if (cors) {

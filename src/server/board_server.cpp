@@ -141,6 +141,15 @@ int run_board(const tboard_options& o) {
                [&verifier] { return verifier.full(); },
                limits,
                settings};
+  const std::filesystem::path page = o.no_page        ? std::filesystem::path()
+                                     : o.page.empty() ? find_page_folder(game_data)
+                                                      : std::filesystem::path(o.page);
+  board.page = std::make_shared<tpage_files>(page);
+  if (!page.empty() && !board.page->serving()) {
+    std::fprintf(stderr, "zimbozar-board: no page folder %s\n", page.string().c_str());
+    return 1;
+  }
+  board.favicon_png = read_favicon(game_data);
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
@@ -166,7 +175,21 @@ int run_board(const tboard_options& o) {
     const tresponse r = handle_request(req, board);
     out.status = r.status;
     for (const auto& [k, v] : r.headers) out.set_header(k, v);
-    if (!r.content_type.empty()) out.set_content(r.body, r.content_type.c_str());
+    if (r.content_type.empty()) return;
+    bool encoded = false;
+    for (const auto& h : r.headers) encoded = encoded || h.first == "Content-Encoding";
+    if (!encoded) {
+      out.set_content(r.body, r.content_type.c_str());
+      return;
+    }
+    // Already compressed (the page's files): a provider of known length, which
+    // cpp-httplib sends as it is, not compressed a second time.
+    auto bytes = std::make_shared<std::string>(r.body);
+    out.set_content_provider(bytes->size(), r.content_type.c_str(),
+                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                               sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+                               return true;
+                             });
   };
   server.Get(".*", serve);
   server.Post(".*", serve);
@@ -187,6 +210,9 @@ int run_board(const tboard_options& o) {
   std::signal(SIGTERM, stop_on_signal);
   std::printf("zimbozar-board: listening on http://%s:%d/ (%d workers, data in %s)\n", o.host.c_str(), port, workers,
               o.data.c_str());
+  if (board.page->serving())
+    std::printf("zimbozar-board: the game's page on http://%s:%d%s (from %s)\n", o.host.c_str(), port, page_prefix,
+                page.string().c_str());
   std::fflush(stdout);
   const bool ok = server.listen_after_bind();
   running = nullptr;

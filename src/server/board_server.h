@@ -19,6 +19,8 @@ struct tboard_options {
   std::vector<std::string> allowed_origins;
   std::vector<std::string> trusted_proxies;        // --trusted-proxy, repeatable
   int db_connections = default_store_connections;  // the store's pool
+  std::string page;      // the game's web page served at /play/ (--page); empty: found beside the data
+  bool no_page = false;  // --no-page: none served
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <atomic>
@@ -344,4 +345,19 @@ httplib::Result forget_signed(httplib::Client& c, const tplayer& p) {
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers) {
   return c.Post(path.c_str(), headers, body, "application/octet-stream");
+}
+
+std::string gunzip(const std::string& bytes) {
+  z_stream z{};
+  // 15 window bits + 16: a gzip header and trailer around the deflate stream.
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return "(no inflate)";
+  std::string out(8u << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int done = inflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return done == Z_STREAM_END ? out : "(not gzip)";
 }

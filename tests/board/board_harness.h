@@ -137,3 +137,7 @@ httplib::Result post_signed(httplib::Client& c, const std::string& path, const s
 httplib::Result forget_signed(httplib::Client& c, const tplayer& p);
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers);
+
+// The bytes a gzip member holds (what a browser makes of a gzip answer), or
+// a text saying it is none.
+std::string gunzip(const std::string& bytes);

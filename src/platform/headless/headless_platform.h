@@ -133,6 +133,7 @@ class theadless_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override { copied_.push_back(text); }
 
   int millisecs() override;
   void sleep_ms(int ms) override;
@@ -223,6 +224,15 @@ class theadless_platform : public platform {
   void set_key_name(tkey_place place, const std::string& name);
   int pending_hits(tkey key) const;  // peek without clearing
 
+  // ---- media that come after the start ----
+  // A media file (by the path the game asks for) that has come only so far,
+  // 0 to 100, as the web page's later media; every other file is there.
+  void set_media_percent(const std::string& path, int percent) { media_percent_[path] = percent; }
+  int media_percent(const std::string& path) override;
+  void fetch_later_media() override { ++later_media_asked_; }
+  // The times the application said its first menu is up (every menu frame).
+  int later_media_asked() const { return later_media_asked_; }
+
   // ---- audio ----
   // How long a sound plays once resumed, in ms of the virtual clock.
   void set_sound_duration(const std::string& path, int ms) { durations_[path] = ms; }
@@ -252,6 +262,8 @@ class theadless_platform : public platform {
   void queue_confirm(bool answer) { confirm_answers_.push_back(answer); }
   void queue_proceed(int answer) { proceed_answers_.push_back(answer); }
   const std::vector<std::string>& urls_opened() const { return urls_; }
+  // What was put on the clipboard, in order.
+  const std::vector<std::string>& texts_copied() const { return copied_; }
 
   // ---- network ----
   // The board as the test scripts it: called with each request as it starts;
@@ -330,6 +342,8 @@ class theadless_platform : public platform {
   int image_loads_ = 0;
 
   std::map<std::string, int> durations_;
+  std::map<std::string, int> media_percent_;
+  int later_media_asked_ = 0;
   int default_duration_ms_ = 1000;
   bool audio_available_ = true;
   channel_id next_channel_ = 0;
@@ -340,6 +354,7 @@ class theadless_platform : public platform {
   std::deque<bool> confirm_answers_;
   std::deque<int> proceed_answers_;
   std::vector<std::string> urls_;
+  std::vector<std::string> copied_;
 
   struct tpending_answer {
     int64_t due_us = 0;

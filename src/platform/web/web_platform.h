@@ -45,6 +45,9 @@ class tweb_platform : public platform {
 
   void clear_screen() override;
   image_ref load_image(const std::string& path) override;
+  // The later media, fetched by the page (web_later_media.cpp).
+  int media_percent(const std::string& path) override;
+  void fetch_later_media() override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
 
@@ -70,6 +73,7 @@ class tweb_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override;
 
   int millisecs() override;
   void sleep_ms(int ms) override;
@@ -113,7 +117,7 @@ class tweb_platform : public platform {
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
   bool focus_lost_ = false;
-  bool play_shown_ = false;    // this frame shows the play (flipped, or the kept play frame)
+  bool play_shown_ = false;   // this frame shows the play (flipped, or the kept play frame)
   int page_play_shown_ = -1;  // what the page was last told of it
   bool display_open_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;

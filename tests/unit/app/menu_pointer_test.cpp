@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/menu_frame.h"
+#include "app/menu_text.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -124,6 +125,29 @@ TEST_F(menu_pointer_test, AClickOnASettingChangesItByItsSideAndBesideTheLinesLea
     EXPECT_EQ(app.music_volume, c.after) << c.start << (c.right_half ? " right" : " left");
     // It left by the click above the lines (no key was pressed).
     EXPECT_EQ(hp.frames_presented() - before, 4);
+  }
+}
+
+TEST_F(menu_pointer_test, TheHintsStayInTheLeftThirdBelowTheItems) {
+  // The centred lines of every screen keep the middle third; the page's
+  // tests read the menus there too.
+  for (const char* hint : {menu_hint, menu_hint_main, settings_hint, leave_hint}) {
+    script({[hint, this](theadless_platform& p) {
+      const tdraw_call* c = p.last_frame().find_text(hint);
+      ASSERT_NE(c, nullptr) << hint;
+      EXPECT_LT(c->x + c->w * c->scale_x, app.screen_width / 3.0) << hint;
+      EXPECT_GT(c->y, app.screen_height * 0.9) << hint;
+      p.press(tkey::escape);
+    }});
+    if (hint == menu_hint) app.play_menu(2);
+    if (hint == settings_hint) app.show_options();
+    if (hint == leave_hint) app.show_credits();
+    if (hint == menu_hint_main) {
+      try {
+        app.main_menu(1);
+      } catch (const tprocess_end&) {
+      }
+    }
   }
 }
 
