@@ -215,6 +215,11 @@ class platform {
 
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
+  // Bits that differ from one start of the program to the next and between
+  // machines, for the seeds of games the player starts (fresh_game_seed):
+  // the system's random bytes mixed with the calendar. The headless platform
+  // gives its virtual calendar, so a scripted game repeats.
+  virtual uint64_t wide_seed_bits();
 
   // Work the application does between frames (the outbox sends runs to the
   // board): called after every present, in menus and in play alike. It may

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "game/play_frame.h"
 #include "server/board_time.h"
 #include "server/client_address.h"
+#include "server/daily_try.h"
 #include "server/schema.h"
 #include "platform/signed_request.h"
 #include "server/signing.h"
@@ -118,13 +118,8 @@ json day_json(int64_t day) {
 }
 
 json run_json(const tstored_run& r) {
-  json j{{"id", r.id},
-         {"name", r.name},
-         {"table", r.table},
-         {"difficulty", r.difficulty},
-         {"height", r.height},
-         {"frames", r.frames},
-         {"when", instant_text(r.received_ms)}};
+  json j{{"id", r.id},         {"name", r.name},     {"table", r.table},         {"difficulty", r.difficulty},
+         {"height", r.height}, {"frames", r.frames}, {"reached", r.reach_frame}, {"when", instant_text(r.received_ms)}};
   if (!r.day.empty()) j["day"] = r.day;
   j["replay"] = "/v1/runs/" + std::to_string(r.id) + "/replay";
   return j;
@@ -146,6 +141,7 @@ tresponse get_identity(tboard& b) {
   return answer(200, j);
 }
 
+// A try of the day's climb begins: its seed, and the token its run names.
 tresponse start_daily(const trequest& req, tboard& b) {
   if (!req.body.empty()) return refuse(400, "the body must be empty");
   tresponse refusal;
@@ -153,10 +149,14 @@ tresponse start_daily(const trequest& req, tboard& b) {
   if (!key) return refusal;
   const int64_t now = b.clock();
   const int64_t day = now / ms_per_day;
-  const int64_t started = b.store.start_daily(*key, day_text(day), now);
+  const tdaily_try t{new_daily_try_token(), *key, day_text(day), now, 0};
+  // Yesterday's tries are still good while its day is in its grace.
+  if (!b.store.add_daily_try(t, daily_tries_per_day, day_text(day - 1)))
+    return retry_later(429, "too many tries of today's climb", static_cast<int>((day_opens(day + 1) - now) / 1000 + 1));
   json j = day_json(day);
-  j["seed"] = daily_seed(b.settings.secret, day_text(day));
-  j["started"] = instant_text(started);
+  j["seed"] = daily_seed(b.settings.secret, t.day);
+  j["started"] = instant_text(now);
+  j["try"] = t.token;
   return answer(200, j);
 }
 
@@ -185,7 +185,29 @@ json accepted_json(const tadd_result& a, const tstored_run& run) {
   return j;
 }
 
+// Why a daily run may not use the try it names, or nothing when it may.
+// arrived_ms is when the run came.
+std::optional<tresponse> daily_try_refusal(const trequest& req, const treplay& replay, const std::string& key,
+                                           const std::string& day, int64_t arrived_ms, tboard& b) {
+  const auto named = req.query.find("try");
+  if (named == req.query.end()) return refuse(422, "the daily climb needs a newer game: update it");
+  const auto t = daily_try_token_shaped(named->second) ? b.store.daily_try(named->second) : std::nullopt;
+  if (!t) return refuse(422, "no such try of the daily climb");
+  if (t->key != key) return refuse(409, "another player's try");
+  if (t->day != day) return refuse(422, "a try of another day's climb");
+  if (t->run_id != 0) return refuse(409, "this try was sent already");
+  const uint64_t paused = replay.paused_ms();
+  if (paused > daily_try_pause_limit_ms) return refuse(422, "paused too long for the daily climb");
+  const ttry_window w = daily_try_window(t->started_ms, replay.frames, paused);
+  if (arrived_ms < w.earliest_ms) return refuse(422, "sent sooner after its start than the run takes to play");
+  if (arrived_ms > w.latest_ms) return refuse(422, "sent too long after its start");
+  return std::nullopt;
+}
+
 tresponse post_run(const trequest& req, tboard& b) {
+  // The daily climb's window is measured to here: the time it waits for a
+  // worker is the board's, not the player's.
+  const int64_t arrived = b.clock();
   if (req.body.size() > board_body_limit) return refuse(413, "a replay is at most 2 MB");
   tresponse refusal;
   const auto key = signer(req, b, refusal);
@@ -212,6 +234,16 @@ tresponse post_run(const trequest& req, tboard& b) {
     return refuse(409, "the name is taken");
   }
 
+  // The table and the daily rules before the replay is played: a try that
+  // cannot count costs no worker.
+  const ttable_choice choice = choose_table(*replay, b, arrived);
+  if (choice.table.empty()) return refuse(422, choice.reason);
+  std::string try_token;
+  if (choice.table == "daily") {
+    if (auto try_refused = daily_try_refusal(req, *replay, *key, choice.day, arrived, b)) return *try_refused;
+    try_token = req.query.at("try");
+  }
+
   if (b.queue_full()) return retry_later(503, "the board is busy", busy_retry_s);
   const std::string address =
       client_address(req.address, req.header("x-forwarded-for"), req.header("x-real-ip"), b.settings.trusted_proxies);
@@ -224,15 +256,6 @@ tresponse post_run(const trequest& req, tboard& b) {
     return refuse(422, "does not replay");
 
   const int64_t now = b.clock();
-  const ttable_choice choice = choose_table(*replay, b, now);
-  if (choice.table.empty()) return refuse(422, choice.reason);
-  if (choice.table == "daily") {
-    const auto started = b.store.daily_started(*key, choice.day);
-    if (!started) return refuse(422, "the daily climb of " + choice.day + " was not started by this key");
-    if (static_cast<double>(now - *started) < replay->frames * play_frame_ms)
-      return refuse(422, "sent sooner after the start than the run takes to play");
-  }
-
   tstored_run run;
   run.key = *key;
   run.name = name;
@@ -241,8 +264,10 @@ tresponse post_run(const trequest& req, tboard& b) {
   run.difficulty = replay->difficulty;
   run.height = replay->height;
   run.frames = replay->frames;
+  run.reach_frame = outcome.reach_frame;
   run.received_ms = now;
   run.digest = digest;
+  run.try_token = try_token;
   trun_fingerprint game;
   game.seed = replay->seed;
   game.difficulty = replay->difficulty;
@@ -254,6 +279,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
     case tadd_outcome::name_taken: return refuse(409, "the name is taken");
+    case tadd_outcome::try_used: return refuse(409, "this try was sent already");
     case tadd_outcome::copy: return refuse(409, "a copy of run " + std::to_string(added.id));
     case tadd_outcome::gone: return refuse(410, "this game was deleted from the board by its player");
     case tadd_outcome::already_there: {
@@ -317,6 +343,7 @@ tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
                      {"name", l.name},
                      {"height", l.height},
                      {"frames", l.frames},
+                     {"reached", l.reach_frame},
                      {"id", l.run_id},
                      {"when", instant_text(l.received_ms)}});
   json j{{"table", q.table}, {"runs", lines}};

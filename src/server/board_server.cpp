@@ -40,6 +40,16 @@ long long milliseconds_now() {
       .count();
 }
 
+// The offset a test's clock file holds, ms; 0 without one.
+long long test_clock_offset(const std::string& path) {
+  long long offset = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    if (std::fscanf(f, "%lld", &offset) != 1) offset = 0;
+    std::fclose(f);
+  }
+  return offset;
+}
+
 bool number(const char* text, int low, int high, int& out) {
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
@@ -92,6 +102,8 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       o.trusted_proxies.emplace_back(v);
     } else if (a == "--db-connections") {
       if (!number(v, 1, 256, o.db_connections)) error = "--db-connections is 1 to 256";
+    } else if (a == "--test-clock") {
+      o.test_clock = v;
     } else {
       error = "unknown option " + a;
     }
@@ -132,7 +144,10 @@ int run_board(const tboard_options& o) {
   tverifier verifier(workers, static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers), game_data);
   trate_limits limits(*store, o.runs_per_minute, o.runs_per_minute * address_share);
   tboard board{*store,
-               [] { return milliseconds_now(); },
+               [clock_file = o.test_clock]() -> int64_t {
+                 if (clock_file.empty()) return milliseconds_now();
+                 return milliseconds_now() + test_clock_offset(clock_file);
+               },
                [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;

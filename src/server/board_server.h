@@ -21,6 +21,10 @@ struct tboard_options {
   int db_connections = default_store_connections;  // the store's pool
   std::string page;      // the game's web page served at /play/ (--page); empty: found beside the data
   bool no_page = false;  // --no-page: none served
+  // Tests only: a file whose whole number of ms the board's clock runs ahead
+  // of the system's (read at every look at the clock; a missing or unreadable
+  // file is 0), so a test can move the clock a day's tries are timed on.
+  std::string test_clock;
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.
