@@ -47,7 +47,7 @@ int typed_char(const char* key) {
 // clang-format off
 EM_JS(int, name_field_focused, (), {
   var f = document.activeElement;
-  return f && f.id == = 'name-field' ? 1 : 0;
+  return f && f.id === 'name-field' ? 1 : 0;
 });
 // clang-format on
 
