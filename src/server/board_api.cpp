@@ -389,7 +389,22 @@ tresponse route(const trequest& req, tboard& b) {
     return r;
   };
   if (req.path == "/") return only("GET", [&] { return front_page(b); });
-  if (req.path == "/healthz") return only("GET", [&] { return answer(200, json{{"ok", true}}); });
+  // Alive and reaching the store; ready is that and not stopping.
+  if (req.path == "/healthz" || req.path == "/readyz") {
+    return only("GET", [&] {
+      if (!b.store.healthy()) return retry_later(503, "the store does not answer", busy_retry_s);
+      if (req.path == "/readyz" && b.draining()) return retry_later(503, "stopping", busy_retry_s);
+      return answer(200, json{{"ok", true}});
+    });
+  }
+  if (req.path == "/metrics") {
+    return only("GET", [&] {
+      tresponse r;
+      r.content_type = "text/plain; version=0.0.4";
+      r.body = b.metrics->text();
+      return r;
+    });
+  }
   if (req.path == "/robots.txt") return only("GET", [&] { return robots_txt(); });
   if (req.path == "/favicon.ico") return only("GET", [&] { return favicon(b); });
   if (req.path == "/play") {
@@ -418,7 +433,13 @@ tresponse route(const trequest& req, tboard& b) {
   if (p.size() == 2 && p[1] == "board") return only("GET", [&] { return get_identity(b); });
   if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
   if (p.size() == 3 && p[1] == "daily" && p[2] == "start") return only("POST", [&] { return start_daily(req, b); });
-  if (p.size() == 2 && p[1] == "runs") return only("POST", [&] { return post_run(req, b); });
+  if (p.size() == 2 && p[1] == "runs") {
+    return only("POST", [&] {
+      tresponse r = post_run(req, b);
+      b.metrics->count_run(run_outcome(r));
+      return r;
+    });
+  }
   if (p.size() == 3 && p[1] == "boards") return only("GET", [&] { return get_board(req, b, p[2]); });
   if (p.size() == 3 && p[1] == "players" && p[2] == "me") return only("DELETE", [&] { return delete_me(req, b); });
   if ((p.size() == 3 || (p.size() == 4 && p[3] == "replay")) && p[1] == "runs") {
@@ -449,6 +470,20 @@ bool origin_allowed(const std::string& origin, const tboard& b) {
 
 }  // namespace
 
+std::string run_outcome(const tresponse& r) {
+  switch (r.status) {
+    case 201: return "accepted";
+    case 200: return "already_kept";
+    case 401: return "bad_signature";
+    case 409: return "conflict";
+    case 413: return "too_large";
+    case 422: return r.body.find("does not replay") != std::string::npos ? "does_not_replay" : "invalid";
+    case 429: return "rate_limited";
+    case 503: return "busy";
+    default: return "other";
+  }
+}
+
 tresponse handle_request(const trequest& req, tboard& b) {
   const std::string origin = req.header("origin");
   const bool cors = !origin.empty() && origin_allowed(origin, b) && req.path.rfind("/v1/", 0) == 0;
@@ -468,6 +503,8 @@ tresponse handle_request(const trequest& req, tboard& b) {
       r = route(req, b);
     } catch (const std::exception&) {
       // The store failed: nothing was promised, the sender may try again.
+      b.metrics->count_store_error();
+      if (req.method == "POST" && req.path == "/v1/runs") b.metrics->count_run("store_error");
       r = retry_later(503, "the board cannot answer now", busy_retry_s);
     }
     // Pages answer a visitor's browser: their refusals are the HTML error

@@ -38,6 +38,9 @@ constexpr ttype types[] = {
     {".svg", "image/svg+xml", true},
     {".css", "text/css; charset=utf-8", true},
     {".txt", "text/plain; charset=utf-8", true},
+    {".wav", "audio/wav", true},
+    {".zbm", "application/octet-stream", true},  // the tutorial's movie
+    {".ogg", "audio/ogg", false},
     {".png", "image/png", false},
     {".ico", "image/x-icon", false},
     {".zip", "application/zip", false},

@@ -31,7 +31,7 @@ std::string page_content_type(const std::string& name);
 // between dots): such a file is kept by browsers for a year.
 bool page_name_is_hashed(const std::string& name);
 // True for the files worth compressing (html, js, wasm, data, json,
-// webmanifest, svg, css, txt).
+// webmanifest, svg, css, txt, and the later media's wav and zbm).
 bool page_file_compressible(const std::string& name);
 // True when an Accept-Encoding header takes gzip (a q of 0 refuses it).
 bool accepts_gzip(const std::string& accept_encoding);

@@ -237,6 +237,14 @@ class tpostgres_store : public tstore {
     });
   }
 
+  bool healthy() override {
+    try {
+      return in_transaction([](ttx& w) { return w.exec("SELECT 1")[0][0].as<int>() == 1; });
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   std::string keep_secret(const std::string& candidate) override {
     return in_transaction<tcommitted>([&](tcommitted& w) {
       const pqxx::binarystring bytes(candidate.data(), candidate.size());

@@ -372,6 +372,16 @@ class tsqlite_store : public tstore {
     return changed > 0;
   }
 
+  bool healthy() override {
+    try {
+      tuse use = reading();
+      tstatement st(use.lease->db, "SELECT COUNT(*) FROM schema_version");
+      return st.step();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
                  int64_t forget_before_ms) override {
     tuse use = writing();

@@ -99,6 +99,9 @@ class tstore {
   // points at a run of its player, no replay is kept twice. Empty when sound,
   // else what is wrong.
   virtual std::string check_integrity() = 0;
+  // A cheap question the store must answer (one small read): false when it
+  // cannot, e.g. its database is away. Never throws.
+  virtual bool healthy() = 0;
 
   // What the servers sharing the store share.
   // The board's secret: the one kept, else candidate, kept now (when two

@@ -167,7 +167,7 @@ TEST_F(board_shared, a_key_or_an_address_sending_to_two_servers_is_limited_as_by
   const std::string keyed[] = {autopilot_replay(1, 950, quick_frames, "KEYED"),
                                autopilot_replay(1, 951, quick_frames, "KEYED"),
                                autopilot_replay(1, 952, quick_frames, "KEYED")};
-  wait_for_a_fresh_minute(40);
+  wait_for_a_fresh_minute(20);
   const tplayer keyed_player("keyed");
   auto ca = client_from("127.0.0.31", a->port()), cb = client_from("127.0.0.31", b->port());
   EXPECT_EQ(post_signed(*ca, "/v1/runs", keyed[0], keyed_player)->status, 201);

@@ -84,6 +84,9 @@ TEST(page_files, types_caching_and_what_is_compressed) {
       {"icon.svg", "image/svg+xml", false, true},
       {"style.css", "text/css", false, true},
       {"icon.png", "image/png", false, false},
+      {"later/ban.07da4818.wav", "audio/wav", true, true},
+      {"later/music.42ab9133.ogg", "audio/ogg", true, false},
+      {"later/moviefile.d49cce02.zbm", "application/octet-stream", true, true},
       {"index.1234567.wasm", "application/wasm", false, true},   // seven digits: no hash
       {"index.3f9a2c1g.wasm", "application/wasm", false, true},  // not hex
       {"3f9a2c1d3f9a.wasm", "application/wasm", false, true},    // the name itself, not a part between dots

@@ -10,13 +10,12 @@
 // in scores.txt and on SCORES after a reload.
 //   node --experimental-websocket browser_phone_test.mjs URL OUT_DIR REPLAY_CHECK
 // Screenshots of each screen go to OUT_DIR (phone-*.png).
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
   signature, text_lines, wait_menu, differ, wait_frames, bad_console, game_over, play_screen, climb_target,
-  read_scores, height_of,
+  read_scores, height_of, player_replays, check_natively, shown, centre_of, button_at,
 } from './page_reading.mjs';
 
 const [url, out, replay_check] = process.argv.slice(2);
@@ -31,12 +30,6 @@ const landscape = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
                     screenOrientation: { type: 'landscapePrimary', angle: 90 } };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
                    screenOrientation: { type: 'portraitPrimary', angle: 0 } };
-const shown = (id) => `getComputedStyle(document.getElementById(${JSON.stringify(id)})).display !== 'none'`;
-const centre_of = (id) => `(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
-const button_at = (label) => `(() => { const b = [...document.querySelectorAll('#question-buttons button')]
-  .find((e) => e.textContent === ${JSON.stringify(label)}); if (!b) return null;
-  const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
 // A point of the canvas (its own pixels) in the window.
 const on_canvas = (x, y) => `(() => { const cv = document.getElementById('canvas'), r = cv.getBoundingClientRect();
   return [r.left + ${x} * r.width / cv.width, r.top + ${y} * r.height / cv.height]; })()`;
@@ -66,6 +59,16 @@ async function hold_control(b, id, n) {
   await wait_frames(b, n);
   await fingers_up(b);
 }
+// GAME OVER's DONE is drawn (the name is asked from then on too): a line of
+// text at its place, on the blue screen.
+async function wait_done(b) {
+  const end = Date.now() + 60000;
+  while (Date.now() < end) {
+    if (await b.eval(game_over) && (await b.eval(text_lines)).some((l) => l.top > 670 && l.bottom < 730)) return true;
+    await sleep(100);
+  }
+  return false;
+}
 async function moves(b, ms) {
   const before = await b.eval(signature);
   await sleep(ms);
@@ -85,8 +88,14 @@ async function scored_game(b, name, games) {
     await wait_frames(b, 60);
     const screen = await b.eval(play_screen);
     if (game === 1) {
-      check(before.monkey && screen.monkey && screen.monkey[1] < before.monkey[1] - 20,
-            `the rope control shortens the rope: the monkey climbs (${JSON.stringify(before.monkey)} to ${JSON.stringify(screen.monkey)})`);
+      writeFileSync(join(out, 'phone-climbed.png'), Buffer.from(await b.eval(
+        "document.getElementById('canvas').toDataURL('image/png').split(',')[1]"), 'base64'));
+      // The camera follows the monkey: the rope's length shows as the
+      // distance to the ball it hangs from, the nearest above it.
+      const hung = (sc) => sc.monkey ? Math.min(...sc.balls.filter(([, y]) => y < sc.monkey[1])
+        .map(([x, y]) => Math.hypot(x - sc.monkey[0], y - sc.monkey[1])).map((d) => d / sc.unit)) : Infinity;
+      check(hung(screen) < hung(before) - 40,
+            `the rope control shortens the rope (the ball held ${hung(before).toFixed(0)} units above, then ${hung(screen).toFixed(0)})`);
     }
     const target = climb_target(screen);
     if (target) {
@@ -96,8 +105,7 @@ async function scored_game(b, name, games) {
       await wait_frames(b, 60);
     }
     await tap(b, [await b.eval(on_canvas(512, 384))]);
-    const drowned = await b.until(game_over, 90000);
-    await wait_frames(b, 90);  // the name is asked 80 frames into GAME OVER
+    const drowned = await b.until(game_over, 90000) && await wait_done(b);
     let typed = false;
     if (await b.eval(shown('name-field'))) {
       await tap(b, [await b.eval(centre_of('name-field'))]);
@@ -157,10 +165,11 @@ async function first_game_checks(b) {
   await tap(b, [await b.eval(centre_of('zb-pause'))]);
   check(await moves(b, 1000) > 10, 'and a tap on it again goes on');
   // This game ends in the water; its GAME OVER is left by DONE.
-  check(await b.until(game_over, 120000), 'the game ends in the water');
-  await wait_frames(b, 90);
+  check(await b.until(game_over, 120000) && await wait_done(b), 'the game ends in the water, on GAME OVER');
   await tap(b, [await b.eval(on_canvas(512, 692))]);
-  check((await wait_menu(b, 4, 2)).ok, 'a tap on DONE comes back to the difficulty menu');
+  const back = await wait_menu(b, 4, 2, 20000);
+  if (!back.ok) await b.screenshot(join(out, 'phone-not-back.png'));
+  check(back.ok, `a tap on DONE comes back to the difficulty menu (${JSON.stringify(back.state)})`);
 }
 
 const b = await tbrowser.start({ width: 844, height: 390 });
@@ -189,27 +198,18 @@ try {
   await wait_frames(b, 10);
   await first_game_checks(b);
 
-  const scored = await scored_game(b, player, 8);
+  const writes = await b.eval('zimbozarPage.writesBack');
+  const scored = await scored_game(b, player, Number(process.env.ZB_PHONE_GAMES || 8));
   check(scored.height > 0, `by touch, a climb named its score (${player}, ${scored.height} ft, game ${scored.games} of at most 8)`);
-  const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+  check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000), 'the score and its replay were written back');
+  const replays = await player_replays(b);
   if (replays.length === 1 && replay_check) {
-    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${replays[0]}'), (c) => String.fromCharCode(c)).join(''))`);
-    const file = join(out, 'phone.zbr');
-    writeFileSync(file, Buffer.from(base64, 'base64'));
-    let said;
-    try {
-      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
-    } catch (e) {
-      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
-    }
-    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
-    check(m && Number(m[2]) === scored.height, `the native replay-check plays the touch game's replay to its end (${said})`);
+    const played = await check_natively(b, replays[0], resolve(out, 'phone.zbr'), replay_check);
+    check(played.height === scored.height, `the native replay-check plays the touch game's replay to its end (${played.said})`);
   } else {
     check(false, `the touch game's replay is in the player's folder (${JSON.stringify(replays)})`);
   }
   check(bad_console(b).length === 0, `no console errors ${JSON.stringify(bad_console(b))}`);
-  await b.until('zimbozarPage.writesBack >= 1', 10000);
-  await sleep(500);
 
   // ---- a reload: SCORES by taps ----
   await b.navigate(url);

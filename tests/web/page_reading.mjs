@@ -1,5 +1,8 @@
 // Reading the page as a player sees it: small pictures of the canvas, the
 // lines of text on it and the menu they make, and keys pressed frame by frame.
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { dirname } from 'node:path';
 import { sleep } from './cdp.mjs';
 
 // A small grey picture of the canvas, to see whether two frames differ and
@@ -184,3 +187,32 @@ export function height_of(scores, name) {
   const at = lines.indexOf(name);
   return at >= 0 ? Number(lines[at + 1]) : 0;
 }
+
+// The replays in the player's folder (file names).
+export const player_replays = (b) =>
+  b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+// Copies the player's replay `name` to `file` and plays it with the native
+// replay-check (in its own folder, where it finds the game's data): what it
+// says, and its frames, height and end hash when it matched.
+export function check_natively(b, name, file, replay_check) {
+  return (async () => {
+    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${name}'), (c) => String.fromCharCode(c)).join(''))`);
+    writeFileSync(file, Buffer.from(base64, 'base64'));
+    let said;
+    try {
+      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
+    } catch (e) {
+      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
+    }
+    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
+    return { said, frames: m ? Number(m[1]) : 0, height: m ? Number(m[2]) : -1, hash: m ? m[3] : null };
+  })();
+}
+// The page's own elements: whether one shows, its middle in the window, and
+// the middle of the question's button of that label (null while none).
+export const shown = (id) => `getComputedStyle(document.getElementById(${JSON.stringify(id)})).display !== 'none'`;
+export const centre_of = (id) => `(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
+export const button_at = (label) => `(() => { const b = [...document.querySelectorAll('#question-buttons button')]
+  .find((e) => e.textContent === ${JSON.stringify(label)}); if (!b) return null;
+  const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`;

@@ -34,7 +34,7 @@
     { id: 'zb-down', key: 'S', text: '\u25bc', side: 'right', row: 0, column: 0 },
     { id: 'zb-pause', key: 'P', text: 'II', side: 'top', row: 0, column: 0 },
   ];
-  var touch = { used: 0, playing: false, held: {}, turned: false };
+  var touch = { used: 0, playing: false, held: {}, turned: false, pointerDowns: 0 };
   page.touch = touch;  // for the tests
   function send(key, down) { if (Module._zb_touch_key) Module._zb_touch_key(key.charCodeAt(0), down ? 1 : 0); }
   buttons.forEach(function (b) {
@@ -134,9 +134,9 @@
     field.value = '';
     for (var i = 0; i < text.length; i++) if (Module._zb_type_char) Module._zb_type_char(text.charCodeAt(i));
   });
-  // Where GAME OVER draws the name: 542 to 622 of the game's 768 rows, the
+  // Where GAME OVER draws the name: 546 to 630 of the game's 768 rows, the
   // middle half of its width.
-  var nameTop = 542 / 768, nameHeight = 80 / 768;
+  var nameTop = 546 / 768, nameHeight = 84 / 768;
   function showField(on) {
     var r = document.getElementById('canvas').getBoundingClientRect();
     field.style.left = Math.round(r.left + r.width / 4) + 'px';

@@ -73,6 +73,17 @@ TEST_F(menu_pointer_test, AClickOnAnItemChoosesIt) {
   EXPECT_EQ(app.play_menu(2), 4);
 }
 
+TEST_F(menu_pointer_test, TheChoiceComesOnceTheButtonIsLetGo) {
+  // The game that a click on EASY starts must not see the click's release
+  // (it would let go of the rope).
+  script({point(5, 5, false), point_at("EASY", true), point_at("EASY", true), point_at("EASY", true),
+          point_at("EASY", false)});
+  const int64_t before = hp.frames_presented();
+  EXPECT_EQ(app.play_menu(1), 2);
+  EXPECT_FALSE(hp.mouse_down());
+  EXPECT_EQ(hp.frames_presented() - before, 5);
+}
+
 TEST_F(menu_pointer_test, AButtonHeldFromTheScreenBeforeChoosesNothing) {
   // The click that opened the menu is still down over an item: only Enter,
   // after it, chooses (the highlighted item, which the pointer moved to).
@@ -126,6 +137,16 @@ TEST_F(menu_pointer_test, AClickOnASettingChangesItByItsSideAndBesideTheLinesLea
     // It left by the click above the lines (no key was pressed).
     EXPECT_EQ(hp.frames_presented() - before, 4);
   }
+}
+
+TEST_F(menu_pointer_test, AClickOnAnAssistLineTurnsItAndBesideTheLinesGoesBack) {
+  app.assists.aim_guide = false;
+  const std::string line = "AIM GUIDE= OFF";
+  script({point(5, 5, false), point_at(line, true), point(5, 5, false), point(5, 5, true), point(5, 5, false)});
+  const int64_t before = hp.frames_presented();
+  app.show_assists();
+  EXPECT_TRUE(app.assists.aim_guide);
+  EXPECT_EQ(hp.frames_presented() - before, 4);
 }
 
 TEST_F(menu_pointer_test, TheHintsStayInTheLeftThirdBelowTheItems) {
