@@ -41,8 +41,8 @@ bool tonline::set_on(bool on) {
 void tonline::forget_key() {
   const tfolders& f = plat().folders();
   std::error_code ec;
+  key.forget();
   std::filesystem::remove(f.user_file(player_key_path), ec);
-  key = {};
   settings.on = false;
   own_runs.clear();
   std::filesystem::remove(f.user_file(own_runs_path), ec);

@@ -111,7 +111,12 @@ void tapp::show_online() {
     const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
     if (acted == item_online && (acts.change != 0 || acts.cycle)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
-      if (on && !o.settings.on && o.needs_consent()) {
+      const std::string trouble = on && o.needs_consent() ? p.signing_trouble() : "";
+      if (!trouble.empty()) {
+        // No key can be had here (a browser without Ed25519): nothing weaker
+        // stands in for it.
+        status = trouble + ": ONLINE STAYS OFF";
+      } else if (on && !o.settings.on && o.needs_consent()) {
         step = tonline_step::confirm_on;
       } else if (on != o.settings.on) {
         status =
