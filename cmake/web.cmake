@@ -29,13 +29,14 @@ function(zb_web_page)
   add_executable(zimbozar_page ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   target_link_libraries(zimbozar_page PRIVATE zb_app zb_web)
   set(shell ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html)
+  set(online_js ${CMAKE_SOURCE_DIR}/src/platform/web/web_online.js)
   target_link_options(zimbozar_page PRIVATE
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-    -lidbfs.js -lopenal -sMINIFY_HTML=0 --shell-file ${shell}
+    -lidbfs.js -lopenal -sMINIFY_HTML=0 --shell-file ${shell} --pre-js ${online_js}
     --preload-file ${CMAKE_SOURCE_DIR}/media@/media)
   set_target_properties(zimbozar_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page LINK_DEPENDS ${shell})
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page LINK_DEPENDS "${shell};${online_js}")
   # The media are packed at link time: a changed picture or sound links again.
   file(GLOB_RECURSE media_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/media/*)
   set_property(TARGET zimbozar_page APPEND PROPERTY LINK_DEPENDS ${media_files})

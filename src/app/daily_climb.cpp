@@ -101,39 +101,69 @@ void show_daily_message(tapp& app, const std::string& text) {
   }
   p.flush_keys();
 }
-}  // namespace
 
-void tapp::play_daily() {
+// Tries of the day's climb until the player leaves its results; the ghost
+// is the raced run's when there is one, else as OPTIONS chose.
+void climb_daily(tapp& app, const tdaily_day& day, const treplay* raced) {
   platform& p = plat();
-  tonline& o = *online;
-  const net_ticket start = p.start_request(daily_start(o.settings.board, o.key));
-  const std::optional<tnet_answer> answer = wait_for_answer(*this, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
-  if (!answer) return;
-  const std::optional<tdaily_day> day = daily_of(*answer);
-  if (!day) {
-    show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
-    return;
-  }
+  tonline& o = *app.online;
   // The day's table as last fetched: the ghost of the day's best comes from it.
   std::optional<tworld_table> table;
   for (;;) {
     auto world = std::make_unique<tworld>();
-    setup_world(*world, difficulty_easy);
+    app.setup_world(*world, difficulty_easy);
     world->assists = {};
     world->replay_recording = std::make_unique<treplay>();
-    world->ghost = find_daily_ghost(*this, day->seed, day->day, table);
-    p.rng().seed(day->seed);
+    if (raced) {
+      world->ghost = std::make_unique<tghost>(*raced, app.media);
+      if (!world->ghost->start()) world->ghost = nullptr;
+    } else {
+      world->ghost = find_daily_ghost(app, day.seed, day.day, table);
+    }
+    p.rng().seed(day.seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
     p.rng().seed(p.millisecs());
     if (result && world->replay_recording) {
       world->replay_recording->daily = true;
       o.keep_run(*world->replay_recording);
-      keep_daily_best(day->day, day->seed, *world->replay_recording);
+      keep_daily_best(day.day, day.seed, *world->replay_recording);
     }
     if (world->quit_after_game) quit_game();
-    if (!show_daily_results(day->day, &table)) return;
+    if (!app.show_daily_results(day.day, &table)) return;
   }
+}
+
+// The day's seed from the board, with a screen while it is asked for;
+// nothing (after a message saying why) when it cannot be had.
+std::optional<tdaily_day> ask_for_today(tapp& app) {
+  tonline& o = *app.online;
+  const net_ticket start = plat().start_request(daily_start(o.settings.board, o.key));
+  const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+  if (!answer) return std::nullopt;
+  std::optional<tdaily_day> day = daily_of(*answer);
+  if (!day) show_daily_message(app, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+  return day;
+}
+}  // namespace
+
+void tapp::play_daily() {
+  if (const std::optional<tdaily_day> day = ask_for_today(*this)) climb_daily(*this, *day, nullptr);
+}
+
+void tapp::race_daily(const treplay& run, const std::string& run_day) {
+  if (!online->active()) {
+    show_daily_message(*this, "TURN ONLINE ON IN OPTIONS TO RACE A DAILY CLIMB");
+    return;
+  }
+  const std::optional<tdaily_day> day = ask_for_today(*this);
+  if (!day) return;
+  if (run_day != day->day || !ghost_fits(run, day->seed)) {
+    show_daily_message(*this, "THAT RUN IS OF " + (run_day.empty() ? std::string("ANOTHER DAY") : run_day) +
+                                  ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
+    return;
+  }
+  climb_daily(*this, *day, &run);
 }
 
 bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table>* fetched) {

@@ -1,0 +1,138 @@
+// A link to a run of the world board, followed at start-up (the page's
+// #watch=ID and #race=ID): the run's facts (GET /v1/runs/ID) and its replay
+// (GET /v1/runs/ID/replay) are fetched frame by frame under a line saying
+// so, then the replay is watched to its end, or raced as the ghost of a
+// try of its day's climb; the main menu follows. A run that is not there, a
+// board that answers nonsense or not at all, a damaged replay: a message
+// says which, and the menu comes as usual. Reading a run carries nothing
+// of the player, so a watch needs a board but not ONLINE on.
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/board_requests.h"
+#include "app/colours.h"
+#include "app/menu_frame.h"
+#include "app/menu_keys.h"
+#include "app/menu_text.h"
+#include "game/replay_file.h"
+#include "platform/platform.h"
+#include "platform/quit.h"
+
+namespace {
+constexpr double title_y = 30;
+constexpr double message_y = 350;
+constexpr double message_scale = 0.25;
+constexpr double keys_y = 680;
+constexpr double note_scale = 0.15;
+// The run's facts are a line of JSON.
+constexpr size_t run_answer_limit = 4u << 10;
+constexpr size_t name_limit = 40;
+
+// What the board says of a run.
+struct trun_facts {
+  std::string name, table, day;
+  int64_t height = 0;
+};
+
+std::optional<trun_facts> facts_of(const std::string& body) {
+  const auto j = nlohmann::json::parse(body, nullptr, false);
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("height") ||
+      !j["height"].is_number_integer() || !j.contains("table") || !j["table"].is_string())
+    return std::nullopt;
+  trun_facts f;
+  for (unsigned char c : j["name"].get<std::string>())
+    if (f.name.size() < name_limit) f.name += (c >= 0x20 && c < 0x7f) ? static_cast<char>(std::toupper(c)) : '?';
+  f.height = j["height"].get<int64_t>();
+  f.table = j["table"].get<std::string>();
+  if (j.contains("day") && j["day"].is_string()) f.day = j["day"].get<std::string>().substr(0, 10);
+  return f;
+}
+
+struct tfetched {
+  std::optional<tnet_answer> facts, replay;
+  bool left = false;  // the player left with Esc
+};
+
+// Both answers, or the player's Esc; the screen says what is fetched.
+tfetched fetch_run(tapp& app, const std::string& board, int64_t id, const std::string& line) {
+  platform& p = plat();
+  tnet_request facts = replay_download(board, id);
+  facts.url = facts.url.substr(0, facts.url.size() - std::string("/replay").size());
+  facts.answer_limit = run_answer_limit;
+  const net_ticket facts_ticket = p.start_request(facts);
+  const net_ticket replay_ticket = p.start_request(replay_download(board, id));
+  tfetched got;
+  p.flush_keys();
+  while (!got.facts || !got.replay) {
+    if (!got.facts) got.facts = p.take_answer(facts_ticket);
+    if (!got.replay) got.replay = p.take_answer(replay_ticket);
+    drift_colors(app.menu_color, app.menu_color_step);
+    p.clear_screen();
+    const double unit = layout_unit(app);
+    set_row_colour(app, title_row);
+    draw_centred(app, "WORLD BOARD", title_y * unit, menu_title_scale);
+    set_row_colour(app, body_row);
+    draw_centred_fitted(app, line, message_y * unit, message_scale);
+    set_grey(app);
+    draw_centred(app, "ESC: TO THE MENU", keys_y * unit, note_scale);
+    p.present_paced();
+    poll_quit();
+    if (take_menu_acts(tline_kind::choice).leave) {
+      if (!got.facts) p.drop_request(facts_ticket);
+      if (!got.replay) p.drop_request(replay_ticket);
+      got.left = true;
+      break;
+    }
+  }
+  p.flush_keys();
+  return got;
+}
+
+// Why an answer is no use: no run of that id, or the board's own reason.
+std::string trouble_of(const tnet_answer& a, const std::string& run) {
+  if (a.outcome == tnet_outcome::answered && a.status == 404) return "THERE IS NO " + run + " ON THE BOARD";
+  return board_reason(a);
+}
+
+}  // namespace
+
+void tapp::follow_start_link(const tstart_link& link) {
+  if (link.kind == tstart_kind::none) return;
+  const std::string run = "RUN " + std::to_string(link.run_id);
+  if (!online->offered()) {
+    show_message(*this, "THIS GAME HAS NO WORLD BOARD TO FETCH " + run + " FROM");
+    return;
+  }
+  const tfetched got = fetch_run(*this, online->settings.board, link.run_id, "FETCHING " + run + "...");
+  if (got.left) return;
+  for (const tnet_answer* a : {&*got.facts, &*got.replay}) {
+    if (!net_success(*a)) {
+      show_message(*this, trouble_of(*a, run));
+      return;
+    }
+  }
+  const std::optional<trun_facts> facts = facts_of(got.facts->body);
+  if (!facts) {
+    show_message(*this, "THE BOARD'S ANSWER ABOUT " + run + " MADE NO SENSE");
+    return;
+  }
+  treplay replay;
+  const treplay_error e = decode_replay(got.replay->body, replay);
+  if (e != treplay_error::none) {
+    std::string why;
+    for (const char* c = replay_error_text(e); *c; ++c)
+      why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    show_message(*this, "THE REPLAY OF " + run + " IS DAMAGED: " + why);
+    return;
+  }
+  if (link.kind == tstart_kind::watch) {
+    watch_replay(replay, facts->name + " - " + std::to_string(facts->height) + " FT");
+  } else if (facts->table != "daily") {
+    show_message(*this, run + " IS NOT A DAILY CLIMB: IT CANNOT BE RACED");
+  } else {
+    race_daily(replay, facts->day);
+  }
+}
