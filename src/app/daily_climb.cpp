@@ -4,6 +4,7 @@
 // outbox as a run of the daily climb, and after it the day's world top ten
 // show with the player's own runs marked. Without the board it says so and
 // goes back. The board's answers are waited for frame by frame.
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -153,16 +154,19 @@ void tapp::play_daily() {
 
 void tapp::race_daily(const treplay& run, const std::string& run_day) {
   if (!online->active()) {
+    std::fprintf(stderr, "zimbozar: ONLINE is off: no race\n");
     show_daily_message(*this, "TURN ONLINE ON IN OPTIONS TO RACE A DAILY CLIMB");
     return;
   }
   const std::optional<tdaily_day> day = ask_for_today(*this);
   if (!day) return;
   if (run_day != day->day || !ghost_fits(run, day->seed)) {
+    std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", run_day.c_str(), day->day.c_str());
     show_daily_message(*this, "THAT RUN IS OF " + (run_day.empty() ? std::string("ANOTHER DAY") : run_day) +
                                   ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
     return;
   }
+  std::fprintf(stderr, "zimbozar: racing a run of %s as the ghost\n", day->day.c_str());
   climb_daily(*this, *day, &run);
 }
 

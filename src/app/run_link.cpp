@@ -7,6 +7,7 @@
 // says which, and the menu comes as usual. Reading a run carries nothing
 // of the player, so a watch needs a board but not ONLINE on.
 #include <cctype>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -97,26 +98,35 @@ std::string trouble_of(const tnet_answer& a, const std::string& run) {
   return board_reason(a);
 }
 
+// The message on the screen, and in the log for whoever looks there.
+void say(tapp& app, const std::string& text) {
+  std::fprintf(stderr, "zimbozar: %s\n", text.c_str());
+  show_message(app, text);
+}
+
 }  // namespace
 
 void tapp::follow_start_link(const tstart_link& link) {
   if (link.kind == tstart_kind::none) return;
   const std::string run = "RUN " + std::to_string(link.run_id);
+  // The menu colours drift from black: set them moving, as the first menu
+  // would, so the lines before it can be read.
+  reset_color_steps(menu_color_step);
   if (!online->offered()) {
-    show_message(*this, "THIS GAME HAS NO WORLD BOARD TO FETCH " + run + " FROM");
+    say(*this, "THIS GAME HAS NO WORLD BOARD TO FETCH " + run + " FROM");
     return;
   }
   const tfetched got = fetch_run(*this, online->settings.board, link.run_id, "FETCHING " + run + "...");
   if (got.left) return;
   for (const tnet_answer* a : {&*got.facts, &*got.replay}) {
     if (!net_success(*a)) {
-      show_message(*this, trouble_of(*a, run));
+      say(*this, trouble_of(*a, run));
       return;
     }
   }
   const std::optional<trun_facts> facts = facts_of(got.facts->body);
   if (!facts) {
-    show_message(*this, "THE BOARD'S ANSWER ABOUT " + run + " MADE NO SENSE");
+    say(*this, "THE BOARD'S ANSWER ABOUT " + run + " MADE NO SENSE");
     return;
   }
   treplay replay;
@@ -125,13 +135,15 @@ void tapp::follow_start_link(const tstart_link& link) {
     std::string why;
     for (const char* c = replay_error_text(e); *c; ++c)
       why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    show_message(*this, "THE REPLAY OF " + run + " IS DAMAGED: " + why);
+    say(*this, "THE REPLAY OF " + run + " IS DAMAGED: " + why);
     return;
   }
+  std::fprintf(stderr, "zimbozar: %s %s, %s - %lld FT\n", link.kind == tstart_kind::watch ? "watching" : "racing",
+               run.c_str(), facts->name.c_str(), static_cast<long long>(facts->height));
   if (link.kind == tstart_kind::watch) {
     watch_replay(replay, facts->name + " - " + std::to_string(facts->height) + " FT");
   } else if (facts->table != "daily") {
-    show_message(*this, run + " IS NOT A DAILY CLIMB: IT CANNOT BE RACED");
+    say(*this, run + " IS NOT A DAILY CLIMB: IT CANNOT BE RACED");
   } else {
     race_daily(replay, facts->day);
   }

@@ -44,5 +44,6 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
   "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native" "$build/replay-check"
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+[ -x "$build/zimbozar-board" ] && node --experimental-websocket --no-warnings "$here/browser_online_test.mjs" "$build" "$web/page" "$shots" "$work/online"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"

@@ -31,16 +31,16 @@ EM_JS(int, fetch_take, (int id, int* status, int* retry_after, int* body_size, i
   HEAP32[status >> 2] = a.status;
   HEAP32[retry_after >> 2] = a.retryAfter;
   HEAP32[body_size >> 2] = a.body.length;
-  zimbozarOnline.taken = a;
+  zimbozarOnline.handed = a;
   zimbozarOnline.takenError = a.error.slice(0, 200);
   HEAP32[error_size >> 2] = lengthBytesUTF8(zimbozarOnline.takenError);
   return a.outcome;
 });
 
 EM_JS(void, fetch_copy, (char* body, char* error), {
-  HEAPU8.set(zimbozarOnline.taken.body, body);
+  HEAPU8.set(zimbozarOnline.handed.body, body);
   stringToUTF8(zimbozarOnline.takenError, error, lengthBytesUTF8(zimbozarOnline.takenError) + 1);
-  zimbozarOnline.taken = null;
+  zimbozarOnline.handed = null;
   zimbozarOnline.takenError = null;
 });
 

@@ -78,11 +78,15 @@ var zimbozarOnline = (function () {
     return Array.from(bytes, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
   }
 
+  var takenKept = 100;
   var online = {
+    // The answers the game took, when (performance.now()), for the tests
+    // and the benchmark; the first hundred.
+    taken: [],
     // ---- requests ----
     start: function (method, url, headers, body, timeoutMs, limit) {
       var id = nextId++;
-      var r = { controller: new AbortController(), done: null, timedOut: false };
+      var r = { controller: new AbortController(), done: null, timedOut: false, url: url };
       r.timer = setTimeout(function () { r.timedOut = true; r.controller.abort(); }, timeoutMs);
       requests.set(id, r);
       var init = { method: method, headers: headers, signal: r.controller.signal, credentials: 'omit',
@@ -110,6 +114,7 @@ var zimbozarOnline = (function () {
       if (!r) return { outcome: UNREACHABLE, status: 0, body: new Uint8Array(0), retryAfter: -1, error: 'no such request' };
       if (!r.done) return null;
       requests.delete(id);
+      if (online.taken.length < takenKept) online.taken.push({ url: r.url, ms: performance.now(), status: r.done.status });
       // What the game does with an answer (a run delivered leaves the
       // outbox) is written back once it has been done.
       setTimeout(function () { if (typeof zimbozarPage !== 'undefined') zimbozarPage.keepPlayerFiles(); }, 0);
@@ -226,6 +231,13 @@ var zimbozarOnline = (function () {
   function keepNow() { if (typeof zimbozarPage !== 'undefined') zimbozarPage.keepPlayerFiles(); }
   document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') keepNow(); });
   window.addEventListener('pagehide', keepNow);
+  // A link to a run followed in a tab where the game already runs: the
+  // player's files are written back, then the page starts again at it.
+  window.addEventListener('hashchange', function () {
+    if (!/^#(watch|race)=/.test(location.hash)) return;
+    if (typeof FS === 'undefined' || !FS.syncfs) { location.reload(); return; }
+    FS.syncfs(false, function () { location.reload(); });
+  });
   if (location.protocol === 'http:' || location.protocol === 'https:') online.askServingBoard();
   return online;
 })();
