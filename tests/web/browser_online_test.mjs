@@ -8,89 +8,37 @@
 // board stopped a run waits in the page's outbox across reloads and is
 // delivered once the board is back, exactly once; a #race= link of a daily
 // run starts a try of the day's climb with it as the ghost, and a #race= of
-// an EASY run says it cannot be raced.
+// an EASY run says it cannot be raced; a game played in the page by a
+// player's hand reaches the board's EASY table with the height the page
+// kept, and WORLD shows it with the other player's; DAILY CLIMB climbs
+// beside the day's best.
 //   node --experimental-websocket browser_online_test.mjs BUILD_DIR PAGE_DIR OUT_DIR WORK_DIR
-import { spawn, execFileSync } from 'node:child_process';
-import { generateKeyPairSync, sign, createPublicKey } from 'node:crypto';
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import { wait_menu, wait_frames, press, bad_console, frames, text_lines } from './page_reading.mjs';
+import { tboard, start_site } from './online_board.mjs';
+import { scored_game, read_scores, height_of } from './climbing_hand.mjs';
 
 const [build, page, out, work] = process.argv.slice(2);
-const here = dirname(fileURLToPath(import.meta.url));
 let failures = 0, passes = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (ok) passes++; else failures++;
 }
 
-const free_port = () => new Promise((ok) => {
-  const s = createServer();
-  s.listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => ok(p)); });
-});
-
-// ---- the board, the site, another player's runs ----
-let board = null, board_port = 0;
-async function start_board(port) {
-  board = spawn('./zimbozar-board', ['--listen', `127.0.0.1:${port}`, '--data', join(work, 'board')],
-                { cwd: build, stdio: ['ignore', 'pipe', 'ignore'] });
-  let said = '';
-  board.stdout.on('data', (d) => { said += d; });
-  for (let i = 0; i < 100; i++) {
-    const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(said);
-    if (m) { board_port = Number(m[1]); return; }
-    await sleep(100);
-  }
-  throw new Error('the board did not start');
-}
-async function stop_board() {
-  const gone = new Promise((r) => { board.once('exit', r); setTimeout(r, 5000); });
-  board.kill('SIGTERM');
-  await gone;
-  board = null;
-}
-const board_url = () => `http://127.0.0.1:${board_port}`;
-const board_get = async (path) => (await fetch(board_url() + path, { signal: AbortSignal.timeout(5000) })).json();
-
-// Another player's key, signing as the game's clients do.
-const other = generateKeyPairSync('ed25519');
-const other_public = createPublicKey(other.privateKey).export({ format: 'der', type: 'spki' }).subarray(-32).toString('base64');
-async function signed(method, path, body) {
-  const r = await fetch(board_url() + path, {
-    method, body: body.length ? body : undefined, signal: AbortSignal.timeout(30000),
-    headers: { 'X-Zimbozar-Key': other_public, 'X-Zimbozar-Signature': sign(null, body, other.privateKey).toString('base64'),
-               'Content-Type': 'application/octet-stream' },
-  });
-  return { status: r.status, json: await r.json() };
-}
-function autopilot_run(seed, name, file) {
-  execFileSync('./autopilot', ['--difficulty', '1', '--seed', String(seed), '--frames', '600', '--name', name, '--replay', file],
-               { cwd: build, stdio: 'ignore' });
-  return readFileSync(file);
-}
-const replay_check = (file) => execFileSync('./replay-check', [file], { cwd: build, encoding: 'utf8' }).trim();
-
 mkdirSync(work, { recursive: true });
-await start_board(0);
+const board = new tboard(build, join(work, 'board'));
+await board.start();
 const native_file = join(work, 'native.zbr');
-const native_bytes = autopilot_run(3, 'NATIVE', native_file);
-const native_checked = replay_check(native_file);
+const native_bytes = board.autopilot_run(3, 'NATIVE', native_file);
+const native_checked = board.replay_check(native_file);
 const native_frames = Number(/frames=(\d+)/.exec(native_checked)[1]);
-const sent = await signed('POST', '/v1/runs', native_bytes);
+const sent = await board.signed('POST', '/v1/runs', native_bytes);
 check(sent.status >= 200 && sent.status < 300 && sent.json.id > 0, `another player's run is on the board (${JSON.stringify(sent.json)})`);
 const native_id = sent.json.id;
-
-const site_port = await free_port();
-const site = spawn('python3', [join(here, 'online_site.py'), String(site_port), page, board_url(), String(native_id)],
-                   { stdio: 'ignore' });
-const play = `http://127.0.0.1:${site_port}/play/index.html`;
-for (let i = 0; i < 50; i++) {
-  try { if ((await fetch(play)).ok) break; } catch {}
-  await sleep(100);
-}
+const site = await start_site(page, board, native_id);
+const play = site.url;
 
 const b = await tbrowser.start();
 const file = (path) => b.eval(`FS.analyzePath('${path}').exists ? FS.readFile('${path}', { encoding: 'utf8' }) : ''`);
@@ -186,9 +134,50 @@ try {
   await keep_canvas('online-menu.png');
   check(daily_menu.ok, `the main menu has DAILY CLIMB now (${JSON.stringify(daily_menu.state)})`);
 
+  // ---- a game played in the page goes to the board's EASY table ----
+  await press(b, 'ArrowUp', 'ArrowUp', 4);  // PLAY
+  await press(b, 'Enter', 'Enter');
+  check((await wait_menu(b, 4, 2)).ok, 'PLAY opens the difficulty menu on EASY');
+  const scored = await scored_game(b, 'WEBHAND', 14, out);
+  const page_height = height_of(await read_scores(b), 'WEBHAND');
+  check(scored.height > 0 && page_height === scored.height, `the player's hand climbed and named its score (${scored.height} ft)`);
+  let on_board = [];
+  for (let i = 0; i < 120 && on_board.length === 0; i++) {
+    on_board = ((await board.get('/v1/boards/easy')).runs || []).filter((l) => l.name === 'WEBHAND');
+    if (on_board.length === 0) await sleep(500);
+  }
+  check(on_board.length === 1 && on_board[0].height === page_height,
+        `the page's run is on the board's EASY table with the height the page kept (${JSON.stringify(on_board)})`);
+  const own_runs = () => file('/player/own-runs.txt').then((t) => t.split('\n').filter((l) => l !== ''));
+  check(await b.until(`FS.analyzePath('/player/own-runs.txt').exists`, 10000) &&
+        (await own_runs()).includes(String(on_board[0] && on_board[0].id)), 'the page knows the run as its own');
+
+  // ---- WORLD: the board's EASY table with the page's run and the other
+  // player's ----
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 8, 1)).ok, 'Esc goes back to the main menu');
+  await press(b, 'ArrowUp', 'ArrowUp', 2);  // SCORES
+  await press(b, 'Enter', 'Enter');
+  check((await wait_menu(b, 4, 1)).ok, 'SCORES offers four tables, WORLD the last');
+  await press(b, 'ArrowUp', 'ArrowUp');
+  await press(b, 'Enter', 'Enter');
+  check(await b.until("zimbozarOnline.taken.some((t) => t.url.endsWith('/v1/boards/easy') && t.status === 200)", 20000),
+        'WORLD fetched the board\'s EASY table');
+  await wait_frames(b, 30);
+  const world_lines = (await b.eval(text_lines)).length;
+  await keep_canvas('world.png');
+  const kept_world = await b.eval("(() => { const d = '/player/world'; if (!FS.analyzePath(d).exists) return ''; " +
+                                  "return FS.readdir(d).filter((f) => f.startsWith('easy')).map((f) => FS.readFile(d + '/' + f, { encoding: 'utf8' })).join(''); })()");
+  check(world_lines >= 3 && /"WEBHAND"/.test(kept_world) && /"NATIVE"/.test(kept_world),
+        `WORLD shows the EASY table with the page's run, marked as the player's own, and the other player's ` +
+        `(${world_lines} lines in the middle; world.png)`);
+  await press(b, 'Escape', 'Escape');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 8, 7)).ok, 'Esc twice goes back to the main menu on SCORES');
+
   // ---- the board stopped: a run waits in the outbox across reloads ----
-  await stop_board();
-  const page_run = autopilot_run(4, 'WEBRUN', join(work, 'webrun.zbr'));
+  await board.stop();
+  const page_run = board.autopilot_run(4, 'WEBHAND', join(work, 'webrun.zbr'));
   const writes = await b.eval('zimbozarPage.writesBack');
   await b.eval(`(() => { if (!FS.analyzePath('/player/outbox').exists) FS.mkdir('/player/outbox');
     FS.writeFile('/player/outbox/run-000000000000001.zbr', new Uint8Array(${JSON.stringify(Array.from(page_run))}));
@@ -201,26 +190,34 @@ try {
   await sleep(500);
   await open('');
   check(await b.eval("FS.readdir('/player/outbox').includes('run-000000000000001.zbr')"), 'the run still waits after a reload');
-  await start_board(board_port);
+  await board.start();
   // The next try comes once the pause after the failed ones is over (5 and
   // 10 s).
   await open('');
   check(await b.until("!FS.readdir('/player/outbox').includes('run-000000000000001.zbr')", 60000),
         'once the board is back the run leaves the outbox');
+  console.log(`     own runs before the reload: ${JSON.stringify(await file('/player/own-runs.txt'))}, answers: ` +
+              JSON.stringify(await b.eval('zimbozarOnline.taken.slice(-3)')));
   await sleep(1000);
   await open('');
-  const easy = await board_get('/v1/boards/easy');
-  const lines = (easy.lines || easy.runs || easy.table || []).filter((l) => l.name === 'WEBRUN');
-  check(lines.length === 1 && !(await b.eval("FS.readdir('/player/outbox').includes('run-000000000000001.zbr')")),
-        `the run is on the board's EASY table exactly once after another reload (${JSON.stringify(lines)})`);
+  // Every run the board kept has an id of its own, one after the other:
+  // the waiting run was kept once if the id after it is none.
+  const ids = (await own_runs()).map(Number);
+  const last = Math.max(...ids);
+  const after = await fetch(`${board.url}/v1/runs/${last + 1}`, { signal: AbortSignal.timeout(5000) });
+  const delivered = await board.get(`/v1/runs/${last}`);
+  check(ids.length === 2 && new Set(ids).size === 2 && delivered.name === 'WEBHAND' && after.status === 404 &&
+        !(await b.eval("FS.readdir('/player/outbox').includes('run-000000000000001.zbr')")),
+        `the waiting run was kept by the board exactly once, and stays delivered after another reload (own runs ${JSON.stringify(ids)}, ` +
+        `refused: ${await b.eval("(() => { const d = '/player/outbox/refused'; return FS.analyzePath(d).exists ? FS.readdir(d).filter((f) => /\.(txt|shown)$/.test(f)).map((f) => FS.readFile(d + '/' + f, { encoding: 'utf8' })).join('|') : ''; })()")})`);
 
   // ---- #race= of a daily run ----
-  const today = await signed('POST', '/v1/daily/start', Buffer.alloc(0));
-  const daily_bytes = autopilot_run(today.json.seed, 'NATIVE', join(work, 'daily.zbr'));
+  const today = await board.signed('POST', '/v1/daily/start', Buffer.alloc(0));
+  const daily_bytes = board.autopilot_run(today.json.seed, 'NATIVE', join(work, 'daily.zbr'));
   // The board takes a daily run no sooner after its start than it takes to
   // play (600 frames at 63 a second).
   await sleep(10500);
-  const daily = await signed('POST', '/v1/runs', daily_bytes);
+  const daily = await board.signed('POST', '/v1/runs', daily_bytes);
   check(daily.json.table === 'daily', `another player's run of today's climb is on the daily table (${JSON.stringify(daily.json)})`);
   await open(`#race=${daily.json.id}`);
   const racing = await (async () => {
@@ -229,7 +226,24 @@ try {
   })();
   await wait_frames(b, 90);
   await keep_canvas('race.png');
-  check(racing, `#race= of today's run starts a try with it as the ghost`);
+  check(racing, `#race= of today's run starts a try with it as the ghost (race.png)`);
+  await press(b, 'Escape', 'Escape');  // the try ends
+  await wait_frames(b, 60);
+  await press(b, 'Escape', 'Escape');  // the day's results
+  check((await wait_menu(b, 8, 1, 60000)).ok, 'after the race the main menu comes');
+
+  // ---- DAILY CLIMB from the menu, with the day's best as its ghost ----
+  b.console = [];
+  await press(b, 'ArrowDown', 'ArrowDown');
+  await press(b, 'Enter', 'Enter');
+  let ghost = false;
+  for (let i = 0; i < 200 && !ghost; i++) {
+    ghost = b.console.some((m) => m.text.includes('the ghost in this try: NATIVE'));
+    if (!ghost) await sleep(100);
+  }
+  await wait_frames(b, 90);
+  await keep_canvas('daily.png');
+  check(ghost, 'DAILY CLIMB in the page climbs beside the day\'s best run as its ghost (daily.png)');
   // The board's 404 for a run that is not there and the site's 502 while
   // the board is down are answers the test asked for.
   const errors = bad_console(b).filter((t) => !/status of (404|502)/.test(t));
@@ -238,8 +252,8 @@ try {
   check(false, `the online browser test ran to its end: ${e.stack || e}`);
 } finally {
   await b.close();
-  site.kill('SIGTERM');
-  if (board) await stop_board();
+  site.process.kill('SIGTERM');
+  await board.stop();
 }
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

@@ -16,8 +16,8 @@ var zimbozarOnline = (function () {
   var nextKey = 1;
   var ed25519 = null;  // a promise: true when the browser signs with Ed25519
   // Asked once, while CLICK TO PLAY shows: whether the site that served the
-  // page answers as a world board does (GET /v1/daily), so the game can ask
-  // without waiting at start-up.
+  // page at /play/ answers as a world board does (GET /v1/daily), so the
+  // game can ask without waiting at start-up.
   var servingBoard = null;
   var servingBoardWaitMs = 3000;
 
@@ -208,8 +208,14 @@ var zimbozarOnline = (function () {
     },
 
     // ---- the board that served the page ----
+    // Only a page at /play/ is asked about: that is where a board serves
+    // it, and a site that is no board need not log a missing answer.
     askServingBoard: function () {
       if (servingBoard !== null) return servingBoard;
+      if (!/^https?:$/.test(location.protocol) || !/^\/play\//.test(location.pathname)) {
+        servingBoard = Promise.resolve('');
+        return servingBoard;
+      }
       var controller = new AbortController();
       var timer = setTimeout(function () { controller.abort(); }, servingBoardWaitMs);
       servingBoard = fetch(location.origin + '/v1/daily', { signal: controller.signal, cache: 'no-store',
@@ -238,6 +244,6 @@ var zimbozarOnline = (function () {
     if (typeof FS === 'undefined' || !FS.syncfs) { location.reload(); return; }
     FS.syncfs(false, function () { location.reload(); });
   });
-  if (location.protocol === 'http:' || location.protocol === 'https:') online.askServingBoard();
+  online.askServingBoard();
   return online;
 })();
