@@ -1,7 +1,10 @@
 // The world board's figures, printed (run from the build folder):
 //
-//   bench/board_figures verify SEED     seconds of one core to verify a
+//   bench/board_figures verify SEED [AUTOPILOT-OPTIONS]
+//                                       seconds of one core to verify a
 //                                       five-minute EASY run of the autopilot
+//                                       (e.g. "--reaction-ms 10000": it waits
+//                                       10 s at the start)
 //   bench/board_figures reads           p50/p99 of GET /v1/boards/easy at 500
 //                                       requests/s from 16 connections while
 //                                       runs are being verified
@@ -35,23 +38,35 @@ double thread_cpu_s() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-int verify(int32_t seed) {
-  const treplay run = decoded(autopilot_replay(1, seed, five_minutes_frames, "BENCH"));
+int verify(int32_t seed, const std::string& autopilot_options) {
+  const treplay run = decoded(autopilot_replay(1, seed, five_minutes_frames, "BENCH", autopilot_options));
   if (run.frames != five_minutes_frames) std::printf("note: the game ended after %u frames (it drowned)\n", run.frames);
-  std::vector<double> seconds;
+  // The replay with its checkpoints alone, and the whole verdict (the replay,
+  // then the level's waiting game as far as the two agree).
+  std::vector<double> replay_s, verdict_s;
+  int own_from = -1;
+  size_t checkpoints = 0;
   for (int k = 0; k < 5; ++k) {
-    const double start = thread_cpu_s();
-    const treplay_outcome out = replay_outcome(run, ".");
-    seconds.push_back(thread_cpu_s() - start);
-    if (!out.match) {
+    double start = thread_cpu_s();
+    const treplay_outcome alone = replay_outcome(run, ".");
+    replay_s.push_back(thread_cpu_s() - start);
+    start = thread_cpu_s();
+    const tverdict v = verdict_of(run, ".");
+    verdict_s.push_back(thread_cpu_s() - start);
+    if (!alone.match || !v.outcome.match) {
       std::printf("the run did not replay\n");
       return 1;
     }
+    own_from = v.own_from;
+    checkpoints = v.outcome.checkpoints.size();
   }
-  std::sort(seconds.begin(), seconds.end());
+  std::sort(replay_s.begin(), replay_s.end());
+  std::sort(verdict_s.begin(), verdict_s.end());
   std::printf(
-      "verify: seed %d, %u frames (%.1f s of play), height %d ft: CPU s per verification min %.3f median %.3f\n", seed,
-      run.frames, run.frames / 63.0, run.height, seconds.front(), seconds[seconds.size() / 2]);
+      "verify: seed %d, %u frames (%.1f s of play), height %d ft, %zu checkpoints, own play from checkpoint %d:\n"
+      "  CPU s per replay with checkpoints min %.3f median %.3f; with the waiting game min %.3f median %.3f\n",
+      seed, run.frames, run.frames / 63.0, run.height, checkpoints, own_from, replay_s.front(),
+      replay_s[replay_s.size() / 2], verdict_s.front(), verdict_s[verdict_s.size() / 2]);
   return 0;
 }
 
@@ -159,9 +174,9 @@ int accept(int workers) {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
-  if (what == "verify" && argc == 3) return verify(std::atoi(argv[2]));
+  if (what == "verify" && (argc == 3 || argc == 4)) return verify(std::atoi(argv[2]), argc == 4 ? argv[3] : "");
   if (what == "reads") return reads();
   if (what == "accept" && argc == 3) return accept(std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: board_figures verify SEED | reads | accept WORKERS\n");
+  std::fprintf(stderr, "usage: board_figures verify SEED [AUTOPILOT-OPTIONS] | reads | accept WORKERS\n");
   return 2;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the web build: the bytes of the page over the wire (each file
-# compressed with gzip -9, as a web server sends it), and the headless frame
-# under node against the native one (the golden game, seed 1, EASY, 3,000
+# as scripts/serve-page sends it: the .gz made at build time where there is
+# one), before the first menu and in all, and the headless frame under node
+# against the native one (the golden game, seed 1, EASY, 3,000
 # autopilot frames, the best of RUNS runs of each).
 #   bench/web_figures.sh [BUILD_DIR] [BUILD_WEB_DIR] [RUNS]
 set -euo pipefail
@@ -10,14 +11,24 @@ build=$(cd "${1:-$root/build}" && pwd)
 web=$(cd "${2:-$root/build-web}" && pwd)
 runs=${3:-5}
 
-total=0
-for f in index.html index.js index.wasm index.data; do
-  raw=$(stat -c %s "$web/page/$f")
-  packed=$(gzip -9 -c "$web/page/$f" | wc -c)
-  total=$((total + packed))
-  printf '%-11s %9d bytes, %9d gzipped\n' "$f" "$raw" "$packed"
-done
-printf 'page over the wire: %d bytes (%.2f MB)\n' "$total" "$(echo "$total / 1000000" | bc -l)"
+# The files the first menu needs, then the rest (the later media, the
+# service worker, the manifest and its icons), as build-web/page/ names them.
+sum_files() {
+  local total=0 f raw packed
+  for f in "$@"; do
+    raw=$(stat -c %s "$f")
+    packed=$raw  # sent as it is where the build left no .gz beside it (gzip does not help)
+    [ ! -f "$f.gz" ] || packed=$(stat -c %s "$f.gz")
+    total=$((total + packed))
+    printf '%-28s %9d bytes, %9d as sent\n' "${f#"$web/page/"}" "$raw" "$packed" >&2
+  done
+  echo "$total"
+}
+# shellcheck disable=SC2046  # the later files' names have no spaces
+first=$(sum_files "$web/page/index.html" "$web"/page/index.*.js "$web"/page/index.*.wasm "$web"/page/index.*.data)
+rest=$(sum_files $(ls "$web"/page/later/* | grep -v '\.gz$') "$web/page/sw.js" "$web/page/manifest.webmanifest" "$web"/page/icon-*.png)
+printf 'before the first menu: %d bytes (%.2f MB); the whole page over the wire: %d bytes (%.2f MB)\n' "$first" \
+  "$(echo "$first / 1000000" | bc -l)" "$((first + rest))" "$(echo "($first + $rest) / 1000000" | bc -l)"
 
 # best_seconds DIR COMMAND...: the least wall time of the runs, in seconds.
 best_seconds() {

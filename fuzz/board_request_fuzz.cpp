@@ -1,6 +1,6 @@
 // The board's request handling, without the network: any method, path,
 // query, headers and body reach handle_request with a real SQLite store in
-// memory. The first byte's low bit has the body signed by a fixed player, so
+// memory. The first byte's low bit has the request signed by a fixed player, so
 // the fuzzer gets past the signature check to the reader, the store and the
 // tables. Verification is a stand-in that believes the replay's header (the
 // replay's play is fuzzed by replay_fuzz). The promises checked: a status
@@ -13,16 +13,18 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/signed_request.h"
 #include "server/board_api.h"
 #include "server/signing.h"
 #include "server/store.h"
 
 namespace {
 
+const std::string board_secret(32, 's');
+
 struct tfixture {
-  tfixture() : limits(1000, 6000) {
+  tfixture() : store(open_sqlite_store(":memory:")), limits(*store, 1000, 6000) {
     init_signing();
-    store = open_sqlite_store(":memory:");
     unsigned char seed[crypto_sign_SEEDBYTES] = {7};
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_seed_keypair(pk, secret_key, seed);
@@ -73,31 +75,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   req.body = std::string(in);
   req.address = "127.0.0.1";
+  f.now += 1000;
   if (sign) {
+    // Signed as the game signs: this request, this board, now, a fresh nonce.
+    const std::string nonce = "fuzz" + std::to_string(f.now);
+    const std::string text = signed_text(req.method, signed_target(req.path, req.query), board_id(board_secret), f.now,
+                                         nonce, content_digest(req.body));
     unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(req.body.data()), req.body.size(),
-                         f.secret_key);
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(), f.secret_key);
     req.headers["x-zimbozar-key"] = f.key_b64;
+    req.headers["x-zimbozar-time"] = std::to_string(f.now);
+    req.headers["x-zimbozar-nonce"] = nonce;
     req.headers["x-zimbozar-signature"] = base64_encode(std::string(reinterpret_cast<char*>(sig), sizeof sig));
   }
-  f.now += 1000;
   tboard board{*f.store,
                [] { return f.now; },
-               [](std::shared_ptr<const treplay> r) -> std::optional<treplay_outcome> {
-                 treplay_outcome o;
-                 o.frames = r->frames;
-                 o.height = r->height;
-                 o.hash = r->hash;
-                 o.match = true;
-                 return o;
+               [](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
+                 tverdict v;
+                 v.outcome.frames = r->frames;
+                 v.outcome.height = r->height;
+                 v.outcome.hash = r->hash;
+                 v.outcome.match = true;
+                 return v;
                },
                [] { return false; },
                f.limits,
-               {std::string(32, 's'), {"https://allowed.example"}}};
+               {board_secret, {"https://allowed.example"}}};
   const tresponse r = handle_request(req, board);
   const int s = r.status;
   zb_fuzz::check(s == 200 || s == 201 || s == 204 || s == 400 || s == 401 || s == 404 || s == 405 || s == 409 ||
-                     s == 413 || s == 422 || s == 429 || s == 503,
+                     s == 410 || s == 413 || s == 421 || s == 422 || s == 426 || s == 429 || s == 503,
                  "a status of the contract");
   if (r.content_type == "application/json" && req.method != "HEAD")
     zb_fuzz::check(nlohmann::json::accept(r.body), "JSON answers parse");

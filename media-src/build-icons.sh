@@ -3,6 +3,7 @@
 #   desktop/icons/hicolor/NxN/apps/org.example.zimbozar.png   (16 to 512 pixels)
 #   desktop/icons/hicolor/scalable/apps/org.example.zimbozar.svg
 #   media/icon.png                                            (the window's icon, 64 pixels)
+#   src/platform/web/icon-192.png, icon-512.png               (the web page's icons)
 # The generated files are kept in the repository; this is only needed after
 # changing the source. Debian package it needs: librsvg2-bin.
 set -eu
@@ -24,3 +25,8 @@ cp "$svg" "$top/desktop/icons/hicolor/scalable/apps/$id.svg"
 echo "  icon   desktop/icons/hicolor/scalable/apps/$id.svg"
 rsvg-convert --format=png -w 64 -h 64 "$svg" -o "$top/media/icon.png"
 echo "  icon   media/icon.png"
+# The web page's icons (its manifest names them): 192 and 512 pixels.
+for size in 192 512; do
+    rsvg-convert --format=png -w "$size" -h "$size" "$svg" -o "$top/src/platform/web/icon-$size.png"
+    echo "  icon   src/platform/web/icon-$size.png"
+done

@@ -132,6 +132,7 @@ void tapp::scores_sequence() {
 }
 
 void tapp::play_tutorial() {
+  if (!wait_for_tutorial_movie()) return;
   auto world = std::make_unique<tworld>();
   setup_world(*world, tutorial_difficulty);
   world->play_tutorial();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/colours.h"
 #include "app/online.h"
@@ -113,11 +115,19 @@ class tapp {
   virtual void open_display(int full, int res, bool reopen);
   virtual void setup_world(tworld& world, int difficulty);
   virtual void show_splash();
+  // Loads the sounds that have come since the start (later_media.cpp); the
+  // first call says the first menu is on the screen.
+  void take_arrived_media();
   [[noreturn]] virtual void run();
   virtual void save_scores();
   virtual void load_scores();
 
  private:
+  // The sounds whose files had not come when the splash loaded the others.
+  std::vector<std::pair<sound_ref*, std::string>> sounds_to_come;
+  void load_sound_when_here(sound_ref& slot, const std::string& file);
+  // False when the player went back to the menu instead of waiting.
+  bool wait_for_tutorial_movie();
   void play_sequence();
   void scores_sequence();
   void play_tutorial();

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "platform/signed_request.h"
+
 namespace {
 // A write waits this long for the board, which replays the run first, ms.
 constexpr int write_timeout_ms = 30000;
@@ -13,6 +15,9 @@ constexpr size_t reason_limit = 60;
 // A table's answer (a hundred lines) and a replay (the board keeps at most 2 MB).
 constexpr size_t table_answer_limit = 256u << 10;
 constexpr size_t replay_answer_limit = 2u << 20;
+// The board's identity: an id and a clock.
+constexpr size_t identity_answer_limit = 4096;
+constexpr size_t board_id_longest = 128;
 
 std::string trimmed(const std::string& board) {
   std::string b = board;
@@ -20,31 +25,77 @@ std::string trimmed(const std::string& board) {
   return b;
 }
 
-tnet_request signed_request(const char* method, const std::string& url, const tplayer_key& key, std::string body) {
+// A write signed for the board: the time is the player's clock as the
+// board's would show it.
+tnet_request signed_request(const char* method, const std::string& board, const std::string& path,
+                            const tplayer_key& key, const tboard_identity& who, int64_t now_ms, std::string body) {
+  const int64_t time = now_ms + who.clock_ahead_ms;
+  const std::string nonce = tplayer_key::nonce();
   tnet_request r;
   r.method = method;
-  r.url = url;
-  r.headers.emplace_back("X-Zimbozar-Key", key.public_b64());
-  r.headers.emplace_back("X-Zimbozar-Signature", key.sign_b64(body));
+  r.url = trimmed(board) + path;
+  r.headers.emplace_back(signed_key_header, key.public_b64());
+  r.headers.emplace_back(signed_time_header, std::to_string(time));
+  r.headers.emplace_back(signed_nonce_header, nonce);
+  r.headers.emplace_back(signed_board_header, who.id);
+  r.headers.emplace_back(
+      signed_signature_header,
+      key.sign_b64(signed_text(method, signed_target(path, {}), who.id, time, nonce, tplayer_key::digest_hex(body))));
   if (!body.empty()) r.headers.emplace_back("Content-Type", "application/octet-stream");
   r.body = std::move(body);
   r.timeout_ms = write_timeout_ms;
   return r;
 }
+
+std::optional<nlohmann::json> json_object(const tnet_answer& a) {
+  if (a.outcome != tnet_outcome::answered) return std::nullopt;
+  auto j = nlohmann::json::parse(a.body, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  return j;
+}
 }  // namespace
 
-tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes) {
-  return signed_request("POST", trimmed(board) + "/v1/runs", key, replay_bytes);
+tnet_request identity_read(const std::string& board) {
+  tnet_request r;
+  r.url = trimmed(board) + "/v1/board";
+  r.timeout_ms = read_timeout_ms;
+  r.answer_limit = identity_answer_limit;
+  return r;
 }
 
-tnet_request daily_start(const std::string& board, const tplayer_key& key) {
-  tnet_request r = signed_request("POST", trimmed(board) + "/v1/daily/start", key, "");
+std::optional<tboard_identity> identity_of(const tnet_answer& a, int64_t now_ms) {
+  const auto j = json_object(a);
+  if (!net_success(a) || !j || !j->contains("id") || !(*j)["id"].is_string()) return std::nullopt;
+  tboard_identity who;
+  who.id = (*j)["id"].get<std::string>();
+  if (who.id.empty() || who.id.size() > board_id_longest) return std::nullopt;
+  for (unsigned char c : who.id)
+    if (c <= 0x20 || c >= 0x7f) return std::nullopt;
+  if (j->contains("time") && (*j)["time"].is_number_integer())
+    who.clock_ahead_ms = (*j)["time"].get<int64_t>() - now_ms;
+  return who;
+}
+
+bool identity_refused(const tnet_answer& a) {
+  const auto j = json_object(a);
+  if (!j || !j->contains("code") || !(*j)["code"].is_string()) return false;
+  const std::string code = (*j)["code"].get<std::string>();
+  return code == refusal_another_board || code == refusal_stale;
+}
+
+tnet_request run_upload(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms,
+                        const std::string& replay_bytes) {
+  return signed_request("POST", board, "/v1/runs", key, who, now_ms, replay_bytes);
+}
+
+tnet_request daily_start(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms) {
+  tnet_request r = signed_request("POST", board, "/v1/daily/start", key, who, now_ms, "");
   r.timeout_ms = read_timeout_ms;
   return r;
 }
 
-tnet_request forget_me(const std::string& board, const tplayer_key& key) {
-  return signed_request("DELETE", trimmed(board) + "/v1/players/me", key, "");
+tnet_request forget_me(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms) {
+  return signed_request("DELETE", board, "/v1/players/me", key, who, now_ms, "");
 }
 
 tnet_request table_read(const std::string& board, const std::string& table) {

@@ -1,19 +1,43 @@
 #pragma once
 // The calls the game makes to the world board, as requests for the
 // platform's network (platform/net_request.h), and how their answers are
-// read. Writes carry the player's public key and the signature of their
-// exact body; reads carry nothing of the player.
+// read. Writes carry the player's public key and a signature of the request
+// (platform/signed_request.h): its method and path, the board's id, the
+// time and a fresh nonce, and the body's digest; reads carry nothing of the
+// player.
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "app/player_key.h"
 #include "platform/net_request.h"
 
+// What the game knows of a board (GET /v1/board): the id its signatures
+// name, and how far the board's clock is ahead of the player's, ms.
+struct tboard_identity {
+  std::string id;
+  int64_t clock_ahead_ms = 0;
+};
+// The boards asked, by address, for the length of the program.
+using tboard_ids = std::map<std::string, tboard_identity>;
+
+// Who the board is (GET /v1/board).
+tnet_request identity_read(const std::string& board);
+// The identity in the board's answer, its clock compared with now_ms (the
+// player's calendar when the answer came); nothing when it says none.
+std::optional<tboard_identity> identity_of(const tnet_answer& answer, int64_t now_ms);
+// The board refused a signature for its id or its time: the game asks it
+// who it is again and signs anew.
+bool identity_refused(const tnet_answer& answer);
+
 // A run's replay, for the board's tables (POST /v1/runs).
-tnet_request run_upload(const std::string& board, const tplayer_key& key, const std::string& replay_bytes);
+tnet_request run_upload(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms,
+                        const std::string& replay_bytes);
 // The day's climb begins: its seed (POST /v1/daily/start).
-tnet_request daily_start(const std::string& board, const tplayer_key& key);
+tnet_request daily_start(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms);
 // Every run of the player deleted (DELETE /v1/players/me).
-tnet_request forget_me(const std::string& board, const tplayer_key& key);
+tnet_request forget_me(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms);
 // A world table: easy, medium, hard or daily (today's) (GET /v1/boards/...).
 tnet_request table_read(const std::string& board, const std::string& table);
 // A kept run's replay (GET /v1/runs/{id}/replay).

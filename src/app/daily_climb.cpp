@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
 #include "app/daily_ghost.h"
@@ -64,11 +65,11 @@ std::optional<tdaily_day> daily_of(const tnet_answer& a) {
 
 // A screen of one line under the title until the answer comes; nothing when
 // the player leaves with Esc (the request is dropped).
-std::optional<tnet_answer> wait_for_answer(tapp& app, net_ticket ticket, const std::string& line) {
+std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const std::string& line) {
   platform& p = plat();
   p.flush_keys();
   for (;;) {
-    if (std::optional<tnet_answer> a = p.take_answer(ticket)) return a;
+    if (std::optional<tnet_answer> a = call.take_answer()) return a;
     drift_colors(app.menu_color, app.menu_color_step);
     p.clear_screen();
     const double unit = layout_unit(app);
@@ -79,7 +80,7 @@ std::optional<tnet_answer> wait_for_answer(tapp& app, net_ticket ticket, const s
     p.present_paced();
     poll_quit();
     if (take_menu_acts(tline_kind::choice).leave) {
-      p.drop_request(ticket);
+      call.drop();
       return std::nullopt;
     }
   }
@@ -139,7 +140,10 @@ void climb_daily(tapp& app, const tdaily_day& day, const treplay* raced) {
 // nothing (after a message saying why) when it cannot be had.
 std::optional<tdaily_day> ask_for_today(tapp& app) {
   tonline& o = *app.online;
-  const net_ticket start = plat().start_request(daily_start(o.settings.board, o.key));
+  tboard_call start;
+  start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
+    return daily_start(o.settings.board, o.key, who, now_ms);
+  });
   const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
   if (!answer) return std::nullopt;
   std::optional<tdaily_day> day = daily_of(*answer);

@@ -102,12 +102,13 @@ void tapp::show_splash() {
   p.present_paced();
   const int start = p.millisecs();
 
-  media.snd_shot = p.load_sound(data_file("media/shot.wav"));
-  media.snd_ban = p.load_sound(data_file("media/ban.wav"));
-  media.snd_hit = p.load_sound(data_file("media/hit.wav"));
-  media.snd_monkey = p.load_sound(data_file("media/monkey.ogg"));
-  media.snd_block = p.load_sound(data_file("media/block.wav"));
-  media.snd_music = p.load_sound(data_file("media/music.ogg"));
+  // The sounds whose files are still to come (the web page) load when they come.
+  load_sound_when_here(media.snd_shot, data_file("media/shot.wav"));
+  load_sound_when_here(media.snd_ban, data_file("media/ban.wav"));
+  load_sound_when_here(media.snd_hit, data_file("media/hit.wav"));
+  load_sound_when_here(media.snd_monkey, data_file("media/monkey.ogg"));
+  load_sound_when_here(media.snd_block, data_file("media/block.wav"));
+  load_sound_when_here(media.snd_music, data_file("media/music.ogg"));
 
   // The loading time counts toward the two seconds; at least one more frame
   // shows after it.

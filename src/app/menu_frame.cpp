@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/colours.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -24,6 +25,10 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
   // Keys pressed on the previous screen must not act here.
   p.flush_keys();
+  const double item_scale = menu_item_scale * layout_unit(app);
+  std::vector<double> tops;
+  for (const tmenu_item& item : menu.items) tops.push_back(item.y);
+  tmenu_pointer pointer(tops, p.text_height(menu.items[0].text) * item_scale);
   for (;;) {
     p.clear_screen();
     drift_colors(app.menu_color, app.menu_color_step);
@@ -37,6 +42,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
         set_grey(app);
       draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
     }
+    draw_menu_hint(app, menu.esc_quits ? menu_hint_main : menu_hint);
     p.set_scale(1, 1);
 
     // Up and Down in the same frame cancel out.
@@ -45,6 +51,14 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     p.present_paced();
     poll_quit();
+    app.take_arrived_media();
+
+    // A click on an item chooses it; on a sub-menu, a click beside the items
+    // goes back, as Esc does.
+    pointer.read();
+    selected = pointer.highlight(selected);
+    if (pointer.clicked_line()) return selected;
+    if (pointer.clicked_elsewhere() && !menu.esc_quits) return menu_escaped;
 
     const bool escaped = p.key_hits(tkey::escape) > 0;
     if (escaped && menu.esc_quits) quit_game();

@@ -45,3 +45,15 @@ void draw_centred_fitted(const tapp& app, const std::string& text, double y, dou
   if (width * scale_factor > room) scale_factor = room / width;
   draw_centred(app, text, y, scale_factor);
 }
+
+void draw_menu_hint(const tapp& app, const std::string& text) {
+  constexpr double hint_scale = 0.14;  // factor of W / 1024
+  constexpr double hint_margin = 10;   // layout units from the corner
+  platform& p = plat();
+  const double unit = layout_unit(app);
+  const double s = hint_scale * unit;
+  constexpr int hint_grey = 150;  // lighter than the items' grey, told apart from it
+  set_text_colour(app, {hint_grey, hint_grey, hint_grey});
+  p.set_scale(s, s);
+  p.draw_text(text, hint_margin * unit, app.screen_height - hint_margin * unit - p.text_height(text) * s);
+}

@@ -25,3 +25,11 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
 // As draw_centred, but the scale shrinks when needed so that the text keeps a
 // margin of one part in twenty of the width on either side.
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);
+
+// How to use a screen, in small grey letters in its bottom-left corner (away
+// from the centred lines): the keys, and what a click or a tap does.
+inline constexpr const char menu_hint[] = "ARROWS + ENTER, ESC BACK, OR CLICK / TAP";
+inline constexpr const char menu_hint_main[] = "ARROWS + ENTER, OR CLICK / TAP";
+inline constexpr const char settings_hint[] = "ARROWS, ESC BACK, OR TAP A SIDE OF A LINE";
+inline constexpr const char leave_hint[] = "ENTER, ESC, OR CLICK / TAP TO GO BACK";
+void draw_menu_hint(const tapp& app, const std::string& text);

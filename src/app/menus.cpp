@@ -10,6 +10,7 @@
 #include "game/key_label.h"
 #include "platform/maker.h"
 #include "platform/platform.h"
+#include "platform/pointer_press.h"
 #include "platform/quit.h"
 #include "platform/text.h"
 
@@ -19,10 +20,12 @@ constexpr double menu_item_gap = 80;         // layout units between menu items
 constexpr double menu_item_gap_online = 72;  // with DAILY CLIMB, one line more
 
 // Whether Enter, Space or Esc was pressed since the previous frame, tested in
-// that order (a press is counted once).
-bool screen_left() {
+// that order (a press is counted once), or the screen was clicked or tapped.
+bool screen_left(tpointer_press& pointer) {
   platform& p = plat();
-  return p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0;
+  pointer.read();
+  return p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || p.key_hits(tkey::escape) > 0 ||
+         pointer.pressed();
 }
 
 // The help screen's title; the screen of the player's own keys has another.
@@ -138,6 +141,7 @@ void tapp::show_controls() {
   p.flush_keys();
   const std::vector<tkey_line> keys = key_lines();
   const std::vector<tline> lines = control_lines();
+  tpointer_press pointer;
   for (;;) {
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
@@ -150,13 +154,14 @@ void tapp::show_controls() {
     for (const tline& line : lines) draw_centred_fitted(*this, line.text, line.y * unit, line.scale);
     p.present_paced();
     poll_quit();
-    if (screen_left()) return;
+    if (screen_left(pointer)) return;
   }
 }
 
 void tapp::show_credits() {
   platform& p = plat();
   p.flush_keys();
+  tpointer_press pointer;
   for (;;) {
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
@@ -169,10 +174,11 @@ void tapp::show_credits() {
     draw_centred(*this, "THIS GAME IS FREE! SHARE IT WITH YOUR FRIENDS!", (380 * w) / 1024, 0.2);
     draw_centred(*this, "FOR MORE COOL GAMES VISIT", (600 * w) / 1024, 0.2);
     draw_centred_fitted(*this, upper(address_without_scheme(maker_url())), (650 * w) / 1024, 0.5);
+    draw_menu_hint(*this, leave_hint);
     p.set_scale(1, 1);
     p.present_paced();
     poll_quit();
-    if (screen_left()) break;
+    if (screen_left(pointer)) break;
   }
   p.flush_keys();
 }

@@ -5,6 +5,7 @@
 
 #include "game/replay_file.h"
 #include "platform/platform.h"
+#include "world/player_name.h"
 
 namespace {
 constexpr char own_runs_path[] = "own-runs.txt";
@@ -57,7 +58,7 @@ void tonline::forget_key() {
 
 void tonline::between_frames() {
   if (!active() || !outbox) return;
-  outbox->pump(settings.board, key, plat().utc_ms());
+  outbox->pump(settings.board, key, board_ids, plat().utc_ms());
   const std::vector<int64_t> kept = outbox->take_kept_ids();
   if (kept.empty()) return;
   // Appended, not replaced: the list only marks lines on a screen.
@@ -70,7 +71,10 @@ void tonline::between_frames() {
 
 bool tonline::keep_run(const treplay& replay) {
   if (!active() || !outbox) return false;
-  return outbox->put(encode_replay(replay), plat().utc_ms());
+  // The name as the tables show it: the board keeps it so.
+  treplay sent = replay;
+  sent.name = tidy_name(replay.name);
+  return outbox->put(encode_replay(sent), plat().utc_ms());
 }
 
 std::vector<std::string> tonline::take_notes() {

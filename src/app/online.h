@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_requests.h"
 #include "app/online_file.h"
 #include "app/outbox.h"
 #include "app/player_key.h"
@@ -20,6 +21,8 @@ class tonline {
   tonline_settings settings;
   tplayer_key key;
   std::unique_ptr<toutbox> outbox;
+  // Who the boards are, as they said (asked once per board while the game runs).
+  tboard_ids board_ids;
   // The board's ids of the player's own runs (own-runs.txt), so the world
   // tables can mark them.
   std::set<int64_t> own_runs;

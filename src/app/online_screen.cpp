@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
@@ -44,7 +45,7 @@ void tapp::show_online() {
   int selected = item_online;
   tonline_step step = tonline_step::choosing;
   std::string status;
-  net_ticket forgetting = no_net_ticket;
+  tboard_call forgetting;
   p.flush_keys();
   for (;;) {
     drift_colors(menu_color, menu_color_step);
@@ -77,9 +78,9 @@ void tapp::show_online() {
     poll_quit();
 
     if (step == tonline_step::forgetting) {
-      const std::optional<tnet_answer> a = p.take_answer(forgetting);
+      const std::optional<tnet_answer> a = forgetting.take_answer();
       if (take_menu_acts(tline_kind::choice).leave) {
-        p.drop_request(forgetting);
+        forgetting.drop();
         break;
       }
       if (!a) continue;
@@ -98,7 +99,9 @@ void tapp::show_online() {
         status = o.set_on(true) ? "ONLINE IS ON" : "THE KEY COULD NOT BE SAVED: ONLINE STAYS OFF";
         step = tonline_step::choosing;
       } else if (acts.choose) {
-        forgetting = p.start_request(forget_me(o.settings.board, o.key));
+        forgetting.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
+          return forget_me(o.settings.board, o.key, who, now_ms);
+        });
         step = tonline_step::forgetting;
       } else if (acts.leave) {
         step = tonline_step::choosing;

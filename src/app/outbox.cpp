@@ -11,7 +11,6 @@
 #include "app/online_file.h"
 #include "game/replay_file.h"
 #include "platform/file_replace.h"
-#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -101,24 +100,24 @@ bool toutbox::put(std::string_view replay_bytes, int64_t now_ms) {
   return true;
 }
 
-void toutbox::pump(const std::string& board, const tplayer_key& key, int64_t now_ms) {
-  platform& p = plat();
-  if (ticket_ != no_net_ticket) {
-    std::optional<tnet_answer> a = p.take_answer(ticket_);
-    if (!a) return;
-    ticket_ = no_net_ticket;
-    answered(*a, now_ms);
+void toutbox::pump(const std::string& board, const tplayer_key& key, tboard_ids& ids, int64_t now_ms) {
+  if (call_.under_way()) {
+    std::optional<tnet_answer> a = call_.take_answer();
+    if (a) answered(*a, now_ms);
     return;
   }
   if (queue_.empty() || now_ms < next_ms_ || board.empty() || !key.valid()) return;
-  const std::string bytes = read_all(folder_ / queue_.front(), replay_file_limit);
+  std::string bytes = read_all(folder_ / queue_.front(), replay_file_limit);
   if (bytes.empty()) {
     // Gone or emptied behind the game's back: nothing to send.
     queue_.erase(queue_.begin());
     return;
   }
-  ticket_ = p.start_request(run_upload(board, key, bytes));
-  if (ticket_ == no_net_ticket) answered(*p.take_answer(no_net_ticket), now_ms);
+  call_.start(board, ids, [board, key, bytes = std::move(bytes)](const tboard_identity& who, int64_t at) {
+    return run_upload(board, key, who, at, bytes);
+  });
+  // A platform without network answers at once.
+  if (std::optional<tnet_answer> a = call_.take_answer()) answered(*a, now_ms);
 }
 
 void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
@@ -165,8 +164,7 @@ void toutbox::refuse(const std::string& name, const std::string& reason) {
 }
 
 void toutbox::clear() {
-  if (ticket_ != no_net_ticket) plat().drop_request(ticket_);
-  ticket_ = no_net_ticket;
+  call_.drop();
   std::error_code ec;
   for (const std::string& name : queue_) fs::remove(folder_ / name, ec);
   queue_.clear();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/board_call.h"
 #include "app/player_key.h"
 #include "platform/net_request.h"
 
@@ -34,14 +35,15 @@ class toutbox {
   // Puts a run's replay in; false when it could not be written.
   bool put(std::string_view replay_bytes, int64_t now_ms);
   // One look, once a frame: takes the answer of the run under way, or sends
-  // the oldest when the pause is over. Never waits.
-  void pump(const std::string& board, const tplayer_key& key, int64_t now_ms);
+  // the oldest when the pause is over, signed for the board as ids knows it.
+  // Never waits.
+  void pump(const std::string& board, const tplayer_key& key, tboard_ids& ids, int64_t now_ms);
 
   // Deletes the runs waiting and the pause (the player asked to be forgotten).
   void clear();
 
   size_t waiting() const { return queue_.size(); }
-  bool sending() const { return ticket_ != no_net_ticket; }
+  bool sending() const { return call_.under_way(); }
   int tries() const { return tries_; }
   int64_t next_try_ms() const { return next_ms_; }
   // The reasons of refused runs not shown yet; from now on they count as shown.
@@ -61,7 +63,7 @@ class toutbox {
   std::vector<std::string> queue_;  // file names, oldest first
   std::vector<std::string> notes_;
   std::vector<int64_t> kept_ids_;
-  net_ticket ticket_ = no_net_ticket;
+  tboard_call call_;
   int tries_ = 0;        // failed tries in a row
   int64_t next_ms_ = 0;  // no try before this (ms since 1970)
   int64_t last_put_ms_ = 0;

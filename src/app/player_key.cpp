@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <vector>
 
 #include "app/online_file.h"
 #include "platform/base64.h"
+#include "platform/blake2b.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 
@@ -15,6 +15,19 @@ const std::string key_heading = "ZIMBOZAR PLAYER KEY 1";
 constexpr int owner_only = 0600;
 // A longer file is no key of ours.
 constexpr std::streamsize key_file_limit = 256;
+// A signed request's nonce and a body's digest, bytes.
+constexpr size_t nonce_bytes = 16;
+constexpr size_t digest_bytes = 32;
+
+std::string hex_of(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
 }  // namespace
 
 std::string tplayer_key::public_b64() const { return key_ ? base64_encode(key_->public_key()) : ""; }
@@ -24,6 +37,14 @@ std::string tplayer_key::sign_b64(std::string_view bytes) const {
   const std::string sig = key_->sign(bytes);
   return sig.empty() ? "" : base64_encode(sig);
 }
+
+std::string tplayer_key::nonce() {
+  unsigned char bytes[nonce_bytes];
+  if (!plat().random_bytes(bytes, sizeof bytes)) return {};
+  return hex_of(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+std::string tplayer_key::digest_hex(std::string_view bytes) { return hex_of(blake2b(bytes, digest_bytes)); }
 
 tplayer_key tplayer_key::make() {
   tplayer_key k;
@@ -47,12 +68,6 @@ std::string tplayer_key::to_text() const { return key_ ? key_heading + "\n" + ke
 void tplayer_key::forget() {
   if (key_) key_->forget();
   key_ = nullptr;
-}
-
-std::string random_b64(size_t bytes) {
-  std::vector<unsigned char> b(bytes);
-  if (!plat().random_bytes(b.data(), b.size())) return {};
-  return base64_encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
 tkey_state load_player_key(const std::string& path, tplayer_key& key, std::string& note) {

@@ -4,7 +4,9 @@
 // browser's Web Crypto in the page), made when ONLINE is first turned on
 // and named in player.key in the player's folder, readable by its owner
 // alone. The secret half never leaves the machine: the board knows the
-// player by the public half and checks the signature of each write.
+// player by the public half and checks the signature of each write
+// (platform/signed_request.h). The randomness and digests a signed request
+// needs come from here too, from the platform's services.
 //   player.key: "ZIMBOZAR PLAYER KEY 1" and the platform's line for the key
 //   (on the desktop its 32-byte seed in base64).
 #include <string>
@@ -22,6 +24,11 @@ class tplayer_key {
   // The signature of exactly these bytes, in base64; empty when the
   // platform could not sign.
   std::string sign_b64(std::string_view bytes) const;
+  // A word never used before, for one signed request: 16 bytes of the
+  // system's random source in hex. Empty where there is no such source.
+  static std::string nonce();
+  // The hex BLAKE2b-256 digest of bytes, as a signature covers a body.
+  static std::string digest_hex(std::string_view bytes);
 
   // Makes a new key pair with the platform's random source.
   static tplayer_key make();
@@ -35,10 +42,6 @@ class tplayer_key {
  private:
   signing_key_ref key_;
 };
-
-// Random bytes from the platform's source beside the key, in base64 (a
-// request's nonce); empty when the platform has none.
-std::string random_b64(size_t bytes);
 
 enum class tkey_state { none, loaded, damaged };
 

@@ -10,6 +10,7 @@
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "app/score_replays.h"
 #include "platform/file_replace.h"
@@ -136,6 +137,9 @@ void tapp::show_scores(int table) {
   if (notes.size() > notes_shown) notes.resize(notes_shown);
   int chosen = -1;  // the highlighted entry (0 for the first), none at first
   int frame = 0;
+  std::vector<double> tops;
+  for (int i = 1; i <= table_entries; ++i) tops.push_back((entries_top + entry_gap * i) * unit);
+  tmenu_pointer pointer(tops, p.text_height("0") * entry_scale * unit);
   for (;;) {
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
@@ -178,8 +182,17 @@ void tapp::show_scores(int table) {
     p.present_paced();
     poll_quit();
     // Enter or Space watches the highlighted entry's replay, or leaves
-    // when none is highlighted; Esc leaves.
-    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    // when none is highlighted; Esc leaves. A click on an entry with a
+    // replay watches it; a click anywhere else leaves.
+    pointer.read();
+    tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    if (const int line = pointer.clicked_line(); line && !replays[table][line - 1].empty()) {
+      chosen = line - 1;
+      acts.choose = true;
+    } else if (pointer.clicked_elsewhere() || pointer.clicked_line()) {
+      chosen = -1;
+      acts.choose = true;
+    }
     if (acts.move < 0) chosen = next_with_replay(replays[table], chosen, -1);
     if (acts.move > 0) chosen = next_with_replay(replays[table], chosen, 1);
     if (acts.choose && !acts.leave) {

@@ -3,11 +3,13 @@
 // screen, kept in assist.txt, and whose CONTROLS entry opens the screen of
 // the player's own keys, kept in controls.txt).
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -99,12 +101,15 @@ void tapp::show_options() {
   const int option_count = online->offered() ? option_count_online : option_count_offline;
   const tghost_choice old_ghost = online->settings.ghost;
   p.flush_keys();
+  const double unit = layout_unit(*this);
+  std::vector<double> tops;
+  for (int k = 1; k <= option_count; ++k) tops.push_back((options_top + options_gap * k) * unit);
+  tmenu_pointer pointer(tops, p.text_height("FULL SCREEN") * options_scale * unit);
   for (;;) {
     drift_colors(menu_color, menu_color_step);
     const std::string res_text = resolution_text(resolution);
     p.clear_screen();
 
-    const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
     draw_centred(*this, "OPTIONS", title_y * unit, menu_title_scale);
     const std::string items[option_count_online] = {
@@ -124,9 +129,14 @@ void tapp::show_options() {
         set_grey(*this);
       draw_centred(*this, items[k - 1], (options_top + options_gap * k) * unit, options_scale);
     }
+    draw_menu_hint(*this, settings_hint);
 
     p.present_paced();
     poll_quit();
+    // A click on a line highlights it and acts on it; beside the lines it
+    // leaves, as Esc does.
+    pointer.read();
+    selected = pointer.highlight(selected);
 
     // The change shows on the next frame, and acts on the item highlighted
     // at the start of this one. ASSIST and CONTROLS open their own screens
@@ -134,7 +144,10 @@ void tapp::show_options() {
     // Esc does, keeping the changes.
     const int acted = selected;
     const bool opens = acted == item_assist || acted == item_controls || acted == item_online;
-    const tmenu_acts acts = take_menu_acts(opens ? tline_kind::screen : tline_kind::setting);
+    const tline_kind kind = opens ? tline_kind::screen : tline_kind::setting;
+    tmenu_acts acts = take_menu_acts(kind);
+    pointer.add_acts(acts, kind, screen_width);
+    if (pointer.clicked_elsewhere()) acts.leave = true;
     switch (selected) {
       case item_fullscreen: fullscreen += acts.change; break;
       case item_music: music_volume += acts.change; break;

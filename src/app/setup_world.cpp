@@ -12,5 +12,6 @@ void tapp::setup_world(tworld& world, int difficulty) {
   world.readable_text = readable_text;
   world.screen_width = screen_width;
   world.screen_height = screen_height;
+  take_arrived_media();  // what came while the menus showed plays in this game
   world.media = media;
 }

@@ -9,6 +9,7 @@
 #include "physics/sparks_fx.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "platform/pointer_press.h"
 #include "platform/text.h"
 #include "world/contrast.h"
 
@@ -37,6 +38,9 @@ constexpr int game_over_top = 20;
 constexpr int height_top = 200;
 constexpr int prompt_top = 300 + 50 + 100;
 constexpr int name_top = 392 + 50 + 100;
+// DONE, the target a click or a tap leaves by, and where its band begins.
+constexpr int done_top = 680;
+constexpr int done_band_top = 650;
 
 constexpr double layout_width = f32(1024);
 constexpr double font_tenth = f32(0.1);
@@ -92,6 +96,11 @@ void tworld::game_over_screen() {
   // array must not be written past.
   if (name_letters.size() <= static_cast<size_t>(last_name_slot)) name_letters.resize(last_name_slot + 1);
   int t = 0;
+  // A click or a tap on DONE, once the prompt shows, does what Enter does.
+  // The page's name field stands over the name while it is asked (the phone's
+  // own keyboard types into the game's text input).
+  tpointer_press pointer;
+  if (ask_name) p.ask_text(true);
   for (;;) {
     if (t < key_discard_passes) p.flush_keys();
     p.clear_screen();
@@ -126,6 +135,7 @@ void tworld::game_over_screen() {
       draw_centred("ENTER YOUR NAME:", prompt_scale, layout_y(w, prompt_top), w);
       draw_centred(player_name, name_scale, layout_y(w, name_top), w);
     }
+    if (t > name_prompt_after) draw_centred("DONE", prompt_scale, layout_y(w, done_top), w);
     p.present_paced();
     p.set_scale(1, 1);
 
@@ -137,7 +147,10 @@ void tworld::game_over_screen() {
     }
     if (p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
     if (p.key_down(tkey::space) && !ask_name) break;
+    pointer.read();
+    if (pointer.pressed() && t > name_prompt_after && pointer.y() >= layout_y(w, done_band_top)) break;
   }
+  if (ask_name) p.ask_text(false);
   p.set_clear_colour(0, 0, 0);
   // Closing the window keeps the score even before a name was typed.
   if (ask_name && (!player_name.empty() || quit_after_game)) {

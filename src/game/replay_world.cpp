@@ -44,6 +44,8 @@ treplay_outcome treplay_world::run() {
         break;
       }
       play_next_frame();
+      if (view_ == treplay_view::checked && frame > 0 && frame % static_cast<int>(replay_checkpoint_frames) == 0)
+        out.checkpoints.push_back(hash_world(*this));
     }
   }
   if (music_volume > 0) stop_music(music_channel);

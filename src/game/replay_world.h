@@ -6,6 +6,7 @@
 // the game ended with.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/replay_file.h"
 #include "game/world.h"
@@ -18,7 +19,13 @@ struct treplay_outcome {
   // Ran every recorded frame and ended where the recorded game ended, in the
   // same state.
   bool match = false;
+  // In a check: hash_world after every replay_checkpoint_frames-th play frame,
+  // taken between frames, so the game plays as it would without them.
+  std::vector<uint64_t> checkpoints;
 };
+
+// Play frames between a check's checkpoints: one second of play.
+inline constexpr uint32_t replay_checkpoint_frames = 63;
 
 // How a replay is run.
 enum class treplay_view {

@@ -90,6 +90,12 @@ class platform {
   // be loaded: a backend may read them meanwhile. Loading stays as without it.
   virtual void preload_media(const std::vector<std::string>& /*pictures*/, const std::string& /*font_path*/,
                              int /*font_pixel_size*/) {}
+  // Media that come after the start (the web page fetches what its first
+  // menu does not need once that menu is shown): how much of a media file
+  // has come, 0 to 100, and the word that the first menu is on the screen.
+  // Where the media lie on disk every file is there (100) from the start.
+  virtual int media_percent(const std::string& /*path*/) { return 100; }
+  virtual void fetch_later_media() {}
   // Images: null when the file is missing or cannot be decoded; drawing a
   // null image draws nothing.
   virtual image_ref load_image(const std::string& path) = 0;
@@ -143,6 +149,9 @@ class platform {
   // True once after the window lost the focus or was minimised; the held
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;
+  // While asked, the game reads typed text (a name): a backend without a
+  // keyboard of its own shows one (the page's field for a phone's keyboard).
+  virtual void ask_text(bool /*asked*/) {}
 
   // The paused picture. A backend that shows frames keeps the last play
   // frame presented with flip, and draws it again over the whole canvas on

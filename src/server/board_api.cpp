@@ -5,9 +5,12 @@
 
 #include "game/play_frame.h"
 #include "server/board_time.h"
+#include "server/client_address.h"
 #include "server/schema.h"
+#include "platform/signed_request.h"
 #include "server/signing.h"
 #include "world/difficulty.h"
+#include "world/player_name.h"
 
 namespace {
 
@@ -16,8 +19,6 @@ using json = nlohmann::json;
 // Days before today whose daily seeds a run is compared with, so a run on
 // another day's seed is told so.
 constexpr int64_t daily_days_remembered = 7;
-// Table answers kept at most (days of the daily table could be many).
-constexpr size_t read_cache_limit = 512;
 
 tresponse answer(int status, const json& body) {
   tresponse r;
@@ -42,12 +43,60 @@ const char* table_of_difficulty(int difficulty) {
   }
 }
 
-// The signer of a write: the key, in its one base64 spelling, when the
-// signature is of exactly these bytes.
-std::optional<std::string> signer(const trequest& req) {
+// What the board says to a game that signs the older way (the body alone,
+// no time or nonce): the old game shows a refusal's reason to its player.
+constexpr char too_old_reason[] = "this game is too old for the board: update it";
+
+tresponse refuse_coded(int status, const std::string& reason, const char* code) {
+  return answer(status, json{{"error", reason}, {"code", code}});
+}
+
+std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high);
+
+// The signer of a write (platform/signed_request.h): the key, in its one
+// base64 spelling, when the signature covers this method, path, board, a
+// time within the window and a nonce the key has not used; else the refusal.
+std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& refusal) {
   const std::string key = req.header("x-zimbozar-key");
-  if (!signature_valid(key, req.header("x-zimbozar-signature"), req.body)) return std::nullopt;
-  return base64_encode(*base64_decode(key));
+  const std::string time = req.header("x-zimbozar-time");
+  const std::string nonce = req.header("x-zimbozar-nonce");
+  const std::string signature = req.header("x-zimbozar-signature");
+  if (key.empty() || signature.empty()) {
+    refusal = refuse(401, "bad or missing signature");
+    return std::nullopt;
+  }
+  if (time.empty() || nonce.empty()) {
+    refusal = refuse_coded(426, too_old_reason, "too-old");
+    return std::nullopt;
+  }
+  const auto signed_ms = whole_number(time, 0, INT64_MAX / 2);
+  if (!signed_ms || !nonce_well_formed(nonce)) {
+    refusal = refuse(400, "the time is ms since 1970 and the nonce 16 to 64 letters, digits, - or _");
+    return std::nullopt;
+  }
+  const std::string id = board_id(b.settings.secret);
+  const std::string named = req.header("x-zimbozar-board");
+  if (!named.empty() && named != id) {
+    refusal = refuse_coded(421, "signed for another board", refusal_another_board);
+    return std::nullopt;
+  }
+  const std::string text =
+      signed_text(req.method, signed_target(req.path, req.query), id, *signed_ms, nonce, content_digest(req.body));
+  if (!signature_valid(key, signature, text)) {
+    refusal = refuse(401, "bad or missing signature");
+    return std::nullopt;
+  }
+  const int64_t now = b.clock();
+  if (*signed_ms < now - signed_time_window_ms || *signed_ms > now + signed_time_window_ms) {
+    refusal = refuse_coded(401, "signed more than 5 minutes from the board's time", refusal_stale);
+    return std::nullopt;
+  }
+  std::string spelled = base64_encode(*base64_decode(key));
+  if (!b.store.use_nonce(spelled, nonce, *signed_ms, now - signed_time_window_ms)) {
+    refusal = refuse(409, "this request was sent before");
+    return std::nullopt;
+  }
+  return spelled;
 }
 
 std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
@@ -59,7 +108,7 @@ std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_
 
 // A name the board shows: printable ASCII, not blank.
 bool showable_name(const std::string& name) {
-  if (name.find_first_not_of(' ') == std::string::npos) return false;
+  if (name.empty()) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c > 0x7e) return false;
   return true;
@@ -85,10 +134,17 @@ json run_json(const tstored_run& r) {
 
 tresponse get_daily(tboard& b) { return answer(200, day_json(b.clock() / ms_per_day)); }
 
+// Who the board is, for the games that sign for it, and its clock, so a
+// game whose clock is off signs with the board's time.
+tresponse get_identity(tboard& b) {
+  return answer(200, json{{"id", board_id(b.settings.secret)}, {"contract", 2}, {"time", b.clock()}});
+}
+
 tresponse start_daily(const trequest& req, tboard& b) {
   if (!req.body.empty()) return refuse(400, "the body must be empty");
-  const auto key = signer(req);
-  if (!key) return refuse(401, "bad or missing signature");
+  tresponse refusal;
+  const auto key = signer(req, b, refusal);
+  if (!key) return refusal;
   const int64_t now = b.clock();
   const int64_t day = now / ms_per_day;
   const int64_t started = b.store.start_daily(*key, day_text(day), now);
@@ -125,35 +181,40 @@ json accepted_json(const tadd_result& a, const tstored_run& run) {
 
 tresponse post_run(const trequest& req, tboard& b) {
   if (req.body.size() > board_body_limit) return refuse(413, "a replay is at most 2 MB");
-  const auto key = signer(req);
-  if (!key) return refuse(401, "bad or missing signature");
+  tresponse refusal;
+  const auto key = signer(req, b, refusal);
+  if (!key) return refusal;
   auto replay = std::make_shared<treplay>();
   const treplay_error e = decode_replay(req.body, *replay);
   if (e != treplay_error::none) return refuse(422, replay_error_text(e));
   if (replay->game_version != game_version()) return refuse(409, "another version");
   if (replay->difficulty <= difficulty_practice || replay->difficulty > difficulty_hard || replay->assists.any())
     return refuse(422, "practice and assisted games are not on the board");
-  if (!showable_name(replay->name)) return refuse(422, "the replay has no name the board can show");
+  const std::string name = tidy_name(replay->name);
+  if (!showable_name(name)) return refuse(422, "the replay has no name the board can show");
   if (replay->frames > board_frame_limit) return refuse(422, "longer than the board replays");
 
   const std::string digest = content_digest(req.body);
   if (const auto seen = b.store.run_by_digest(digest)) {
-    if (seen->key != *key) return refuse(409, "another player's run");
+    if (seen->key != *key) return refuse(409, "a copy of run " + std::to_string(seen->id));
     json j = run_json(*seen);
     return answer(200, j);
   }
   if (const auto own = b.store.name_of_key(*key)) {
-    if (name_fold(*own) != name_fold(replay->name)) return refuse(409, "this key plays as " + *own);
-  } else if (b.store.name_held_by_other(replay->name, *key)) {
+    if (name_fold(*own) != name_fold(name)) return refuse(409, "this key plays as " + *own);
+  } else if (b.store.name_held_by_other(name, *key)) {
     return refuse(409, "the name is taken");
   }
 
   if (b.queue_full()) return retry_later(503, "the board is busy", busy_retry_s);
-  if (const int wait_s = b.limits.take(*key, req.address, b.clock()))
+  const std::string address =
+      client_address(req.address, req.header("x-forwarded-for"), req.header("x-real-ip"), b.settings.trusted_proxies);
+  if (const int wait_s = b.limits.take(*key, address, b.clock()))
     return retry_later(429, "too many runs; wait a minute", wait_s);
-  const auto outcome = b.verify(replay);
-  if (!outcome) return retry_later(503, "the board is busy", busy_retry_s);
-  if (!outcome->match || outcome->height != replay->height || outcome->hash != replay->hash)
+  const auto verdict = b.verify(replay);
+  if (!verdict) return retry_later(503, "the board is busy", busy_retry_s);
+  const treplay_outcome& outcome = verdict->outcome;
+  if (!outcome.match || outcome.height != replay->height || outcome.hash != replay->hash)
     return refuse(422, "does not replay");
 
   const int64_t now = b.clock();
@@ -168,7 +229,7 @@ tresponse post_run(const trequest& req, tboard& b) {
 
   tstored_run run;
   run.key = *key;
-  run.name = replay->name;
+  run.name = name;
   run.table = choice.table;
   run.day = choice.day;
   run.difficulty = replay->difficulty;
@@ -176,14 +237,22 @@ tresponse post_run(const trequest& req, tboard& b) {
   run.frames = replay->frames;
   run.received_ms = now;
   run.digest = digest;
-  const tadd_result added = b.store.add_run(run, req.body);
-  b.reads->forget();
+  trun_fingerprint game;
+  game.seed = replay->seed;
+  game.difficulty = replay->difficulty;
+  game.frames = outcome.frames;
+  game.final_hash = outcome.hash;
+  game.own_from = verdict->own_from;
+  game.checkpoints = outcome.checkpoints;
+  const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
     case tadd_outcome::name_taken: return refuse(409, "the name is taken");
+    case tadd_outcome::copy: return refuse(409, "a copy of run " + std::to_string(added.id));
+    case tadd_outcome::gone: return refuse(410, "this game was deleted from the board by its player");
     case tadd_outcome::already_there: {
       const auto seen = b.store.run_by_id(added.id);
       if (seen && seen->key == *key) return answer(200, run_json(*seen));
-      return refuse(409, "another player's run");
+      return refuse(409, "a copy of run " + std::to_string(added.id));
     }
     case tadd_outcome::added: break;
   }
@@ -228,16 +297,12 @@ tboard_query board_query(const trequest& req, const std::string& table, int64_t 
 tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
   const tboard_query q = board_query(req, table, b.clock());
   if (!q.error.empty()) return refuse(q.error == "no such table" ? 404 : 400, q.error);
-  const std::string cache_key = q.table + "/" + q.day + "/" + std::to_string(q.limit);
-  uint64_t generation = 0;
-  {
-    std::lock_guard lock(b.reads->mutex);
-    generation = b.reads->generation;
-    if (const auto it = b.reads->answers.find(cache_key); it != b.reads->answers.end()) {
-      tresponse r;
-      r.body = it->second;
-      return r;
-    }
+  const std::string what = "json " + q.table + "/" + q.day + "/" + std::to_string(q.limit);
+  const int64_t version = b.store.table_version(q.table, q.day);
+  tresponse r;
+  if (auto kept = b.reads->find(what, version)) {
+    r.body = std::move(*kept);
+    return r;
   }
   json lines = json::array();
   for (const tboard_line& l : b.store.board(q.table, q.day, q.limit))
@@ -249,20 +314,17 @@ tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
                      {"when", instant_text(l.received_ms)}});
   json j{{"table", q.table}, {"runs", lines}};
   if (!q.day.empty()) j["day"] = q.day;
-  tresponse r = answer(200, j);
-  // Kept only when nothing was written since the read began.
-  std::lock_guard lock(b.reads->mutex);
-  if (b.reads->generation == generation && b.reads->answers.size() < read_cache_limit)
-    b.reads->answers.emplace(cache_key, r.body);
+  r = answer(200, j);
+  b.reads->keep(what, version, r.body);
   return r;
 }
 
 tresponse delete_me(const trequest& req, tboard& b) {
   if (!req.body.empty()) return refuse(400, "the body must be empty");
-  const auto key = signer(req);
-  if (!key) return refuse(401, "bad or missing signature");
+  tresponse refusal;
+  const auto key = signer(req, b, refusal);
+  if (!key) return refusal;
   const bool had = b.store.delete_player(*key);
-  b.reads->forget();
   return answer(200, json{{"deleted", had}});
 }
 
@@ -305,6 +367,7 @@ tresponse route(const trequest& req, tboard& b) {
     });
   }
   if (p.empty() || p[0] != "v1") return refuse(404, "no such page");
+  if (p.size() == 2 && p[1] == "board") return only("GET", [&] { return get_identity(b); });
   if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
   if (p.size() == 3 && p[1] == "daily" && p[2] == "start") return only("POST", [&] { return start_daily(req, b); });
   if (p.size() == 2 && p[1] == "runs") return only("POST", [&] { return post_run(req, b); });
@@ -347,7 +410,9 @@ tresponse handle_request(const trequest& req, tboard& b) {
     r.content_type.clear();
     if (cors) {
       r.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, DELETE");
-      r.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type, X-Zimbozar-Key, X-Zimbozar-Signature");
+      r.headers.emplace_back("Access-Control-Allow-Headers",
+                             "Content-Type, X-Zimbozar-Key, X-Zimbozar-Time, X-Zimbozar-Nonce, X-Zimbozar-Board,"
+                             " X-Zimbozar-Signature");
       r.headers.emplace_back("Access-Control-Max-Age", "600");
     }
   } else {

@@ -4,9 +4,7 @@
 // an answer. Nothing here touches a socket.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +13,9 @@
 #include "game/replay_world.h"
 #include "server/http_types.h"
 #include "server/rate_limit.h"
+#include "server/read_cache.h"
 #include "server/store.h"
+#include "server/verifier.h"
 
 // The largest body the board reads, bytes.
 constexpr size_t board_body_limit = 2u << 20;
@@ -29,26 +29,14 @@ constexpr int64_t daily_grace_ms = 10 * 60000;
 constexpr int busy_retry_s = 2;
 
 struct tboard_settings {
-  std::string secret;  // the daily seed's key
+  std::string secret;  // the daily seed's and the board id's key
   std::vector<std::string> allowed_origins;
+  std::vector<std::string> trusted_proxies;  // peers whose X-Forwarded-For / X-Real-IP are believed
 };
 
-// Plays a replay and says how it ended, or nothing when no worker can take
-// it now (the queue is full).
-using tverify_fn = std::function<std::optional<treplay_outcome>(std::shared_ptr<const treplay>)>;
-
-// The tables' JSON answers as last read, until a run is kept or a player
-// leaves: reads far outnumber writes.
-struct tboard_read_cache {
-  std::mutex mutex;
-  std::map<std::string, std::string> answers;  // by table, day and limit
-  uint64_t generation = 0;                     // counts the writes
-  void forget() {
-    std::lock_guard lock(mutex);
-    answers.clear();
-    ++generation;
-  }
-};
+// Plays a replay and says how it ended and where its own play began, or
+// nothing when no worker can take it now (the queue is full).
+using tverify_fn = std::function<std::optional<tverdict>(std::shared_ptr<const treplay>)>;
 
 struct tboard {
   tstore& store;
@@ -57,7 +45,7 @@ struct tboard {
   std::function<bool()> queue_full;
   trate_limits& limits;
   tboard_settings settings;
-  std::shared_ptr<tboard_read_cache> reads = std::make_shared<tboard_read_cache>();
+  std::shared_ptr<tread_cache> reads = std::make_shared<tread_cache>();
 };
 
 tresponse handle_request(const trequest& request, tboard& board);

@@ -59,6 +59,11 @@ std::string html_escape(const std::string& text) {
 
 tresponse front_page(tboard& b) {
   const std::string today = day_of(b.clock());
+  // Versions only rise, so their sum moves whenever any of the tables does.
+  int64_t version = 0;
+  for (const char* t : table_names) version += b.store.table_version(t, std::string(t) == "daily" ? today : "");
+  const std::string what = "html /" + today;
+  if (auto kept = b.reads->find(what, version)) return html_page(std::move(*kept));
   std::string html = std::string(page_head) + "Zimbozar world board" + page_style + "<h1>Zimbozar world board</h1>\n";
   for (const char* t : table_names) {
     const std::string table = t;
@@ -66,13 +71,20 @@ tresponse front_page(tboard& b) {
     html += "<h2><a href=\"/boards/" + table + "\">" + table + (day.empty() ? "" : " " + day) + "</a></h2>\n";
     html += table_html(b, table, day, front_page_lines);
   }
-  return html_page(html + "</body></html>\n");
+  html += "</body></html>\n";
+  b.reads->keep(what, version, html);
+  return html_page(std::move(html));
 }
 
 tresponse table_page(tboard& b, const std::string& table, const std::string& day) {
+  const int64_t version = b.store.table_version(table, day);
+  const std::string what = "html /boards/" + table + "/" + day;
+  if (auto kept = b.reads->find(what, version)) return html_page(std::move(*kept));
   const std::string title = "Zimbozar world board: " + table + (day.empty() ? "" : " " + day);
   std::string html =
       std::string(page_head) + title + page_style + "<h1>" + title + "</h1>\n<p><a href=\"/\">all tables</a></p>\n";
   html += table_html(b, table, day, board_line_limit);
-  return html_page(html + "</body></html>\n");
+  html += "</body></html>\n";
+  b.reads->keep(what, version, html);
+  return html_page(std::move(html));
 }

@@ -11,6 +11,8 @@
 
 #include "platform/folders.h"
 #include "server/board_api.h"
+#include "server/client_address.h"
+#include "server/secret_home.h"
 #include "server/signing.h"
 #include "server/store.h"
 #include "server/verifier.h"
@@ -51,7 +53,7 @@ bool number(const char* text, int low, int high, int& out) {
 const char board_usage[] =
     "usage: zimbozar-board [--listen HOST:PORT] [--data DIR] [--db sqlite:PATH|postgresql://...]\n"
     "                      [--workers N] [--runs-per-minute N] [--queue N] [--game-data DIR]\n"
-    "                      [--allow-origin ORIGIN]...\n";
+    "                      [--allow-origin ORIGIN]... [--trusted-proxy ADDR]... [--db-connections N]\n";
 
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -85,6 +87,11 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       if (!number(v, 1, 100000, o.queue)) error = "--queue is 1 to 100000";
     } else if (a == "--allow-origin") {
       o.allowed_origins.emplace_back(v);
+    } else if (a == "--trusted-proxy") {
+      if (!address_like(v)) error = "--trusted-proxy is an IP address";
+      o.trusted_proxies.emplace_back(v);
+    } else if (a == "--db-connections") {
+      if (!number(v, 1, 256, o.db_connections)) error = "--db-connections is 1 to 256";
     } else {
       error = "unknown option " + a;
     }
@@ -98,29 +105,35 @@ int run_board(const tboard_options& o) {
     std::fprintf(stderr, "zimbozar-board: libsodium cannot start\n");
     return 1;
   }
-  std::string error;
-  tboard_settings settings;
-  settings.secret = load_or_make_secret(o.data, error);
-  if (settings.secret.empty()) {
-    std::fprintf(stderr, "zimbozar-board: %s\n", error.c_str());
-    return 1;
-  }
-  settings.allowed_origins = o.allowed_origins;
+  std::error_code ec;
+  // The folder is the board's alone: made owner-only when it is made.
+  if (!std::filesystem::exists(o.data, ec) && std::filesystem::create_directories(o.data, ec))
+    std::filesystem::permissions(o.data, std::filesystem::perms::owner_all, ec);
   std::unique_ptr<tstore> store;
+  tboard_settings settings;
   try {
-    store = open_store(o.db.empty() ? "sqlite:" + o.data + "/board.sqlite" : o.db);
+    store = open_store(o.db.empty() ? "sqlite:" + o.data + "/board.sqlite" : o.db, o.db_connections);
+    const tsecret_found found = board_secret(*store, o.data);
+    if (found.secret.empty()) {
+      std::fprintf(stderr, "zimbozar-board: %s\n", found.error.c_str());
+      return 1;
+    }
+    if (!found.warning.empty()) std::fprintf(stderr, "zimbozar-board: %s\n", found.warning.c_str());
+    settings.secret = found.secret;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zimbozar-board: %s\n", e.what());
     return 1;
   }
+  settings.allowed_origins = o.allowed_origins;
+  settings.trusted_proxies = o.trusted_proxies;
   const int workers = o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency());
   const std::filesystem::path game_data =
       !o.game_data.empty() ? std::filesystem::path(o.game_data) : find_data_folder(program_folder(), "");
   tverifier verifier(workers, static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers), game_data);
-  trate_limits limits(o.runs_per_minute, o.runs_per_minute * address_share);
+  trate_limits limits(*store, o.runs_per_minute, o.runs_per_minute * address_share);
   tboard board{*store,
                [] { return milliseconds_now(); },
-               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<treplay_outcome> {
+               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;
                  return f->get();

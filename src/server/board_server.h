@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/store.h"
+
 struct tboard_options {
   std::string host = "127.0.0.1";
   int port = 8765;
@@ -15,12 +17,15 @@ struct tboard_options {
   int runs_per_minute = 10;  // per key; an address may send six times as many
   int queue = 0;             // replays waiting for a worker; 0: eight per worker
   std::vector<std::string> allowed_origins;
+  std::vector<std::string> trusted_proxies;        // --trusted-proxy, repeatable
+  int db_connections = default_store_connections;  // the store's pool
 };
 
 // Reads the command line; false (with the reason in error) when it is wrong.
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error);
 extern const char board_usage[];
 
-// Opens the store, makes or reads the secret and serves until SIGINT or
+// Opens the store, takes the secret from it (or gives it the data folder's,
+// or a new one) and serves until SIGINT or
 // SIGTERM. The exit status.
 int run_board(const tboard_options& o);

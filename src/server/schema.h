@@ -14,7 +14,7 @@
 inline constexpr const char id_type_placeholder[] = "@ID@";
 inline constexpr const char bytes_type_placeholder[] = "@BYTES@";
 
-inline constexpr std::array<const char*, 1> board_migrations = {
+inline constexpr std::array<const char*, 3> board_migrations = {
     // 1: players, runs with their replays, each player's best per table and
     // day, and the daily starts.
     "CREATE TABLE players (key TEXT PRIMARY KEY, name TEXT NOT NULL, name_fold TEXT NOT NULL UNIQUE,"
@@ -28,6 +28,28 @@ inline constexpr std::array<const char*, 1> board_migrations = {
     "CREATE INDEX bests_order ON bests (tbl, day, height DESC, frames, run_id);"
     "CREATE TABLE daily_starts (key TEXT NOT NULL, day TEXT NOT NULL, started_ms BIGINT NOT NULL,"
     " PRIMARY KEY (key, day));",
+    // 2: the nonces of signed requests still inside the time window; every
+    // run's fingerprint, kept after its player leaves (gone, without the
+    // key), found by its level and the first state of its own; and the last
+    // run id given, so a deleted run's id is never given again.
+    "CREATE TABLE nonces (key TEXT NOT NULL, nonce TEXT NOT NULL, signed_ms BIGINT NOT NULL,"
+    " PRIMARY KEY (key, nonce));"
+    "CREATE INDEX nonces_age ON nonces (signed_ms);"
+    "CREATE TABLE fingerprints (run_id BIGINT PRIMARY KEY, key TEXT NOT NULL, gone INTEGER NOT NULL,"
+    " seed BIGINT NOT NULL, difficulty INTEGER NOT NULL, own_from INTEGER NOT NULL, own_hash BIGINT NOT NULL,"
+    " frames BIGINT NOT NULL, final_hash BIGINT NOT NULL, checkpoints @BYTES@ NOT NULL);"
+    "CREATE INDEX fingerprints_level ON fingerprints (seed, difficulty, own_from, own_hash);"
+    "CREATE TABLE run_ids (last BIGINT NOT NULL);"
+    "INSERT INTO run_ids (last) SELECT COALESCE(MAX(id), 0) FROM runs;",
+    // 3: what the servers sharing a store share: the secret the daily seeds
+    // come from (one row), the runs counted in each minute by player's key
+    // and by address, and each table's version, raised by every run kept or
+    // removed, so a server knows when its kept answer is old.
+    "CREATE TABLE board_secret (id INTEGER PRIMARY KEY CHECK (id = 1), secret @BYTES@ NOT NULL);"
+    "CREATE TABLE rate_windows (who TEXT NOT NULL, minute BIGINT NOT NULL, runs INTEGER NOT NULL,"
+    " PRIMARY KEY (who, minute));"
+    "CREATE TABLE table_versions (tbl TEXT NOT NULL, day TEXT NOT NULL, version BIGINT NOT NULL,"
+    " PRIMARY KEY (tbl, day));",
 };
 
 // The SQL of one migration for a store's types.

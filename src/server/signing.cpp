@@ -13,6 +13,9 @@ constexpr size_t secret_bytes = 32;
 constexpr char secret_file[] = "secret";
 // The largest key or signature text worth decoding.
 constexpr size_t base64_text_limit = 256;
+// What the board's id is a hash of, and its size, bytes.
+constexpr char board_id_label[] = "zimbozar board id 1";
+constexpr size_t board_id_bytes = 16;
 }  // namespace
 
 bool init_signing() { return sodium_init() >= 0; }
@@ -54,48 +57,32 @@ std::string content_digest(std::string_view bytes) {
   return hex;
 }
 
-std::string load_or_make_secret(const std::filesystem::path& dir, std::string& error) {
-  std::error_code ec;
-  // The folder is the board's alone: made owner-only when it is made.
-  if (!std::filesystem::exists(dir, ec) && std::filesystem::create_directories(dir, ec))
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+std::string make_secret() {
+  std::string secret(secret_bytes, '\0');
+  randombytes_buf(secret.data(), secret.size());
+  return secret;
+}
+
+std::optional<std::string> read_secret_file(const std::filesystem::path& dir, std::string& error) {
   const std::string path = (dir / secret_file).string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // Made once, readable by the server's user only.
-    std::string secret(secret_bytes, '\0');
-    randombytes_buf(secret.data(), secret.size());
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      error = "cannot make " + path + ": " + std::strerror(errno);
-      return {};
-    }
-    const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || !synced) {
-      ::unlink(path.c_str());
-      error = "cannot write " + path;
-      return {};
-    }
-    return secret;
-  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) {
     error = "cannot read " + path + ": " + std::strerror(errno);
-    return {};
+    return std::string();
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
     ::close(fd);
     error = path + " must be readable by its owner only (chmod 600)";
-    return {};
+    return std::string();
   }
   std::string secret(secret_bytes, '\0');
   const ssize_t got = ::read(fd, secret.data(), secret.size());
   ::close(fd);
   if (got != static_cast<ssize_t>(secret_bytes)) {
     error = path + " is not a secret of " + std::to_string(secret_bytes) + " bytes";
-    return {};
+    return std::string();
   }
   return secret;
 }
@@ -108,4 +95,13 @@ int32_t daily_seed(std::string_view secret, std::string_view day) {
   for (unsigned char b : digest) v = (v << 8) | b;
   // Park-Miller states are 1 .. 2^31 - 2.
   return static_cast<int32_t>(v % 2147483646u + 1);
+}
+
+std::string board_id(std::string_view secret) {
+  unsigned char digest[board_id_bytes];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(board_id_label),
+                     sizeof board_id_label - 1, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+  char hex[2 * sizeof digest + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
 }

@@ -1,11 +1,15 @@
 // The embedded store: one SQLite file in WAL mode, synchronous=FULL, so a
 // run is on disk before the server answers and a crash loses nothing that
-// was answered. One connection, used by one thread at a time.
+// was answered. A pool of connections: reads go on side by side (WAL lets
+// them while a write commits); this process's writes queue on a lock of
+// their own instead of in SQLite's busy wait, which sleeps.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
+#include "server/connection_pool.h"
 #include "server/schema.h"
 #include "server/store.h"
 
@@ -101,66 +105,84 @@ tstored_run run_from(tstatement& st) {
   return r;
 }
 
-class tsqlite_store : public tstore {
+// One open connection to the file.
+class tsqlite_connection {
  public:
-  explicit tsqlite_store(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
+  explicit tsqlite_connection(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
       throw std::runtime_error("sqlite: cannot open " + path + ": " + reason);
     }
-    sqlite3_busy_timeout(db_, busy_timeout_ms);
-    exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    sqlite3_busy_timeout(db, busy_timeout_ms);
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  }
+  ~tsqlite_connection() { sqlite3_close(db); }
+  tsqlite_connection(const tsqlite_connection&) = delete;
+  tsqlite_connection& operator=(const tsqlite_connection&) = delete;
+  sqlite3* db = nullptr;
+};
+
+class tsqlite_store : public tstore {
+ public:
+  // A database in memory is one per connection: it gets one.
+  tsqlite_store(const std::string& path, int connections)
+      : pool_(path == ":memory:" ? 1 : connections, [path] { return std::make_unique<tsqlite_connection>(path); }) {
     migrate();
   }
-  ~tsqlite_store() override { sqlite3_close(db_); }
 
   std::optional<std::string> name_of_key(const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, "SELECT name FROM players WHERE key = ?");
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, "SELECT name FROM players WHERE key = ?");
     st.bind(1, key);
     if (st.step()) return st.text(0);
     return std::nullopt;
   }
 
   bool name_held_by_other(const std::string& name, const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, "SELECT 1 FROM players WHERE name_fold = ? AND key <> ?");
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, "SELECT 1 FROM players WHERE name_fold = ? AND key <> ?");
     st.bind(1, name_fold(name)).bind(2, key);
     return st.step();
   }
 
   std::optional<tstored_run> run_by_digest(const std::string& digest) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, (std::string(run_columns) + "WHERE r.digest = ?").c_str());
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, (std::string(run_columns) + "WHERE r.digest = ?").c_str());
     st.bind(1, digest);
     if (st.step()) return run_from(st);
     return std::nullopt;
   }
 
   std::optional<tstored_run> run_by_id(int64_t id) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, (std::string(run_columns) + "WHERE r.id = ?").c_str());
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, (std::string(run_columns) + "WHERE r.id = ?").c_str());
     st.bind(1, id);
     if (st.step()) return run_from(st);
     return std::nullopt;
   }
 
   std::optional<std::string> replay_of(int64_t id) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, "SELECT replay FROM runs WHERE id = ?");
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, "SELECT replay FROM runs WHERE id = ?");
     st.bind(1, id);
     if (st.step()) return st.text(0);
     return std::nullopt;
   }
 
   int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) override {
-    std::lock_guard lock(mutex_);
-    ttransaction t(db_);
-    tstatement ins(db_, "INSERT INTO daily_starts (key, day, started_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
+    tstatement ins(db, "INSERT INTO daily_starts (key, day, started_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
     ins.bind(1, key).bind(2, day).bind(3, now_ms).step();
-    tstatement sel(db_, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
+    tstatement sel(db, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
     sel.bind(1, key).bind(2, day);
     sel.step();
     const int64_t started = sel.integer(0);
@@ -169,19 +191,21 @@ class tsqlite_store : public tstore {
   }
 
   std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
     st.bind(1, key).bind(2, day);
     if (st.step()) return st.integer(0);
     return std::nullopt;
   }
 
-  tadd_result add_run(const tstored_run& run, const std::string& replay) override {
-    std::lock_guard lock(mutex_);
-    ttransaction t(db_);
+  tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) override {
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
     tadd_result result;
     {
-      tstatement st(db_, "SELECT id FROM runs WHERE digest = ?");
+      tstatement st(db, "SELECT id FROM runs WHERE digest = ?");
       st.bind(1, run.digest);
       if (st.step()) {
         result.outcome = tadd_outcome::already_there;
@@ -190,32 +214,66 @@ class tsqlite_store : public tstore {
       }
     }
     {
-      tstatement st(db_, "SELECT 1 FROM players WHERE key = ?");
+      tstatement st(db,
+                    "SELECT run_id, key, gone, frames, final_hash, checkpoints FROM fingerprints"
+                    " WHERE seed = ? AND difficulty = ? AND own_from = ? AND own_hash = ? ORDER BY run_id");
+      st.bind(1, int64_t{game.seed}).bind(2, int64_t{game.difficulty}).bind(3, int64_t{game.own_from});
+      st.bind(4, static_cast<int64_t>(game.own_hash()));
+      while (st.step()) {
+        trun_fingerprint earlier = game;
+        earlier.frames = static_cast<uint32_t>(st.integer(3));
+        earlier.final_hash = static_cast<uint64_t>(st.integer(4));
+        earlier.checkpoints = checkpoints_of(st.text(5));
+        if (!same_game(game, earlier)) continue;
+        result.id = st.integer(0);
+        result.outcome = st.integer(2) != 0      ? tadd_outcome::gone
+                         : st.text(1) == run.key ? tadd_outcome::already_there
+                                                 : tadd_outcome::copy;
+        return result;
+      }
+    }
+    {
+      tstatement st(db, "SELECT 1 FROM players WHERE key = ?");
       st.bind(1, run.key);
       if (!st.step()) {
-        tstatement held(db_, "SELECT 1 FROM players WHERE name_fold = ?");
+        tstatement held(db, "SELECT 1 FROM players WHERE name_fold = ?");
         held.bind(1, name_fold(run.name));
         if (held.step()) {
           result.outcome = tadd_outcome::name_taken;
           return result;
         }
-        tstatement ins(db_, "INSERT INTO players (key, name, name_fold, since_ms) VALUES (?, ?, ?, ?)");
+        tstatement ins(db, "INSERT INTO players (key, name, name_fold, since_ms) VALUES (?, ?, ?, ?)");
         ins.bind(1, run.key).bind(2, run.name).bind(3, name_fold(run.name)).bind(4, run.received_ms).step();
       }
     }
     {
-      tstatement ins(db_,
-                     "INSERT INTO runs (key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      ins.bind(1, run.key).bind(2, run.table).bind(3, run.day).bind(4, run.difficulty).bind(5, run.height);
-      ins.bind(6, static_cast<int64_t>(run.frames)).bind(7, run.received_ms).bind(8, run.digest).bind_blob(9, replay);
-      ins.step();
-      result.id = sqlite3_last_insert_rowid(db_);
+      tstatement next(db, "UPDATE run_ids SET last = last + 1 RETURNING last");
+      next.step();
+      result.id = next.integer(0);
+      while (next.step()) {
+      }
+    }
+    {
+      tstatement ins(db,
+                     "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      ins.bind(1, result.id).bind(2, run.key).bind(3, run.table).bind(4, run.day).bind(5, run.difficulty);
+      ins.bind(6, run.height).bind(7, static_cast<int64_t>(run.frames)).bind(8, run.received_ms).bind(9, run.digest);
+      ins.bind_blob(10, replay).step();
+    }
+    {
+      tstatement ins(db,
+                     "INSERT INTO fingerprints (run_id, key, gone, seed, difficulty, own_from, own_hash, frames,"
+                     " final_hash, checkpoints) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+      ins.bind(1, result.id).bind(2, run.key).bind(3, int64_t{game.seed}).bind(4, int64_t{game.difficulty});
+      ins.bind(5, int64_t{game.own_from}).bind(6, static_cast<int64_t>(game.own_hash()));
+      ins.bind(7, int64_t{game.frames}).bind(8, static_cast<int64_t>(game.final_hash));
+      ins.bind_blob(9, checkpoint_bytes(game.checkpoints)).step();
     }
     // The player's best on the table: the higher run, then the quicker.
     int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
     {
-      tstatement st(db_, "SELECT run_id, height, frames FROM bests WHERE tbl = ? AND day = ? AND key = ?");
+      tstatement st(db, "SELECT run_id, height, frames FROM bests WHERE tbl = ? AND day = ? AND key = ?");
       st.bind(1, run.table).bind(2, run.day).bind(3, run.key);
       if (st.step() && !(run.height > st.integer(1) || (run.height == st.integer(1) && run.frames < st.integer(2)))) {
         best_id = st.integer(0);
@@ -223,9 +281,10 @@ class tsqlite_store : public tstore {
         best_frames = st.integer(2);
       }
     }
+    raise_version(db, run.table, run.day);
     result.best = best_id == result.id;
     if (result.best) {
-      tstatement up(db_,
+      tstatement up(db,
                     "INSERT INTO bests (tbl, day, key, run_id, height, frames) VALUES (?, ?, ?, ?, ?, ?)"
                     " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
                     " frames = excluded.frames");
@@ -233,7 +292,7 @@ class tsqlite_store : public tstore {
       up.bind(6, static_cast<int64_t>(run.frames)).step();
     }
     {
-      tstatement st(db_,
+      tstatement st(db,
                     "SELECT COUNT(*) FROM bests WHERE tbl = ? AND day = ? AND (height > ? OR (height = ? AND"
                     " (frames < ? OR (frames = ? AND run_id < ?))))");
       st.bind(1, run.table).bind(2, run.day).bind(3, best_height).bind(4, best_height).bind(5, best_frames);
@@ -245,8 +304,9 @@ class tsqlite_store : public tstore {
   }
 
   std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) override {
-    std::lock_guard lock(mutex_);
-    tstatement st(db_,
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db,
                   "SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
                   " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id"
                   " WHERE b.tbl = ? AND b.day = ? ORDER BY b.height DESC, b.frames ASC, b.run_id ASC LIMIT ?");
@@ -266,56 +326,159 @@ class tsqlite_store : public tstore {
   }
 
   bool delete_player(const std::string& key) override {
-    std::lock_guard lock(mutex_);
-    ttransaction t(db_);
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
+    {
+      tstatement st(db,
+                    "INSERT INTO table_versions (tbl, day, version) SELECT DISTINCT tbl, day, 1 FROM runs WHERE key = ?"
+                    " ON CONFLICT (tbl, day) DO UPDATE SET version = table_versions.version + 1");
+      st.bind(1, key).step();
+    }
     int changed = 0;
     for (const char* sql : {"DELETE FROM bests WHERE key = ?", "DELETE FROM runs WHERE key = ?",
                             "DELETE FROM daily_starts WHERE key = ?", "DELETE FROM players WHERE key = ?"}) {
-      tstatement st(db_, sql);
+      tstatement st(db, sql);
       st.bind(1, key).step();
-      changed += sqlite3_changes(db_);
+      changed += sqlite3_changes(db);
     }
+    tstatement gone(db, "UPDATE fingerprints SET gone = 1, key = '' WHERE key = ?");
+    gone.bind(1, key).step();
     t.commit();
     return changed > 0;
   }
 
+  bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
+                 int64_t forget_before_ms) override {
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
+    tstatement old(db, "DELETE FROM nonces WHERE signed_ms < ?");
+    old.bind(1, forget_before_ms).step();
+    tstatement ins(db, "INSERT INTO nonces (key, nonce, signed_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+    ins.bind(1, key).bind(2, nonce).bind(3, signed_ms).step();
+    const bool fresh = sqlite3_changes(db) == 1;
+    t.commit();
+    return fresh;
+  }
+
   std::string check_integrity() override {
-    std::lock_guard lock(mutex_);
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
     std::string problems;
     {
-      tstatement st(db_, "PRAGMA integrity_check");
+      tstatement st(db, "PRAGMA integrity_check");
       while (st.step())
         if (st.text(0) != "ok") problems += st.text(0) + "\n";
     }
     for (const char* sql : board_consistency_queries) {
-      tstatement st(db_, sql);
+      tstatement st(db, sql);
       st.step();
       if (st.integer(0) != 0) problems += std::string("inconsistent: ") + sql + "\n";
     }
     return problems;
   }
 
- private:
-  void migrate() {
-    exec(db_, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-    int64_t version = 0;
-    {
-      tstatement st(db_, "SELECT MAX(version) FROM schema_version");
-      if (st.step()) version = st.integer(0);
+  std::string keep_secret(const std::string& candidate) override {
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
+    tstatement ins(db, "INSERT INTO board_secret (id, secret) VALUES (1, ?) ON CONFLICT DO NOTHING");
+    ins.bind_blob(1, candidate).step();
+    tstatement sel(db, "SELECT secret FROM board_secret WHERE id = 1");
+    sel.step();
+    std::string kept = sel.text(0);
+    t.commit();
+    return kept;
+  }
+
+  bool count_run(const std::string& who_key, const std::string& who_address, int64_t minute, int key_limit,
+                 int address_limit) override {
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    ttransaction t(db);
+    // A count that is at its limit is left as it is, and the key's is
+    // taken back when the address is at its limit.
+    auto raise = [&](const std::string& who, int limit) {
+      tstatement st(db,
+                    "INSERT INTO rate_windows (who, minute, runs) VALUES (?, ?, 1) ON CONFLICT (who, minute)"
+                    " DO UPDATE SET runs = rate_windows.runs + 1 WHERE rate_windows.runs < ? RETURNING runs");
+      st.bind(1, who).bind(2, minute).bind(3, static_cast<int64_t>(limit));
+      const bool counted = st.step();
+      while (st.step()) {
+      }
+      return counted;
+    };
+    bool counted = raise(who_key, key_limit);
+    if (counted && !raise(who_address, address_limit)) {
+      tstatement back(db, "UPDATE rate_windows SET runs = runs - 1 WHERE who = ? AND minute = ?");
+      back.bind(1, who_key).bind(2, minute).step();
+      counted = false;
     }
-    for (size_t k = static_cast<size_t>(version); k < board_migrations.size(); ++k) {
-      ttransaction t(db_);
-      exec(db_, migration_sql(board_migrations[k], "INTEGER", "BLOB"));
-      tstatement st(db_, "INSERT INTO schema_version (version) VALUES (?)");
-      st.bind(1, static_cast<int64_t>(k + 1)).step();
+    if (counted && swept_minute_.exchange(minute) != minute) {
+      tstatement sweep(db, "DELETE FROM rate_windows WHERE minute < ?");
+      sweep.bind(1, minute - 1).step();
+    }
+    t.commit();
+    return counted;
+  }
+
+  int64_t table_version(const std::string& table, const std::string& day) override {
+    tuse use = reading();
+    sqlite3* const db = use.lease->db;
+    tstatement st(db, "SELECT version FROM table_versions WHERE tbl = ? AND day = ?");
+    st.bind(1, table).bind(2, day);
+    return st.step() ? st.integer(0) : 0;
+  }
+
+ private:
+  static void raise_version(sqlite3* db, const std::string& table, const std::string& day) {
+    tstatement st(db,
+                  "INSERT INTO table_versions (tbl, day, version) VALUES (?, ?, 1)"
+                  " ON CONFLICT (tbl, day) DO UPDATE SET version = table_versions.version + 1");
+    st.bind(1, table).bind(2, day).step();
+  }
+
+  void migrate() {
+    tuse use = writing();
+    sqlite3* const db = use.lease->db;
+    // Each step reads the version inside its own write transaction, so
+    // servers opening one new file at once apply each migration once.
+    for (;;) {
+      ttransaction t(db);
+      exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+      int64_t version = 0;
+      {
+        tstatement st(db, "SELECT MAX(version) FROM schema_version");
+        if (st.step()) version = st.integer(0);
+      }
+      if (static_cast<size_t>(version) >= board_migrations.size()) break;
+      exec(db, migration_sql(board_migrations[static_cast<size_t>(version)], "INTEGER", "BLOB"));
+      tstatement st(db, "INSERT INTO schema_version (version) VALUES (?)");
+      st.bind(1, version + 1).step();
       t.commit();
     }
   }
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  // A connection lent for a read, or for a write with the write lock held
+  // (taken first, so a waiting writer holds no connection).
+  struct tuse {
+    std::unique_lock<std::mutex> write;
+    tconnection_pool<tsqlite_connection>::tlease lease;
+  };
+  tuse reading() { return tuse{std::unique_lock<std::mutex>(), pool_.borrow()}; }
+  tuse writing() {
+    std::unique_lock lock(write_mutex_);
+    return tuse{std::move(lock), pool_.borrow()};
+  }
+
+  std::mutex write_mutex_;
+  tconnection_pool<tsqlite_connection> pool_;
+  std::atomic<int64_t> swept_minute_{-1};
 };
 
 }  // namespace
 
-std::unique_ptr<tstore> open_sqlite_store(const std::string& path) { return std::make_unique<tsqlite_store>(path); }
+std::unique_ptr<tstore> open_sqlite_store(const std::string& path, int connections) {
+  return std::make_unique<tsqlite_store>(path, connections);
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/run_fingerprint.h"
+
 // A run as the board keeps it. Non-daily tables have an empty day.
 struct tstored_run {
   int64_t id = 0;
@@ -33,11 +35,17 @@ struct tboard_line {
   int64_t received_ms = 0;
 };
 
-enum class tadd_outcome { added, already_there, name_taken };
+enum class tadd_outcome {
+  added,
+  already_there,  // these bytes, or this key's own run of the same game
+  name_taken,
+  copy,  // another key's run of the same game
+  gone,  // the game of a player who left
+};
 
 struct tadd_result {
   tadd_outcome outcome = tadd_outcome::added;
-  int64_t id = 0;     // the new run, or the one already there
+  int64_t id = 0;     // the new run, or the one already there or copied
   int place = 0;      // the player's place on the run's table after it
   bool best = false;  // the run is now the player's best on its table
 };
@@ -55,20 +63,45 @@ class tstore {
   // The key's first start of the day: recorded now unless there is one.
   virtual int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) = 0;
   virtual std::optional<int64_t> daily_started(const std::string& key, const std::string& day) = 0;
-  // Claims the run's name for its key (when the key has none), keeps the run
-  // and its replay, and updates the player's best, all in one transaction.
-  virtual tadd_result add_run(const tstored_run& run, const std::string& replay) = 0;
+  // Claims the run's name for its key (when the key has none), keeps the run,
+  // its replay and its fingerprint, and updates the player's best, all in one
+  // transaction; unless the game is already there (same_game): then nothing
+  // is kept. A new run's id is one more than any run's ever kept.
+  virtual tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) = 0;
   virtual std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) = 0;
-  // Removes the key's runs, bests, daily starts and name. True when it had any.
+  // Removes the key's runs, bests, daily starts and name; the games' fingerprints
+  // stay, without the key. True when it had any.
   virtual bool delete_player(const std::string& key) = 0;
+  // Records a signed request's nonce for its key: false when the key has
+  // used it before. Nonces signed before forget_before_ms are forgotten.
+  virtual bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,
+                         int64_t forget_before_ms) = 0;
   // The store's own integrity check and the board's consistency: every best
   // points at a run of its player, no replay is kept twice. Empty when sound,
   // else what is wrong.
   virtual std::string check_integrity() = 0;
+
+  // What the servers sharing the store share.
+  // The board's secret: the one kept, else candidate, kept now (when two
+  // servers start at once, the first one's wins and both read it).
+  virtual std::string keep_secret(const std::string& candidate) = 0;
+  // Counts a run in the minute for both who_key and who_address unless either
+  // already has its limit there; true when it was counted. Windows of
+  // minutes before the one before are forgotten on the way.
+  virtual bool count_run(const std::string& who_key, const std::string& who_address, int64_t minute, int key_limit,
+                         int address_limit) = 0;
+  // The table's version: raised in the same transaction as every run kept on
+  // it or removed from it; 0 for a table never written.
+  virtual int64_t table_version(const std::string& table, const std::string& day) = 0;
 };
+
+// How many database connections a store opens when not told.
+constexpr int default_store_connections = 8;
 
 // "sqlite:PATH" or "postgresql://..." (or "postgres://..."); throws
 // std::runtime_error with the reason when the store cannot be opened.
-std::unique_ptr<tstore> open_store(const std::string& address);
-std::unique_ptr<tstore> open_sqlite_store(const std::string& path);
-std::unique_ptr<tstore> open_postgres_store(const std::string& address);
+// connections: how many the store keeps open at most (a pool each method
+// borrows one from, so reads and writes do not queue behind one).
+std::unique_ptr<tstore> open_store(const std::string& address, int connections = default_store_connections);
+std::unique_ptr<tstore> open_sqlite_store(const std::string& path, int connections = default_store_connections);
+std::unique_ptr<tstore> open_postgres_store(const std::string& address, int connections = default_store_connections);

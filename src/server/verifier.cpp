@@ -1,5 +1,6 @@
 #include "server/verifier.h"
 
+#include "game/world_hash.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -29,6 +30,47 @@ treplay_outcome replay_outcome(const treplay& replay, const std::filesystem::pat
   return out;
 }
 
+namespace {
+// The first of the checkpoints where the level's waiting game (the replay's
+// seed, difficulty and screen, no key and no click for as many frames) is in
+// another state; -1 when it agrees at all of them. It plays only as far as
+// they agree: a player's own play shows within seconds.
+int waiting_game_leaves_at(const treplay& replay, const std::vector<uint64_t>& checkpoints,
+                           const std::filesystem::path& data) {
+  if (checkpoints.empty()) return -1;
+  treplay waiting = replay;
+  waiting.runs = {treplay_run{replay.frames, treplay_input{}}};
+  theadless_platform hp;
+  hp.folders().data = data;
+  hp.set_frame_limit(static_cast<int64_t>(replay.frames) + replay_frame_margin);
+  install_platform(&hp);
+  size_t agreed = 0;
+  try {
+    hp.open_display(replay.screen_width, replay.screen_height, false);
+    treplay_world world(waiting, treplay_view::checked);
+    if (world.start()) {
+      while (agreed < checkpoints.size() && world.has_next_frame()) {
+        world.play_next_frame();
+        if (world.frame <= 0 || world.frame % static_cast<int>(replay_checkpoint_frames) != 0) continue;
+        if (hash_world(world) != checkpoints[agreed]) break;
+        ++agreed;
+      }
+    }
+  } catch (...) {
+    // The waiting game ended the process's way: it agrees no further.
+  }
+  install_platform(nullptr);
+  return agreed < checkpoints.size() ? static_cast<int>(agreed) : -1;
+}
+}  // namespace
+
+tverdict verdict_of(const treplay& replay, const std::filesystem::path& data) {
+  tverdict v;
+  v.outcome = replay_outcome(replay, data);
+  if (v.outcome.match) v.own_from = waiting_game_leaves_at(replay, v.outcome.checkpoints, data);
+  return v;
+}
+
 tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data)
     : data_(std::move(data)), queue_limit_(queue_limit) {
   for (int k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
@@ -48,8 +90,8 @@ bool tverifier::full() {
   return queue_.size() >= queue_limit_;
 }
 
-std::optional<std::future<treplay_outcome>> tverifier::submit(std::shared_ptr<const treplay> replay) {
-  std::future<treplay_outcome> f;
+std::optional<std::future<tverdict>> tverifier::submit(std::shared_ptr<const treplay> replay) {
+  std::future<tverdict> f;
   {
     std::lock_guard lock(mutex_);
     if (queue_.size() >= queue_limit_ || stopping_) return std::nullopt;
@@ -70,6 +112,6 @@ void tverifier::work() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    job.outcome.set_value(replay_outcome(*job.replay, data_));
+    job.outcome.set_value(verdict_of(*job.replay, data_));
   }
 }

@@ -18,9 +18,19 @@
 #include "game/replay_file.h"
 #include "game/replay_world.h"
 
+// A run as the board replayed it: how it ended, its checkpoints, and the
+// first checkpoint where it is no longer its level's waiting game (-1 when
+// it never leaves it; server/run_fingerprint.h).
+struct tverdict {
+  treplay_outcome outcome;
+  int own_from = -1;
+};
+
 // Plays the replay on the calling thread (a headless platform is installed
 // for the thread while it plays; data names the folder that holds media/).
 treplay_outcome replay_outcome(const treplay& replay, const std::filesystem::path& data);
+// The replay, then its level's waiting game as far as the two agree.
+tverdict verdict_of(const treplay& replay, const std::filesystem::path& data);
 
 class tverifier {
  public:
@@ -32,14 +42,14 @@ class tverifier {
   tverifier& operator=(const tverifier&) = delete;
 
   // The outcome to come, or nothing when the queue is full.
-  std::optional<std::future<treplay_outcome>> submit(std::shared_ptr<const treplay> replay);
+  std::optional<std::future<tverdict>> submit(std::shared_ptr<const treplay> replay);
   bool full();
   int workers() const { return static_cast<int>(threads_.size()); }
 
  private:
   struct tjob {
     std::shared_ptr<const treplay> replay;
-    std::promise<treplay_outcome> outcome;
+    std::promise<tverdict> outcome;
   };
   void work();
 

@@ -22,36 +22,17 @@ namespace fs = std::filesystem;
 constexpr int short_run_frames = 600;
 constexpr char origin[] = "https://play.zimbozar.example";
 
-// The board, its store and a secret the test knows (written before the
-// server's first start, as an operator restoring a backup would).
+// The board, its store and a secret the test knows.
 class board_contract : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new ttemp_folder;
-    if (board_tests_on_postgres()) {
-      cluster_ = new tpostgres_cluster;
-      ASSERT_TRUE(cluster_->running()) << "the throw-away PostgreSQL cluster did not start";
-    }
-    fs::create_directories(data());
-    fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
-    {
-      std::ofstream out(data() / "secret", std::ios::binary);
-      out << secret();
-    }
-    fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    server_ = new tboard_process(data(), cluster_ ? cluster_->address() : "",
-                                 {"--workers", "2", "--runs-per-minute", "4", "--allow-origin", origin});
-    ASSERT_TRUE(server_->started());
+    board_ = new tsuite_board(secret(), {"--workers", "2", "--runs-per-minute", "4", "--allow-origin", origin});
+    ASSERT_TRUE(board_->ready) << "the store or the server did not start";
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete cluster_;
-    delete folder_;
-  }
-  static fs::path data() { return folder_->path / "data"; }
+  static void TearDownTestSuite() { delete board_; }
   static std::string secret() { return std::string(32, 'k'); }
 
-  std::unique_ptr<httplib::Client> c = server_->client();
+  std::unique_ptr<httplib::Client> c = board_->server->client();
 
   json get_json(const std::string& path) {
     auto r = c->Get(path.c_str());
@@ -60,13 +41,9 @@ class board_contract : public ::testing::Test {
     return json::parse(r->body);
   }
 
-  static ttemp_folder* folder_;
-  static tpostgres_cluster* cluster_;
-  static tboard_process* server_;
+  static tsuite_board* board_;
 };
-ttemp_folder* board_contract::folder_ = nullptr;
-tpostgres_cluster* board_contract::cluster_ = nullptr;
-tboard_process* board_contract::server_ = nullptr;
+tsuite_board* board_contract::board_ = nullptr;
 
 TEST_F(board_contract, accepts_a_real_run_once_and_shows_it_everywhere) {
   const tplayer alice("alice");
@@ -160,14 +137,16 @@ TEST_F(board_contract, refuses_damaged_and_foreign_runs_in_order) {
 
   // A signature of other bytes, no signature, a key of the wrong size.
   const std::string other = autopilot_replay(2, 13, short_run_frames, "BOB");
-  EXPECT_EQ(
-      post_with(*c, "/v1/runs", other, {{"X-Zimbozar-Key", bob.key_b64}, {"X-Zimbozar-Signature", bob.sign(good)}})
-          ->status,
-      401);
+  const std::string id = board_id_of(*c);
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, bob.signed_headers("POST", "/v1/runs", good, id))->status, 401);
   EXPECT_EQ(post_with(*c, "/v1/runs", other, {})->status, 401);
-  EXPECT_EQ(
-      post_with(*c, "/v1/runs", other, {{"X-Zimbozar-Key", "AAAA"}, {"X-Zimbozar-Signature", bob.sign(other)}})->status,
-      401);
+  httplib::Headers unsigned_headers = bob.signed_headers("POST", "/v1/runs", other, id);
+  unsigned_headers.erase("X-Zimbozar-Signature");
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, unsigned_headers)->status, 401);
+  httplib::Headers short_key = bob.signed_headers("POST", "/v1/runs", other, id);
+  short_key.erase("X-Zimbozar-Key");
+  short_key.emplace("X-Zimbozar-Key", "AAAA");
+  EXPECT_EQ(post_with(*c, "/v1/runs", other, short_key)->status, 401);
   // Over 2 MB is refused before anything else, signed or not.
   EXPECT_EQ(post_signed(*c, "/v1/runs", std::string((2u << 20) + 1, 'x'), bob)->status, 413);
   // A key keeps its first name.
@@ -279,10 +258,13 @@ TEST_F(board_contract, a_player_can_leave_and_free_the_name) {
   const std::string judys = autopilot_replay(3, 32, short_run_frames, "IVAN");
   EXPECT_EQ(post_signed(*c, "/v1/runs", judys, judy)->status, 409);
 
-  auto del = c->Delete("/v1/players/me", ivan.headers_for(""), "", "text/plain");
+  auto del = forget_signed(*c, ivan);
   ASSERT_EQ(del->status, 200) << del->body;
   EXPECT_EQ(c->Get(("/v1/runs/" + std::to_string(id)).c_str())->status, 404);
-  EXPECT_EQ(c->Delete("/v1/players/me", judy.headers_for("x"), "", "text/plain")->status, 401);
+  EXPECT_EQ(c->Delete("/v1/players/me", judy.signed_headers("DELETE", "/v1/players/me", "x", board_id_of(*c)), "",
+                      "text/plain")
+                ->status,
+            401);
   r = post_signed(*c, "/v1/runs", judys, judy);
   EXPECT_EQ(r->status, 201) << r->body;
 }

@@ -1,18 +1,25 @@
 #include "board_harness.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/signed_request.h"
 #include "server/signing.h"
 
 namespace fs = std::filesystem;
@@ -66,9 +73,25 @@ tpostgres_cluster::tpostgres_cluster() {
 
 tpostgres_cluster::~tpostgres_cluster() {
   if (!running_) return;
+  run(control("-m immediate -w stop"));
+}
+
+std::string tpostgres_cluster::control(const std::string& action) const {
+  const fs::path dir = folder_.path;
   const std::string as_user = getuid() == 0 ? std::string("runuser -u ") + pg_user + " -- " : "";
-  run(as_user + pg_bin + "/pg_ctl -D " + quoted((folder_.path / "cluster").string()) +
-      " -m immediate -w stop >/dev/null");
+  const std::string opts = "-c listen_addresses='' -c unix_socket_directories=" + dir.string() + " -c fsync=on";
+  return as_user + pg_bin + "/pg_ctl -D " + quoted((dir / "cluster").string()) + " -o " + quoted(opts) + " -l " +
+         quoted((dir / "server.log").string()) + " " + action + " >/dev/null";
+}
+
+bool tpostgres_cluster::stop() {
+  running_ = run(control("-m fast -w stop")) != 0;
+  return !running_;
+}
+
+bool tpostgres_cluster::start() {
+  running_ = run(control("-w start")) == 0;
+  return running_;
 }
 
 tboard_process::tboard_process(const fs::path& data, const std::string& db, const std::vector<std::string>& options) {
@@ -113,10 +136,116 @@ void tboard_process::kill_hard() {
   pid_ = -1;
 }
 
+tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::string>& options) {
+  if (board_tests_on_postgres()) {
+    cluster = std::make_unique<tpostgres_cluster>();
+    if (!cluster->running()) return;
+  }
+  fs::create_directories(data());
+  fs::permissions(data(), fs::perms::owner_all, fs::perm_options::replace);
+  {
+    std::ofstream out(data() / "secret", std::ios::binary);
+    out << secret;
+  }
+  fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
+  ready = server->started();
+}
+
 std::unique_ptr<httplib::Client> tboard_process::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_read_timeout(60, 0);
   c->set_tcp_nodelay(true);
+  return c;
+}
+
+int free_port() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+namespace {
+bool accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("the nginx site has no " + from);
+  return text.replace(at, from.size(), to);
+}
+}  // namespace
+
+tnginx_process::tnginx_process(const std::vector<int>& board_ports) {
+  const fs::path dir = folder_.path;
+  std::ifstream in(fs::path(ZB_SOURCE_DIR) / "src/server/deploy/nginx-zimbozar-board.conf");
+  std::stringstream site_text;
+  site_text << in.rdbuf();
+  std::string site = site_text.str();
+  const int port = free_port();
+  // The site's two example servers become the test's.
+  std::string servers;
+  for (int p : board_ports) servers += "    server 127.0.0.1:" + std::to_string(p) + " max_fails=3 fail_timeout=5s;\n";
+  site = replaced(site, "    server 127.0.0.1:8765 max_fails=3 fail_timeout=5s;\n", servers);
+  site = replaced(site, "    server 127.0.0.1:8766 max_fails=3 fail_timeout=5s;\n", "");
+  site = replaced(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
+  std::ofstream(dir / "site.conf") << site;
+  const std::string d = dir.string();
+  std::ofstream(dir / "nginx.conf") << "worker_processes 2;\npid " << d << "/nginx.pid;\nerror_log " << d
+                                    << "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+                                    << "  client_body_temp_path " << d << "/body;\n  proxy_temp_path " << d
+                                    << "/proxy;\n  fastcgi_temp_path " << d << "/fastcgi;\n  uwsgi_temp_path " << d
+                                    << "/uwsgi;\n  scgi_temp_path " << d << "/scgi;\n  include " << d
+                                    << "/site.conf;\n}\n";
+  pid_ = fork();
+  if (pid_ == 0) {
+    execlp("nginx", "nginx", "-c", (d + "/nginx.conf").c_str(), "-p", d.c_str(), "-g", "daemon off;", nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 100 && pid_ > 0; ++i) {
+    if (accepts(port)) {
+      port_ = port;
+      return;
+    }
+    usleep(50000);
+  }
+}
+
+tnginx_process::~tnginx_process() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGQUIT);  // nginx's graceful stop
+  waitpid(pid_, nullptr, 0);
+}
+
+std::unique_ptr<httplib::Client> client_from(const std::string& source, int port) {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+  c->set_read_timeout(60, 0);
+  c->set_connection_timeout(2, 0);
+  c->set_tcp_nodelay(true);
+  c->set_socket_options([source](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &a.sin_addr);
+    bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  });
   return c;
 }
 
@@ -139,6 +268,38 @@ httplib::Headers tplayer::headers_for(const std::string& body) const {
   return {{"X-Zimbozar-Key", key_b64}, {"X-Zimbozar-Signature", sign(body)}};
 }
 
+httplib::Headers tplayer::signed_headers(const std::string& method, const std::string& target, const std::string& body,
+                                         const std::string& board_id, int64_t time_ms,
+                                         const std::string& nonce_given) const {
+  const int64_t time = time_ms != 0 ? time_ms : now_ms();
+  std::string nonce = nonce_given;
+  if (nonce.empty()) {
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    nonce = hex;
+  }
+  return {{signed_key_header, key_b64},
+          {signed_time_header, std::to_string(time)},
+          {signed_nonce_header, nonce},
+          {signed_board_header, board_id},
+          {signed_signature_header, sign(signed_text(method, target, board_id, time, nonce, content_digest(body)))}};
+}
+
+std::string board_id_of(httplib::Client& c) {
+  auto r = c.Get("/v1/board");
+  if (!r || r->status != 200) return {};
+  const size_t at = r->body.find("\"id\":\"");
+  if (at == std::string::npos) return {};
+  return r->body.substr(at + 6, r->body.find('"', at + 6) - (at + 6));
+}
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra) {
   ttemp_folder folder;
@@ -153,6 +314,19 @@ std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std
   return bytes.str();
 }
 
+std::vector<std::string> autopilot_replays(int count, int frames, int32_t first_seed,
+                                           const std::function<std::string(int)>& name, int threads) {
+  std::vector<std::string> runs(count);
+  std::atomic<int> next{0};
+  std::vector<std::thread> makers;
+  for (int t = 0; t < threads; ++t)
+    makers.emplace_back([&] {
+      for (int n; (n = next++) < count;) runs[n] = autopilot_replay(1, first_seed + n, frames, name(n));
+    });
+  for (auto& m : makers) m.join();
+  return runs;
+}
+
 treplay decoded(const std::string& bytes) {
   treplay r;
   if (decode_replay(bytes, r) != treplay_error::none) throw std::runtime_error("not a replay");
@@ -160,7 +334,11 @@ treplay decoded(const std::string& bytes) {
 }
 
 httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p) {
-  return c.Post(path.c_str(), p.headers_for(body), body, "application/octet-stream");
+  return c.Post(path.c_str(), p.signed_headers("POST", path, body, board_id_of(c)), body, "application/octet-stream");
+}
+
+httplib::Result forget_signed(httplib::Client& c, const tplayer& p) {
+  return c.Delete("/v1/players/me", p.signed_headers("DELETE", "/v1/players/me", "", board_id_of(c)), "", "text/plain");
 }
 
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,

@@ -6,7 +6,9 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +31,12 @@ class tpostgres_cluster {
   // The address the board is given (--db).
   std::string address() const { return address_; }
   bool running() const { return running_; }
+  // Stops PostgreSQL (fast: its connections are cut) and starts it again.
+  bool stop();
+  bool start();
 
  private:
+  std::string control(const std::string& action) const;
   ttemp_folder folder_;
   std::string address_;
   bool running_ = false;
@@ -47,12 +53,50 @@ class tboard_process {
   ~tboard_process();  // SIGTERM, then waits
   void kill_hard();   // SIGKILL, then waits
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   bool started() const { return port_ > 0; }
   std::unique_ptr<httplib::Client> client() const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// A port of 127.0.0.1 that was free a moment ago.
+int free_port();
+
+// Debian's nginx in front of board servers: the committed site
+// (src/server/deploy/nginx-zimbozar-board.conf) with its listen address and
+// upstream servers replaced by 127.0.0.1 and the given ports, inside a
+// minimal nginx.conf whose paths are all in a folder of its own; run in the
+// foreground as a child, stopped with the value.
+class tnginx_process {
+ public:
+  explicit tnginx_process(const std::vector<int>& board_ports);
+  ~tnginx_process();
+  int port() const { return port_; }
+  bool started() const { return port_ > 0; }
+
+ private:
+  ttemp_folder folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A client of 127.0.0.1:port whose connections come from source (another
+// loopback address, 127.0.0.2 and on), as a player elsewhere would.
+std::unique_ptr<httplib::Client> client_from(const std::string& source, int port);
+
+// A suite's board: a data folder holding a secret the tests know (written
+// before the server's first start, as an operator restoring a backup would),
+// the store ZB_BOARD_STORE names, and the server started on them.
+struct tsuite_board {
+  tsuite_board(const std::string& secret, const std::vector<std::string>& options);
+  std::filesystem::path data() const { return folder.path / "data"; }
+  ttemp_folder folder;
+  std::unique_ptr<tpostgres_cluster> cluster;  // when on PostgreSQL
+  std::unique_ptr<tboard_process> server;
+  bool ready = false;  // the store and the server started
 };
 
 // A player: an Ed25519 key pair made from a word, so a test's players are the
@@ -62,15 +106,34 @@ struct tplayer {
   std::string key_b64;
   unsigned char secret_key[64];
   std::string sign(const std::string& bytes) const;  // base64
+  // The older form: the signature of the body alone.
   httplib::Headers headers_for(const std::string& body) const;
+  // The headers of a request signed as the game signs it
+  // (platform/signed_request.h) for the board board_id; time 0: now; an empty
+  // nonce: a fresh random one.
+  httplib::Headers signed_headers(const std::string& method, const std::string& target, const std::string& body,
+                                  const std::string& board_id, int64_t time_ms = 0,
+                                  const std::string& nonce = "") const;
 };
+
+// The board's id as it publishes it (GET /v1/board).
+std::string board_id_of(httplib::Client& c);
+// The time now, ms since 1970.
+int64_t now_ms();
 
 // Plays a game with build/autopilot and returns its replay file's bytes.
 std::string autopilot_replay(int difficulty, int32_t seed, int frames, const std::string& name,
                              const std::string& extra = "");
 treplay decoded(const std::string& bytes);
+// count games of frames on seeds first_seed and on, game n named name(n),
+// played by threads autopilots at a time.
+std::vector<std::string> autopilot_replays(int count, int frames, int32_t first_seed,
+                                           const std::function<std::string(int)>& name, int threads);
 
-// POSTs bytes signed by the player (or with the given signature).
+// POSTs bytes signed by the player for this board, now, with a fresh nonce
+// (or with the given headers).
 httplib::Result post_signed(httplib::Client& c, const std::string& path, const std::string& body, const tplayer& p);
+// DELETE /v1/players/me signed the same way.
+httplib::Result forget_signed(httplib::Client& c, const tplayer& p);
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers);

@@ -12,18 +12,7 @@ using namespace app_test;
 
 class app_game_test : public app_folder_test {
  protected:
-  int run_app() {
-    try {
-      app.run();
-    } catch (const tprocess_end& end) {
-      return end.status;
-    } catch (const theadless_limit& limit) {
-      ADD_FAILURE() << limit.what;
-      return -1;
-    }
-    ADD_FAILURE() << "run returned";
-    return -1;
-  }
+  int run_app() { return run_to_end(app); }
   std::string play_lit(const tframe& f) {
     const auto row2 = row_colour(app, 2);
     for (const char* item : {"PRACTICE", "EASY", "MEDIUM", "HARD"})

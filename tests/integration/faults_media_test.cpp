@@ -33,18 +33,7 @@ class faults_media_test : public app_folder_test {
   }
 
   // Runs the program to its end; the exit status.
-  int run_app() {
-    try {
-      app.run();
-    } catch (const tprocess_end& end) {
-      return end.status;
-    } catch (const theadless_limit& limit) {
-      ADD_FAILURE() << limit.what;
-      return -1;
-    }
-    ADD_FAILURE() << "run returned";
-    return -1;
-  }
+  int run_app() { return run_to_end(app); }
 
   // Main menu: the item `downs` below PLAY, Enter; on the play menu (when it
   // comes) Enter on EASY; non-menu frames are played (holding W, clicking

@@ -74,6 +74,21 @@ inline void make_media_folder(const fs::path& folder) {
     if (!fs::exists(folder / "media" / name)) write_file(folder / "media" / name, wav);
 }
 
+// Runs the program to its end: its exit status, or -1 with a failure when a
+// frame or time limit stopped it or run returned.
+inline int run_to_end(tapp& app) {
+  try {
+    app.run();
+  } catch (const tprocess_end& end) {
+    return end.status;
+  } catch (const theadless_limit& limit) {
+    ADD_FAILURE() << limit.what;
+    return -1;
+  }
+  ADD_FAILURE() << "run returned";
+  return -1;
+}
+
 // The title of a menu screen: its first text.
 inline std::string first_text(const tframe& frame) {
   for (const tdraw_call& c : frame.calls)

@@ -31,11 +31,14 @@ class options_fixture : public app_folder_test {
     hp.on_frame = nullptr;
   }
   // ONLINE read from the player's folder, talking to the board the headless
-  // platform's script answers for.
+  // platform's script answers for, whose identity the game has already
+  // asked for (asking is board_call_test's).
   void use_test_board() {
     app.online->load();
     app.online->settings.board = "http://board.test";
+    app.online->board_ids[app.online->settings.board] = {test_board_id, 0};
   }
+  static constexpr const char* test_board_id = "00112233445566778899aabbccddeeff";
   tapp app;
 };
 

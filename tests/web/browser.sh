@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the page's browser test: serves build-web/page (and a copy without its
-# data file) on a free loopback port and drives Debian's headless chromium.
+# data file) on a free loopback port with scripts/serve-page and drives
+# Debian's headless chromium.
 #   browser.sh BUILD_DIR BUILD_WEB_DIR [SHOTS_DIR]
 # BUILD_DIR gives the native autopilot and replay-check: a native replay is
 # played in the page, and the replay of a game scored in the page is checked
 # natively.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
 build=$(cd "$1" && pwd)
 web=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -25,9 +27,10 @@ trap cleanup EXIT
 
 mkdir -p "$work/site/broken"
 cp -R "$web/page" "$work/site/game"
-cp "$web"/page/index.{html,js,wasm} "$work/site/broken/"
+cp -R "$web"/page/. "$work/site/broken/"
+rm "$work"/site/broken/index.*.data*
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
+python3 "$root/scripts/serve-page" "$work/site" "$port" 127.0.0.1 >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/game/index.html')" 2>/dev/null && break
@@ -44,6 +47,18 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
   "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native" "$build/replay-check"
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 [ -x "$build/zimbozar-board" ] && node --experimental-websocket --no-warnings "$here/browser_online_test.mjs" "$build" "$web/page" "$shots" "$work/online"
+
+# A second build of the page, as a new version served at the same address
+# would be: the same link with one line more in index.js, through the page step.
+cp -R "$web/page-link" "$work/link-b"
+echo "// another build" >>"$work/link-b/index.js"
+# shellcheck disable=SC2046  # the later media are words
+python3 "$root/cmake/web_page_files.py" "$work/link-b" "$root/media" "$root/src/platform/web" "$work/build-b" \
+  $(cat "$web/page-link/later-media.txt") >/dev/null
+node --experimental-websocket --no-warnings "$here/browser_offline_test.mjs" "$root/scripts/serve-page" "$work/live" \
+  "$web/page" "$work/build-b" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_loading_test.mjs" "$root/scripts/serve-page" "$web/page" "$shots"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"

@@ -1,10 +1,11 @@
 // A real world board for the page's tests and benchmarks: zimbozar-board on
 // 127.0.0.1 with a data folder of the caller's, another player signing runs
-// for it as the game's clients do (an Ed25519 key of node's), the native
+// for it as the game's clients do (an Ed25519 key of node's, the body's
+// BLAKE2b-256 by python's hashlib), the native
 // autopilot's runs, and online_site.py serving the page at /play/ of a site
 // that hands /v1/ to the board, as a board serving the page does.
 import { spawn, execFileSync } from 'node:child_process';
-import { generateKeyPairSync, sign, createPublicKey } from 'node:crypto';
+import { generateKeyPairSync, sign, createPublicKey, randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join, dirname } from 'node:path';
@@ -50,11 +51,19 @@ export class tboard {
   }
   get url() { return `http://127.0.0.1:${this.port}`; }
   async get(path) { return (await fetch(this.url + path, { signal: AbortSignal.timeout(5000) })).json(); }
-  // A write signed by the other player: { status, json }.
+  // A write signed by the other player as the game signs (the board's
+  // second form, platform/signed_request.h): { status, json }.
   async signed(method, path, body) {
+    const who = await this.get('/v1/board');
+    const time = String(Date.now());
+    const nonce = randomBytes(16).toString('hex');
+    const digest = execFileSync('python3', ['-c', 'import hashlib, sys; print(hashlib.blake2b(sys.stdin.buffer.read(), digest_size=32).hexdigest())'],
+                                { input: body, encoding: 'utf8' }).trim();
+    const text = ['zimbozar-v2', method, path, who.id, time, nonce, digest].join('\n');
     const r = await fetch(this.url + path, {
       method, body: body.length ? body : undefined, signal: AbortSignal.timeout(30000),
-      headers: { 'X-Zimbozar-Key': this.public_b64, 'X-Zimbozar-Signature': sign(null, body, this.key).toString('base64'),
+      headers: { 'X-Zimbozar-Key': this.public_b64, 'X-Zimbozar-Time': time, 'X-Zimbozar-Nonce': nonce,
+                 'X-Zimbozar-Board': who.id, 'X-Zimbozar-Signature': sign(null, Buffer.from(text), this.key).toString('base64'),
                  'Content-Type': 'application/octet-stream' },
     });
     return { status: r.status, json: await r.json() };

@@ -13,9 +13,11 @@ import urllib.request
 
 port, page, board, damaged_of = int(sys.argv[1]), sys.argv[2], sys.argv[3].rstrip('/'), sys.argv[4]
 NONSENSE, DAMAGED = '/v1/runs/900000001', '/v1/runs/900000002'
-FORWARDED = ('content-type', 'x-zimbozar-key', 'x-zimbozar-signature')
+FORWARDED = ('content-type', 'x-zimbozar-key', 'x-zimbozar-time', 'x-zimbozar-nonce', 'x-zimbozar-board',
+             'x-zimbozar-signature')
 BODY_LIMIT = 4 << 20
-TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'}
+TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+         '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ogg': 'audio/ogg', '.wav': 'audio/wav'}
 
 
 class Site(http.server.BaseHTTPRequestHandler):
@@ -66,9 +68,9 @@ class Site(http.server.BaseHTTPRequestHandler):
             kept = [(n, headers[n]) for n in ('Content-Type', 'Retry-After') if headers.get(n)]
             return self.reply(status, data, kept)
         if path.startswith('/play/'):
-            name = path[len('/play/'):] or 'index.html'
-            file = os.path.join(page, os.path.basename(name))
-            if os.path.isfile(file):
+            name = path[len('/play/'):].split('?')[0] or 'index.html'
+            file = os.path.realpath(os.path.join(page, name))
+            if file.startswith(os.path.realpath(page) + os.sep) and os.path.isfile(file):
                 with open(file, 'rb') as f:
                     return self.reply(200, f.read(), [('Content-Type', TYPES.get(os.path.splitext(file)[1], 'application/octet-stream'))])
         return self.reply(404, b'no such page')

@@ -283,6 +283,13 @@ void theadless_platform::set_mouse(int x, int y) { input().move_pointer(x, y); }
 void theadless_platform::set_mouse_down(bool down) { input().hold_button(down); }
 int theadless_platform::pending_hits(tkey key) const { return input().keys.pending_hits(key); }
 
+// ---- media that come after the start ----
+
+int theadless_platform::media_percent(const std::string& path) {
+  const auto it = media_percent_.find(path);
+  return it == media_percent_.end() ? 100 : it->second;
+}
+
 // ---- audio ----
 
 sound_ref theadless_platform::load_sound(const std::string& path) {

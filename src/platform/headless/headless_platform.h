@@ -223,6 +223,15 @@ class theadless_platform : public platform {
   void set_key_name(tkey_place place, const std::string& name);
   int pending_hits(tkey key) const;  // peek without clearing
 
+  // ---- media that come after the start ----
+  // A media file (by the path the game asks for) that has come only so far,
+  // 0 to 100, as the web page's later media; every other file is there.
+  void set_media_percent(const std::string& path, int percent) { media_percent_[path] = percent; }
+  int media_percent(const std::string& path) override;
+  void fetch_later_media() override { ++later_media_asked_; }
+  // The times the application said its first menu is up (every menu frame).
+  int later_media_asked() const { return later_media_asked_; }
+
   // ---- audio ----
   // How long a sound plays once resumed, in ms of the virtual clock.
   void set_sound_duration(const std::string& path, int ms) { durations_[path] = ms; }
@@ -330,6 +339,8 @@ class theadless_platform : public platform {
   int image_loads_ = 0;
 
   std::map<std::string, int> durations_;
+  std::map<std::string, int> media_percent_;
+  int later_media_asked_ = 0;
   int default_duration_ms_ = 1000;
   bool audio_available_ = true;
   channel_id next_channel_ = 0;

@@ -189,8 +189,13 @@ void tweb_platform::open_display(int width, int height, bool fullscreen) {
   canvas_h_ = height;
   emscripten_set_canvas_element_size("#canvas", width, height);
   if (!context_ && !create_context()) {
+    // Said on the page, which shows no goodbye after it.
     std::fprintf(stderr, "%s: this browser gives the page no WebGL 2\n", title_.c_str());
-    end_process(1);
+    EM_ASM({
+      zimbozarPage.problem('this browser has no WebGL 2, which the game draws with. ' +
+                           'Try a recent Chrome, Firefox, Edge or Safari, or turn on hardware acceleration.');
+    });
+    emscripten_force_exit(1);
   }
   // The frame buffer the frames are drawn in, of the canvas's size.
   if (!frame_buffer_) glGenFramebuffers(1, &frame_buffer_);
@@ -228,8 +233,14 @@ void tweb_platform::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer_);
   }
   frame_drawing_.run_count = 0;  // what the next frame draws is noted afresh
-  // The page counts the frames (its tests and figures read the count).
+  // The page counts the frames (its tests and figures read the count), and
+  // shows the on-screen controls over the play only (web_touch.js).
   EM_ASM({ zimbozarPage.frames += 1; });
+  if (play_shown_ != (page_play_shown_ == 1)) {
+    page_play_shown_ = play_shown_ ? 1 : 0;
+    EM_ASM({ if (zimbozarPage.showsPlay) zimbozarPage.showsPlay(!!$0); }, play_shown_);
+  }
+  play_shown_ = false;
   // The browser shows the canvas, runs the page's events and comes back.
   emscripten_sleep(0);
   frame_presented();
@@ -247,6 +258,7 @@ void tweb_platform::present_paced() {
 }
 
 void tweb_platform::flip(bool) {
+  play_shown_ = true;
   keep_frame();
   present();
 }

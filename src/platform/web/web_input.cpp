@@ -43,17 +43,27 @@ int typed_char(const char* key) {
   return 0;
 }
 
+EM_JS(int, name_field_focused, (), {
+  var f = document.activeElement;
+  return f && f.id === 'name-field' ? 1 : 0;
+});
+
 tweb_platform* self(void* data) { return static_cast<tweb_platform*>(data); }
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* data) {
   // Keys with Ctrl or Meta stay the browser's (reload, copy, ...).
   if (e->ctrlKey || e->metaKey) return EM_FALSE;
   self(data)->key_event(e->key, e->code, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0);
+  // The page's name field takes its keys as a field does (web_touch.js).
+  if (name_field_focused()) return EM_FALSE;
   return EM_TRUE;  // no scrolling by arrows or Space, no browser shortcut on F-keys
 }
 
+// The release is heard on the window (a button let go beside the canvas still
+// ends the click), whose targetX/Y are the window's: every event goes by its
+// place in the window (clientX/Y) and the canvas's place there.
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* data) {
-  self(data)->pointer_event(e->targetX, e->targetY, e->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN,
+  self(data)->pointer_event(e->clientX, e->clientY, e->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN,
                             type == EMSCRIPTEN_EVENT_MOUSEUP);
   return type != EMSCRIPTEN_EVENT_MOUSEMOVE;
 }
@@ -78,8 +88,12 @@ void tweb_platform::listen_to_events() {
   emscripten_set_mousedown_callback(canvas, this, true, on_mouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_mouse);
   emscripten_set_mousemove_callback(canvas, this, true, on_mouse);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_blur);
+  // Without capture: only the window's own blur (the page losing the focus)
+  // is heard, not that of an element inside it (the canvas giving the focus
+  // to the page's body on a click beside it, a hidden question's button).
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, on_blur);
   emscripten_set_visibilitychange_callback(this, true, on_visibility);
+  listen_to_touch();
 }
 
 void tweb_platform::key_event(const char* key, const char* code, bool down, bool repeat) {
@@ -92,7 +106,8 @@ void tweb_platform::key_event(const char* key, const char* code, bool down, bool
       input().place_pressed(key_place_of_code(code), repeat);
     if (!repeat) input().note_press();
     if (!repeat && std::strcmp(key, "F12") == 0) save_screenshot();
-    const int typed = typed_char(key);
+    // The page's name field types what its keys make (web_touch.cpp).
+    const int typed = name_field_focused() ? 0 : typed_char(key);
     if (typed) input().type_char(typed);
     if (std::strcmp(key, "Backspace") == 0) input().type_char(8);
     if (std::strcmp(key, "Delete") == 0) input().type_char(127);
@@ -103,12 +118,26 @@ void tweb_platform::key_event(const char* key, const char* code, bool down, bool
   }
 }
 
-void tweb_platform::pointer_event(double css_x, double css_y, int button, bool down, bool up) {
-  double css_w = 0, css_h = 0;
-  emscripten_get_element_css_size(canvas, &css_w, &css_h);
+// The canvas's place in the page's window, CSS pixels.
+EM_JS(void, canvas_place, (double* left, double* top, double* width, double* height), {
+  var r = document.getElementById('canvas').getBoundingClientRect();
+  HEAPF64[left >> 3] = r.left;
+  HEAPF64[top >> 3] = r.top;
+  HEAPF64[width >> 3] = r.width;
+  HEAPF64[height >> 3] = r.height;
+});
+
+void tweb_platform::move_pointer_to(double client_x, double client_y) {
+  double left = 0, top = 0, css_w = 0, css_h = 0;
+  canvas_place(&left, &top, &css_w, &css_h);
   if (css_w > 0 && css_h > 0 && canvas_w_ > 0) {
-    input().move_pointer(static_cast<int>(css_x * canvas_w_ / css_w), static_cast<int>(css_y * canvas_h_ / css_h));
+    input().move_pointer(static_cast<int>((client_x - left) * canvas_w_ / css_w),
+                         static_cast<int>((client_y - top) * canvas_h_ / css_h));
   }
+}
+
+void tweb_platform::pointer_event(double client_x, double client_y, int button, bool down, bool up) {
+  move_pointer_to(client_x, client_y);
   if (button == 0 && (down || up)) input().set_button(down);
 }
 

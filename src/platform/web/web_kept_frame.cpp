@@ -18,5 +18,6 @@ bool tweb_platform::draw_kept_frame() {
   clear_canvas(kept_frame_.clear_r, kept_frame_.clear_g, kept_frame_.clear_b);
   for (size_t i = 0; i < kept_frame_.run_count; ++i)
     draw_run(kept_frame_.runs[i].settings, kept_frame_.runs[i].vertices);
+  play_shown_ = true;
   return true;
 }

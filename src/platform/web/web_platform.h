@@ -45,6 +45,9 @@ class tweb_platform : public platform {
 
   void clear_screen() override;
   image_ref load_image(const std::string& path) override;
+  // The later media, fetched by the page (web_later_media.cpp).
+  int media_percent(const std::string& path) override;
+  void fetch_later_media() override;
   void draw_image(const image_ref& image, double x, double y) override;
   void draw_rect(double x, double y, double w, double h) override;
 
@@ -63,6 +66,7 @@ class tweb_platform : public platform {
   void stop_channel(channel_id channel) override;
 
   bool take_focus_lost() override;
+  void ask_text(bool asked) override;
   std::string key_name(tkey_place place) override;
 
   void notify(const std::string& text) override;
@@ -88,7 +92,13 @@ class tweb_platform : public platform {
 
   // Events from html5.h (web_input.cpp), each already in canvas terms.
   void key_event(const char* key, const char* code, bool down, bool repeat);
-  void pointer_event(double css_x, double css_y, int button, bool down, bool up);
+  void pointer_event(double client_x, double client_y, int button, bool down, bool up);
+  // A finger on the canvas, and the page's on-screen controls and name field
+  // (web_touch.cpp).
+  void touch_event(double client_x, double client_y, bool down, bool up);
+  void game_key_event(tkey key, bool down);
+  void typed_char_event(int c);
+  void press_noted();  // a press of no key: a waiting game goes on
   void focus_lost();
   void ask_quit() { quit_requested_ = true; }
   // F12: the canvas's frame as a PNG download (web_screenshot.cpp).
@@ -97,6 +107,9 @@ class tweb_platform : public platform {
  private:
   void gather_input() override;
   void listen_to_events();
+  void listen_to_touch();
+  // The pointer at a point of the page's window, in canvas pixels.
+  void move_pointer_to(double client_x, double client_y);
   void keep_player_files();
   void present();
   void flush_quads();
@@ -115,6 +128,8 @@ class tweb_platform : public platform {
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
   bool focus_lost_ = false;
+  bool play_shown_ = false;    // this frame shows the play (flipped, or the kept play frame)
+  int page_play_shown_ = -1;  // what the page was last told of it
   bool display_open_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;
   tframe_pacer pacer_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "support/signed_requests.h"
 #include "support/options_fixture.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(online_screen_test, ForgetMeDeletesTheKeyOnlyWhenTheBoardHasForgotten) {
   bool keyed = false;
   for (const auto& [n, v] : r.headers) keyed = keyed || (n == "X-Zimbozar-Key" && v == key);
   EXPECT_TRUE(keyed);
+  EXPECT_TRUE(signature_checks(r, "http://board.test", test_board_id));
   bool told = false;
   for (size_t i = first; i < hp.all_frames().size(); ++i)
     told = told || hp.all_frames()[i].has_text("THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED");

@@ -5,7 +5,6 @@
 #include "app/outbox.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "app/online.h"
 #include "game/replay_file.h"
 #include "support/headless_fixture.h"
+#include "support/signed_requests.h"
 
 namespace fs = std::filesystem;
 
@@ -41,26 +41,6 @@ tnet_answer answer(int status, const std::string& body = "{}", int retry_after_s
   return a;
 }
 
-std::string header(const tnet_request& r, const std::string& name) {
-  for (const auto& [n, v] : r.headers)
-    if (n == name) return v;
-  return {};
-}
-
-bool signature_checks(const tnet_request& r) {
-  unsigned char pk[32], sig[64];
-  size_t n = 0;
-  const std::string k = header(r, "X-Zimbozar-Key"), s = header(r, "X-Zimbozar-Signature");
-  if (sodium_base642bin(pk, sizeof pk, k.data(), k.size(), nullptr, &n, nullptr, sodium_base64_VARIANT_ORIGINAL) ||
-      n != sizeof pk)
-    return false;
-  if (sodium_base642bin(sig, sizeof sig, s.data(), s.size(), nullptr, &n, nullptr, sodium_base64_VARIANT_ORIGINAL) ||
-      n != sizeof sig)
-    return false;
-  return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(r.body.data()), r.body.size(), pk) ==
-         0;
-}
-
 class outbox_test : public headless_folder_test {
  protected:
   void SetUp() override {
@@ -71,13 +51,15 @@ class outbox_test : public headless_folder_test {
   // Pumps once a virtual frame for ms of the virtual clock.
   void run_for(toutbox& box, int ms) {
     for (int t = 0; t < ms; t += 16) {
-      box.pump(board, key, hp.utc_ms());
+      box.pump(board, key, ids, hp.utc_ms());
       hp.advance_us(16000);
     }
   }
   // A board that keeps what it is sent: the same bytes twice are one run.
+  // It says who it is when asked.
   void keeping_board() {
     hp.board = [this](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (r.url == board + "/v1/board") return answer(200, R"({"id":")" + board_id + R"(","time":0})");
       kept.insert(r.body);
       return answer(201);
     };
@@ -91,6 +73,9 @@ class outbox_test : public headless_folder_test {
   }
 
   const std::string board = "http://board.test";
+  const std::string board_id = "0123456789abcdef0123456789abcdef";
+  // The board's identity as the game learnt it before (asking is tested below).
+  tboard_ids ids = {{board, {board_id, 0}}};
   tplayer_key key;
   fs::path folder;
   std::set<std::string> kept;
@@ -111,7 +96,7 @@ TEST_F(outbox_test, RunsAreSentOldestFirstSignedAndRemovedWhenKept) {
   for (const tnet_request& r : hp.requests()) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.url, board + "/v1/runs");
-    EXPECT_TRUE(signature_checks(r));
+    EXPECT_TRUE(signature_checks(r, board, board_id));
   }
   EXPECT_EQ(box.waiting(), 0u);
   EXPECT_EQ(runs_on_disk(), 0u);
@@ -132,7 +117,7 @@ TEST_F(outbox_test, PausesGrowWhileTheBoardCannotTakeRunsAndOutliveTheProgram) {
   {
     toutbox box(folder);
     const int64_t start = hp.utc_ms();
-    box.pump(board, key, start);
+    box.pump(board, key, ids, start);
     // The time-out comes after the request's own time-out of 30 s.
     run_for(box, 31000);
     EXPECT_EQ(box.tries(), 1);
@@ -248,10 +233,31 @@ TEST_F(outbox_test, WithOnlineOffNothingIsSentAtAll) {
   }
   EXPECT_TRUE(hp.requests().empty());
   EXPECT_EQ(online.outbox->waiting(), 1u);
-  // On again: the waiting run goes.
+  // On again: the waiting run goes, once the board has said who it is.
   ASSERT_TRUE(online.set_on(true));
   for (int i = 0; i < 10; ++i) online.between_frames();
-  EXPECT_EQ(hp.requests().size(), 1u);
+  ASSERT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(hp.requests()[0].url, board + "/v1/board");
+  EXPECT_EQ(hp.requests()[1].url, board + "/v1/runs");
+  EXPECT_TRUE(signature_checks(hp.requests()[1], board, board_id));
+}
+
+TEST_F(outbox_test, ARunIsSentUnderItsNameAsTheTablesShowIt) {
+  tonline online;
+  online.load();
+  online.settings.board = board;
+  online.board_ids = ids;
+  ASSERT_TRUE(online.set_on(true));
+  treplay r;
+  ASSERT_EQ(decode_replay(run_bytes("  EVE   ADAMS ", 41), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  keeping_board();
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  ASSERT_EQ(hp.requests().size(), 1u);
+  treplay sent;
+  ASSERT_EQ(decode_replay(hp.requests()[0].body, sent), treplay_error::none);
+  EXPECT_EQ(sent.name, "EVE ADAMS");
+  EXPECT_EQ(sent.runs, r.runs);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The page loading over a slow network, in a real browser: the start screen
+// says how far the loading has come, a click made while the game downloads
+// is kept and starts the game once it is there, and the TUTORIAL chosen
+// before its movie has come waits with a note on the screen, then plays.
+//   node --experimental-websocket browser_loading_test.mjs SERVER PAGE_DIR OUT_DIR
+// SERVER is scripts/serve-page; OUT_DIR takes the screenshots.
+import { spawn } from 'node:child_process';
+import { join } from 'node:path';
+import { createServer } from 'node:net';
+import { tbrowser, sleep } from './cdp.mjs';
+import { signature, wait_menu, differ, press, bad_console } from './page_reading.mjs';
+
+const [server_script, page, out] = process.argv.slice(2);
+let failures = 0, passes = 0;
+function check(ok, what) {
+  if (ok) passes += 1; else failures += 1;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+}
+// A slow line: 1.6 Mbit/s down, 150 ms of latency.
+const slow = { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000 };
+// Slower still for the later media, so that the movie is still on its way
+// when the tutorial is chosen.
+const slower = { offline: false, latency: 150, downloadThroughput: 40000, uploadThroughput: 40000 };
+const fast = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+const movie = '/media/moviefile.zbm';
+
+const port = await new Promise((ok) => {
+  const s = createServer();
+  s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => ok(port)); });
+});
+const server = spawn('python3', [server_script, page, String(port), '127.0.0.1'], { stdio: 'ignore' });
+const status = () => document_text('status');
+const document_text = (id) => b.eval(`document.getElementById('${id}').textContent`);
+let b = null;
+try {
+  for (let i = 0; i < 50; i++) {
+    try { if ((await fetch(`http://127.0.0.1:${port}/sw.js`)).ok) break; } catch {}
+    await sleep(100);
+  }
+  b = await tbrowser.start();
+  await b.send('Network.enable');
+  await b.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await b.send('Network.emulateNetworkConditions', slow);
+  // The click comes as soon as the game's data file has begun to arrive.
+  let data_started = false;
+  b.ws.addEventListener('message', (m) => {
+    const msg = JSON.parse(m.data);
+    if (msg.method === 'Network.responseReceived' && /\/index(\.[0-9a-f]+)?\.data$/.test(msg.params.response.url))
+      data_started = true;
+  });
+  await b.navigate(`http://127.0.0.1:${port}/index.html`);
+
+  // ---- the click made while the game downloads ----
+  for (let i = 0; i < 300 && !data_started; i++) await sleep(100);
+  check(data_started, 'the game\'s data file begins to arrive');
+  await b.screenshot(join(out, 'loading.png'));
+  await b.click(512, 300);
+  const clicked_at = await b.eval('performance.now()');
+  const seen = [];
+  const is_started = 'zimbozarPage.frames > 0 || document.getElementById(\'question\').style.display === \'flex\'';
+  for (let i = 0; i < 300 && !(await b.eval(is_started)); i++) {
+    const text = await status();
+    if (seen[seen.length - 1] !== text) seen.push(text);
+    await sleep(100);
+  }
+  check(await b.eval(is_started), 'a click made while the game downloads starts it once it has loaded, with no second click');
+  const progress = seen.filter((t) => /^Starting once loaded: Loading the game\.\.\. \d+ %/.test(t));
+  check(progress.length >= 2, `the start screen says the click is taken and how far the loading has come (${seen.length} texts: ${seen.slice(0, 2).join(' | ')} ... ${seen.slice(-2).join(' | ')})`);
+  const loaded_at = await b.eval('performance.now()');
+  console.log(`(the click came ${clicked_at.toFixed(0)} ms after the navigation, the game ${loaded_at.toFixed(0)} ms)`);
+
+  // ---- the tutorial chosen before its movie has come ----
+  await b.key('KeyN', 'n');
+  await b.send('Network.emulateNetworkConditions', slower);
+  check((await wait_menu(b, 7, 1)).ok, 'the main menu shows on PLAY');
+  check(await b.eval(`zimbozarLater.percent('${movie}') < 100`), 'the tutorial\'s movie is still on its way at the menu');
+  await press(b, 'ArrowDown', 'ArrowDown');
+  await press(b, 'Enter', 'Enter');
+  await sleep(1500);
+  const waiting = await b.eval(`zimbozarLater.percent('${movie}')`);
+  await b.screenshot(join(out, 'tutorial-waits.png'));
+  const note = await b.eval(signature);
+  check(waiting < 100 && note.filter((v) => v > 40).length > 20,
+        `the tutorial waits for its movie with a note on the screen (${waiting} % of it here)`);
+  await b.send('Network.emulateNetworkConditions', fast);
+  check(await b.until(`zimbozarLater.percent('${movie}') === 100`, 60000), 'the movie comes');
+  await sleep(1500);
+  const playing = await b.eval(signature);
+  await sleep(1000);
+  check(differ(playing, await b.eval(signature)) > 10, 'then the tutorial plays');
+  await b.screenshot(join(out, 'tutorial-after-wait.png'));
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 7, 2)).ok, 'Esc leaves the tutorial for the menu on TUTORIAL');
+  check(bad_console(b).length === 0, `no console errors ${JSON.stringify(bad_console(b))}`);
+} finally {
+  if (b) await b.close();
+  server.kill('SIGTERM');
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);
