@@ -19,15 +19,6 @@ constexpr std::streamsize key_file_limit = 256;
 constexpr size_t nonce_bytes = 16;
 constexpr size_t digest_bytes = 32;
 
-std::string hex_of(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 }  // namespace
 
 std::string tplayer_key::public_b64() const { return key_ ? base64_encode(key_->public_key()) : ""; }
@@ -41,10 +32,10 @@ std::string tplayer_key::sign_b64(std::string_view bytes) const {
 std::string tplayer_key::nonce() {
   unsigned char bytes[nonce_bytes];
   if (!plat().random_bytes(bytes, sizeof bytes)) return {};
-  return hex_of(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  return hex_encode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
-std::string tplayer_key::digest_hex(std::string_view bytes) { return hex_of(blake2b(bytes, digest_bytes)); }
+std::string tplayer_key::digest_hex(std::string_view bytes) { return hex_encode(blake2b(bytes, digest_bytes)); }
 
 tplayer_key tplayer_key::make() {
   tplayer_key k;

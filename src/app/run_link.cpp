@@ -23,11 +23,6 @@
 #include "platform/quit.h"
 
 namespace {
-constexpr double title_y = 30;
-constexpr double message_y = 350;
-constexpr double message_scale = 0.25;
-constexpr double keys_y = 680;
-constexpr double note_scale = 0.15;
 // The run's facts are a line of JSON.
 constexpr size_t run_answer_limit = 4u << 10;
 constexpr size_t name_limit = 40;
@@ -70,15 +65,7 @@ tfetched fetch_run(tapp& app, const std::string& board, int64_t id, const std::s
   while (!got.facts || !got.replay) {
     if (!got.facts) got.facts = p.take_answer(facts_ticket);
     if (!got.replay) got.replay = p.take_answer(replay_ticket);
-    drift_colors(app.menu_color, app.menu_color_step);
-    p.clear_screen();
-    const double unit = layout_unit(app);
-    set_row_colour(app, title_row);
-    draw_centred(app, "WORLD BOARD", title_y * unit, menu_title_scale);
-    set_row_colour(app, body_row);
-    draw_centred_fitted(app, line, message_y * unit, message_scale);
-    set_grey(app);
-    draw_centred(app, "ESC: TO THE MENU", keys_y * unit, note_scale);
+    draw_waiting_screen(app, "WORLD BOARD", line, "ESC: TO THE MENU");
     p.present_paced();
     poll_quit();
     if (take_menu_acts(tline_kind::choice).leave) {

@@ -54,6 +54,8 @@ async function open(hash, first = false) {
   const t0 = Date.now();
   if (!await b.until('zimbozarPage.waitingForClick && zimbozarPage.playerFilesRead', 30000)) throw new Error('the page did not load');
   await b.click(512, 300);
+  // The menus follow the pointer: out of their way, the keys drive them.
+  await b.mouse('mouseMoved', 1000, 8);
   if (first) {
     await b.until("document.getElementById('question').style.display === 'flex'", 20000);
     await b.key('KeyN', 'n');

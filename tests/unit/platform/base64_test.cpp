@@ -46,4 +46,9 @@ TEST(base64, RefusesTextThatIsNotPaddedStandardBase64) {
   for (const char* c : cases) EXPECT_FALSE(base64_decode(c)) << c;
 }
 
+TEST(base64, HexIsTwoLowerCaseDigitsAByte) {
+  EXPECT_EQ(hex_encode(""), "");
+  EXPECT_EQ(hex_encode(std::string("\x00\x0f\xa0\xff", 4)), "000fa0ff");
+}
+
 }  // namespace

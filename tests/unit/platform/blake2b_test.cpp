@@ -1,21 +1,13 @@
 #include "platform/blake2b.h"
 
+#include "platform/base64.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <string>
 
 namespace {
-
-std::string hex(const std::string& bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 TEST(blake2b, GivesThePublishedDigests) {
   struct tcase {
@@ -32,7 +24,7 @@ TEST(blake2b, GivesThePublishedDigests) {
       {"", 32, "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8"},
       {"abc", 32, "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
   };
-  for (const tcase& c : cases) EXPECT_EQ(hex(blake2b(c.bytes, c.out)), c.digest) << c.bytes << " " << c.out;
+  for (const tcase& c : cases) EXPECT_EQ(hex_encode(blake2b(c.bytes, c.out)), c.digest) << c.bytes << " " << c.out;
 }
 
 TEST(blake2b, AgreesWithLibsodiumAcrossBlockEdges) {
