@@ -68,7 +68,11 @@ export const text_lines = `(() => {
 // colour may come as close to the grey as to look the same, or too dark to
 // be seen at all, for a few frames now and then.
 export const menu_grey = 100;
-export function menu_on_screen(lines) {
+// The hint in the bottom-left corner (how to use the screen), lighter than
+// the items' grey: a long one reaches into the band and is no item.
+export const hint_grey = 150;
+export function menu_on_screen(all_lines) {
+  const lines = all_lines.filter((l) => !l.rgb.every((v) => Math.abs(v - hint_grey) <= 6));
   const items = [];
   for (let i = lines.length - 1; i >= 0; i--) {
     const gap = items.length >= 2 ? items[items.length - 2].top - items[items.length - 1].top : null;
