@@ -25,6 +25,9 @@
 namespace {
 // The run's facts are a line of JSON.
 constexpr size_t run_answer_limit = 4u << 10;
+// The facts come at once from a board that is there, ms; the replay, larger,
+// has the time-out of any replay's download.
+constexpr int facts_timeout_ms = 10000;
 constexpr size_t name_limit = 40;
 
 // What the board says of a run.
@@ -58,11 +61,14 @@ tfetched fetch_run(tapp& app, const std::string& board, int64_t id, const std::s
   tnet_request facts = replay_download(board, id);
   facts.url = facts.url.substr(0, facts.url.size() - std::string("/replay").size());
   facts.answer_limit = run_answer_limit;
+  facts.timeout_ms = facts_timeout_ms;
   const net_ticket facts_ticket = p.start_request(facts);
   const net_ticket replay_ticket = p.start_request(replay_download(board, id));
   tfetched got;
   p.flush_keys();
-  while (!got.facts || !got.replay) {
+  // Either answer failing is enough to say so: the other is not waited for.
+  const auto failed = [](const std::optional<tnet_answer>& a) { return a && !net_success(*a); };
+  while ((!got.facts || !got.replay) && !failed(got.facts) && !failed(got.replay)) {
     if (!got.facts) got.facts = p.take_answer(facts_ticket);
     if (!got.replay) got.replay = p.take_answer(replay_ticket);
     draw_waiting_screen(app, "WORLD BOARD", line, "ESC: TO THE MENU");
@@ -74,6 +80,10 @@ tfetched fetch_run(tapp& app, const std::string& board, int64_t id, const std::s
       got.left = true;
       break;
     }
+  }
+  if (!got.left) {
+    if (!got.facts) p.drop_request(facts_ticket);
+    if (!got.replay) p.drop_request(replay_ticket);
   }
   p.flush_keys();
   return got;
@@ -105,9 +115,9 @@ void tapp::follow_start_link(const tstart_link& link) {
   }
   const tfetched got = fetch_run(*this, online->settings.board, link.run_id, "FETCHING " + run + "...");
   if (got.left) return;
-  for (const tnet_answer* a : {&*got.facts, &*got.replay}) {
-    if (!net_success(*a)) {
-      say(*this, trouble_of(*a, run));
+  for (const std::optional<tnet_answer>* a : {&got.facts, &got.replay}) {
+    if (*a && !net_success(**a)) {
+      say(*this, trouble_of(**a, run));
       return;
     }
   }
@@ -122,7 +132,7 @@ void tapp::follow_start_link(const tstart_link& link) {
     std::string why;
     for (const char* c = replay_error_text(e); *c; ++c)
       why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    say(*this, "THE REPLAY OF " + run + " IS DAMAGED: " + why);
+    say(*this, "THE REPLAY OF " + run + " CANNOT BE READ: " + why);
     return;
   }
   std::fprintf(stderr, "zimbozar: %s %s, %s - %lld FT\n", link.kind == tstart_kind::watch ? "watching" : "racing",

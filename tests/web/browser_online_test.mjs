@@ -2,7 +2,7 @@
 // 127.0.0.1, behind online_site.py, which serves the page at /play/ as a
 // board does): a #watch= link of a run sent by another player plays that
 // run's replay to its end and the menu follows; links to no run, to a board
-// answering nonsense and to a damaged replay each say so and the menu comes,
+// answering nonsense or not at all and to a damaged replay each say so and the menu comes,
 // nothing of the player's lost; ONLINE is turned on through its consent
 // screen, the key a non-extractable Web Crypto key in IndexedDB; with the
 // board stopped a run waits in the page's outbox across reloads and is
@@ -86,7 +86,8 @@ try {
   for (const [hash, words, shot] of [
     ['#watch=987654321', 'THERE IS NO RUN 987654321 ON THE BOARD', 'link-no-run.png'],
     ['#watch=900000001', 'MADE NO SENSE', 'link-nonsense.png'],
-    ['#watch=900000002', 'THE REPLAY OF RUN 900000002 IS DAMAGED', 'link-damaged.png'],
+    ['#watch=900000002', 'THE REPLAY OF RUN 900000002 CANNOT BE READ', 'link-damaged.png'],
+    ['#watch=900000003', 'THE BOARD DID NOT ANSWER IN TIME', 'link-silent.png'],
     [`#race=${native_id}`, 'IS NOT A DAILY CLIMB', 'link-race-easy.png'],
   ]) {
     await open(hash);

@@ -3,16 +3,18 @@
 board, as a board serving the page does: the page finds its board at its own
 origin. A few run ids answer as a broken board would, for the page's bad
 links: 900000001 with nonsense, 900000002 with the facts of a real run and
-its replay damaged.
+its replay damaged, 900000003 not at all for 15 s.
   online_site.py PORT PAGE_DIR BOARD_URL DAMAGED_OF_RUN_ID"""
 import http.server
 import os
 import sys
+import time
 import urllib.error
 import urllib.request
 
 port, page, board, damaged_of = int(sys.argv[1]), sys.argv[2], sys.argv[3].rstrip('/'), sys.argv[4]
-NONSENSE, DAMAGED = '/v1/runs/900000001', '/v1/runs/900000002'
+NONSENSE, DAMAGED, SILENT = '/v1/runs/900000001', '/v1/runs/900000002', '/v1/runs/900000003'
+SILENCE_S = 15  # longer than the game waits for a run's facts
 FORWARDED = ('content-type', 'x-zimbozar-key', 'x-zimbozar-time', 'x-zimbozar-nonce', 'x-zimbozar-board',
              'x-zimbozar-signature')
 BODY_LIMIT = 4 << 20
@@ -51,6 +53,9 @@ class Site(http.server.BaseHTTPRequestHandler):
         if length > BODY_LIMIT:
             return self.reply(413, b'too long')
         body = self.rfile.read(length) if length else None
+        if path.startswith(SILENT):
+            time.sleep(SILENCE_S)
+            return self.reply(504, b'{"error": "too late"}', [('Content-Type', 'application/json')])
         if path.startswith(NONSENSE):
             return self.reply(200, b'{"name": [<html>', [('Content-Type', 'application/json')])
         if path.startswith(DAMAGED):
@@ -75,7 +80,13 @@ class Site(http.server.BaseHTTPRequestHandler):
                     return self.reply(200, f.read(), [('Content-Type', TYPES.get(os.path.splitext(file)[1], 'application/octet-stream'))])
         return self.reply(404, b'no such page')
 
-    do_GET = do_POST = do_DELETE = do_HEAD = handle_any
+    def handle_quietly(self):
+        try:
+            self.handle_any()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page gave up on the answer
+
+    do_GET = do_POST = do_DELETE = do_HEAD = handle_quietly
 
 
 http.server.ThreadingHTTPServer(('127.0.0.1', port), Site).serve_forever()
