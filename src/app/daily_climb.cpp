@@ -1,8 +1,9 @@
 // DAILY CLIMB, on the main menu while ONLINE is on: the board hands out the
-// day's seed (POST /v1/daily/start), and the player climbs it on EASY's
-// rules as often as they like; each try that ends with a name goes to the
-// outbox as a run of the daily climb, and after it the day's world top ten
-// show with the player's own runs marked. Without the board it says so and
+// day's seed with a try (POST /v1/daily/start) before every try, and the
+// player climbs it on EASY's rules as often as they like; each try that ends
+// with a name goes to the outbox as a run of the daily climb naming its try
+// (the board times the try from its start), and after it the day's world top
+// ten show with the player's own runs marked. Without the board it says so and
 // goes back. The board's answers are waited for frame by frame.
 #include <cstdio>
 #include <memory>
@@ -46,10 +47,11 @@ constexpr int delivery_wait_frames = 10 * 60;
 constexpr int message_frames = 4 * 60;
 const char* const daily_title = "DAILY CLIMB";
 
-// The day's seed from the board's answer, or nothing.
+// The day's seed and the try's token from the board's answer, or nothing.
 struct tdaily_day {
   int32_t seed = 0;
   std::string day;
+  std::string try_token;  // empty from a board that times no tries
 };
 std::optional<tdaily_day> daily_of(const tnet_answer& a) {
   if (!net_success(a)) return std::nullopt;
@@ -60,7 +62,9 @@ std::optional<tdaily_day> daily_of(const tnet_answer& a) {
   const int64_t seed = j["seed"].get<int64_t>();
   // Park-Miller states are 1 .. 2^31 - 2.
   if (seed < 1 || seed > 2147483646) return std::nullopt;
-  return tdaily_day{static_cast<int32_t>(seed), j["day"].get<std::string>().substr(0, 10)};
+  std::string token;
+  if (j.contains("try") && j["try"].is_string()) token = j["try"].get<std::string>();
+  return tdaily_day{static_cast<int32_t>(seed), j["day"].get<std::string>().substr(0, 10), token};
 }
 
 // A screen of one line under the title until the answer comes; nothing when
@@ -103,58 +107,66 @@ void show_daily_message(tapp& app, const std::string& text) {
   }
   p.flush_keys();
 }
+}  // namespace
 
-// Tries of the day's climb until the player leaves its results; the ghost
-// is the raced run's when there is one, else as OPTIONS chose.
-void climb_daily(tapp& app, const tdaily_day& day, const treplay* raced) {
+namespace {
+
+// Tries of the day's climb until the player leaves its results, each
+// started on the board; the ghost of every try is the raced run (of the day
+// raced_day) when there is one, else as OPTIONS chose. A raced run of a day
+// that is not the board's today says so instead.
+void climb_daily(tapp& app, const treplay* raced, const std::string& raced_day) {
   platform& p = plat();
   tonline& o = *app.online;
   // The day's table as last fetched: the ghost of the day's best comes from it.
   std::optional<tworld_table> table;
   for (;;) {
+    // Each try is started on the board, which times it from then.
+    tboard_call start;
+    start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
+      return daily_start(o.settings.board, o.key, who, now_ms);
+    });
+    const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+    if (!answer) return;
+    const std::optional<tdaily_day> day = daily_of(*answer);
+    if (!day) {
+      show_daily_message(app, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+      return;
+    }
+    if (raced && (raced_day != day->day || !ghost_fits(*raced, day->seed))) {
+      std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", raced_day.c_str(), day->day.c_str());
+      show_daily_message(app, "THAT RUN IS OF " + (raced_day.empty() ? std::string("ANOTHER DAY") : raced_day) +
+                                  ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
+      return;
+    }
     auto world = std::make_unique<tworld>();
     app.setup_world(*world, difficulty_easy);
     world->assists = {};
+    world->daily = true;
     world->replay_recording = std::make_unique<treplay>();
     if (raced) {
+      std::fprintf(stderr, "zimbozar: racing a run of %s as the ghost\n", day->day.c_str());
       world->ghost = std::make_unique<tghost>(*raced, app.media);
       if (!world->ghost->start()) world->ghost = nullptr;
     } else {
-      world->ghost = find_daily_ghost(app, day.seed, day.day, table);
+      world->ghost = find_daily_ghost(app, day->seed, day->day, table);
     }
-    p.rng().seed(day.seed);
+    p.rng().seed(day->seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
-    p.rng().seed(p.millisecs());
+    p.rng().seed(fresh_game_seed(p.millisecs(), p.wide_seed_bits()));
     if (result && world->replay_recording) {
-      world->replay_recording->daily = true;
-      o.keep_run(*world->replay_recording);
-      keep_daily_best(day.day, day.seed, *world->replay_recording);
+      o.keep_run(*world->replay_recording, day->try_token);
+      keep_daily_best(day->day, day->seed, *world->replay_recording);
     }
     if (world->quit_after_game) quit_game();
-    if (!app.show_daily_results(day.day, &table)) return;
+    if (!app.show_daily_results(day->day, &table)) return;
   }
 }
 
-// The day's seed from the board, with a screen while it is asked for;
-// nothing (after a message saying why) when it cannot be had.
-std::optional<tdaily_day> ask_for_today(tapp& app) {
-  tonline& o = *app.online;
-  tboard_call start;
-  start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
-    return daily_start(o.settings.board, o.key, who, now_ms);
-  });
-  const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
-  if (!answer) return std::nullopt;
-  std::optional<tdaily_day> day = daily_of(*answer);
-  if (!day) show_daily_message(app, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
-  return day;
-}
 }  // namespace
 
-void tapp::play_daily() {
-  if (const std::optional<tdaily_day> day = ask_for_today(*this)) climb_daily(*this, *day, nullptr);
-}
+void tapp::play_daily() { climb_daily(*this, nullptr, ""); }
 
 void tapp::race_daily(const treplay& run, const std::string& run_day) {
   if (!online->active()) {
@@ -162,16 +174,7 @@ void tapp::race_daily(const treplay& run, const std::string& run_day) {
     show_daily_message(*this, "TURN ONLINE ON IN OPTIONS TO RACE A DAILY CLIMB");
     return;
   }
-  const std::optional<tdaily_day> day = ask_for_today(*this);
-  if (!day) return;
-  if (run_day != day->day || !ghost_fits(run, day->seed)) {
-    std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", run_day.c_str(), day->day.c_str());
-    show_daily_message(*this, "THAT RUN IS OF " + (run_day.empty() ? std::string("ANOTHER DAY") : run_day) +
-                                  ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
-    return;
-  }
-  std::fprintf(stderr, "zimbozar: racing a run of %s as the ghost\n", day->day.c_str());
-  climb_daily(*this, *day, &run);
+  climb_daily(*this, &run, run_day);
 }
 
 bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table>* fetched) {

@@ -2,10 +2,13 @@
 // on, the switch itself (the first time it is turned on, and again after
 // FORGET ME, the player confirms having read what becomes public), and
 // FORGET ME, which asks the board to delete the player's runs and then
-// deletes the key. The board's answer is waited for frame by frame.
+// deletes the key; and BOARD, the board's address, which the player may type
+// anew: it is kept in online.txt only once that address answers as a world
+// board. The board's answers are waited for frame by frame.
 #include <string>
 
 #include "app/app.h"
+#include "app/board_address.h"
 #include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
@@ -19,14 +22,17 @@ namespace {
 constexpr double title_y = 30;
 constexpr double public_top = 140;  // the lines of what becomes public
 constexpr double public_gap = 36;
-constexpr double items_top = 400;
-constexpr double items_gap = 60;
+constexpr double items_top = 380;
+constexpr double items_gap = 55;
 constexpr double items_scale = 0.3;
 constexpr double status_y = 560;
 constexpr double keys_y = 650;
 constexpr double note_scale = 0.15;
-constexpr int item_count = 2;
-enum { item_online = 1, item_forget = 2 };
+constexpr int item_count = 3;
+enum { item_online = 1, item_forget = 2, item_board = 3 };
+// The longest address the player may type, characters.
+constexpr size_t typed_address_limit = 200;
+constexpr int backspace_char = 8, delete_char = 127;
 
 const char* const public_lines[] = {
     "WITH ONLINE ON, THE WORLD BOARD SHOWS EVERYONE:",
@@ -36,7 +42,19 @@ const char* const public_lines[] = {
     "YOUR KEY STAYS ON THIS COMPUTER AND IS NEVER SENT",
 };
 
-enum class tonline_step { choosing, confirm_on, confirm_forget, forgetting };
+enum class tonline_step { choosing, confirm_on, confirm_forget, forgetting, typing, checking };
+
+// The address being typed takes the frame's typed characters: printable
+// ones are added, Backspace and Delete take the last one away.
+void type_into(std::string& typed, platform& p) {
+  for (int c = p.next_char(); c != 0; c = p.next_char()) {
+    if (c == backspace_char || c == delete_char) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (c > ' ' && c < delete_char && typed.size() < typed_address_limit) {
+      typed += static_cast<char>(c);
+    }
+  }
+}
 }  // namespace
 
 void tapp::show_online() {
@@ -46,6 +64,8 @@ void tapp::show_online() {
   tonline_step step = tonline_step::choosing;
   std::string status;
   tboard_call forgetting;
+  net_ticket checking = no_net_ticket;
+  std::string typed;  // the address being typed, then checked
   p.flush_keys();
   for (;;) {
     drift_colors(menu_color, menu_color_step);
@@ -57,23 +77,31 @@ void tapp::show_online() {
     int line = 0;
     for (const char* text : public_lines)
       draw_centred_fitted(*this, text, (public_top + public_gap * line++) * unit, note_scale);
-    const std::string items[item_count] = {std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF"), "FORGET ME"};
+    const bool editing = step == tonline_step::typing || step == tonline_step::checking;
+    const std::string board_text = editing ? typed + (step == tonline_step::typing ? "_" : "")
+                                           : (o.settings.board.empty() ? "NONE" : o.settings.board);
+    const std::string items[item_count] = {std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF"), "FORGET ME",
+                                           "BOARD= " + board_text};
     for (int k = 1; k <= item_count; ++k) {
       if (k == selected)
         set_row_colour(*this, body_row);
       else
         set_grey(*this);
-      draw_centred(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale);
+      draw_centred_fitted(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale);
     }
     std::string question;
     if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
     if (step == tonline_step::confirm_forget)
       question = "DELETE YOUR RUNS FROM THE BOARD AND YOUR KEY?   ENTER: YES   ESC: NO";
     if (step == tonline_step::forgetting) question = "ASKING THE BOARD TO FORGET YOU...";
+    if (step == tonline_step::checking) question = "ASKING " + typed + " IF IT IS A WORLD BOARD...";
     set_row_colour(*this, body_row);
     draw_centred_fitted(*this, question.empty() ? status : question, status_y * unit, note_scale);
     set_grey(*this);
-    draw_centred(*this, "LEFT-RIGHT, ENTER: CHANGE    ESC: BACK", keys_y * unit, note_scale);
+    draw_centred(*this,
+                 editing ? "TYPE THE BOARD'S ADDRESS    ENTER: CHECK AND KEEP    ESC: CANCEL"
+                         : "LEFT-RIGHT, ENTER: CHANGE    ESC: BACK",
+                 keys_y * unit, note_scale);
     p.present_paced();
     poll_quit();
 
@@ -90,6 +118,44 @@ void tapp::show_online() {
         status = "THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED";
       } else {
         status = board_reason(*a) + ": NOTHING WAS DELETED";
+      }
+      continue;
+    }
+    if (step == tonline_step::typing) {
+      type_into(typed, p);
+      if (p.key_hits(tkey::escape) > 0) {
+        step = tonline_step::choosing;
+        status.clear();
+      } else if (p.key_hits(tkey::enter) > 0) {
+        typed = board_base(typed);
+        if (!board_address_valid(typed)) {
+          status = "NOT A BOARD'S ADDRESS: TYPE HTTP://HOST:PORT OR HTTPS://HOST";
+        } else {
+          checking = p.start_request(board_identity(typed));
+          step = tonline_step::checking;
+        }
+      }
+      continue;
+    }
+    if (step == tonline_step::checking) {
+      if (p.key_hits(tkey::escape) > 0) {
+        p.drop_request(checking);
+        step = tonline_step::typing;
+        status.clear();
+        continue;
+      }
+      const std::optional<tnet_answer> a = p.take_answer(checking);
+      if (!a) continue;
+      const std::string trouble = board_identity_trouble(*a);
+      if (trouble.empty()) {
+        o.settings.board = typed;
+        status = write_online_settings(p.folders().user_file(online_file_path), o.settings)
+                     ? "THE BOARD IS NOW " + typed
+                     : "ONLINE.TXT COULD NOT BE SAVED";
+        step = tonline_step::choosing;
+      } else {
+        status = trouble + ": THE ADDRESS WAS NOT KEPT";
+        step = tonline_step::typing;
       }
       continue;
     }
@@ -114,8 +180,9 @@ void tapp::show_online() {
     const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
     if (acted == item_online && (acts.change != 0 || acts.cycle)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
-      const std::string trouble = on && o.needs_consent() ? p.signing_trouble() : "";
-      if (!trouble.empty()) {
+      if (on && !o.offered()) {
+        status = "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE";
+      } else if (const std::string trouble = on && o.needs_consent() ? p.signing_trouble() : ""; !trouble.empty()) {
         // No key can be had here (a browser without Ed25519): nothing weaker
         // stands in for it.
         status = trouble + ": ONLINE STAYS OFF";
@@ -125,6 +192,13 @@ void tapp::show_online() {
         status =
             o.set_on(on) ? (on ? "ONLINE IS ON" : "ONLINE IS OFF: NOTHING IS SENT") : "ONLINE.TXT COULD NOT BE SAVED";
       }
+    }
+    if (acted == item_board && acts.choose) {
+      typed = o.settings.board;
+      status.clear();
+      p.flush_keys();
+      step = tonline_step::typing;
+      continue;
     }
     if (acted == item_forget && acts.choose) {
       if (o.key.valid()) {

@@ -31,10 +31,9 @@ constexpr double title_y = 30;         // layout units
 constexpr double options_top = 200;    // layout units
 constexpr double options_gap = 60;     // layout units
 constexpr double options_scale = 0.3;  // factor of W / 1024
-// GHOST and ONLINE, the last two lines, show only when the game has a board
-// to talk to; ONLINE stays the last.
-constexpr int option_count_offline = 6;
-constexpr int option_count_online = 8;
+// GHOST and ONLINE are the last two lines, shown with a board or without:
+// ONLINE's screen is where the player types the board's address.
+constexpr int option_count = 8;
 enum {
   item_fullscreen = 1,
   item_resolution = 2,
@@ -98,7 +97,6 @@ void tapp::show_options() {
   const int old_resolution = resolution;
   const int old_fullscreen = fullscreen;
   int selected = item_fullscreen;
-  const int option_count = online->offered() ? option_count_online : option_count_offline;
   const tghost_choice old_ghost = online->settings.ghost;
   p.flush_keys();
   const double unit = layout_unit(*this);
@@ -112,7 +110,7 @@ void tapp::show_options() {
 
     set_row_colour(*this, title_row);
     draw_centred(*this, "OPTIONS", title_y * unit, menu_title_scale);
-    const std::string items[option_count_online] = {
+    const std::string items[option_count] = {
         "FULL SCREEN= " + to_text(fullscreen),
         "SCREEN RESOLUTION= " + res_text,
         "MUSIC VOLUME= " + to_text(music_volume),

@@ -2,13 +2,16 @@
 // DAILY tables, Left and Right from one to the next. Each page shows the
 // copy kept from the last visit (with the time it was fetched) while the
 // board is asked again; the player's own runs are marked. Up and Down choose
-// a run, Enter downloads its replay and shows it as a local one is shown.
+// a run, Enter downloads its replay and shows it as a local one is shown;
+// the chosen run's link in the board's page stands below the table, and C
+// copies it to the clipboard for the player to share.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "app/board_address.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
@@ -26,6 +29,7 @@ constexpr double lines_top = 130;
 constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
+constexpr double link_y = 590;
 constexpr double status_y = 640;
 constexpr double keys_y = 700;
 constexpr double note_scale = 0.15;
@@ -61,6 +65,7 @@ void tapp::show_world() {
   net_ticket downloading = no_net_ticket;
   int64_t downloading_id = 0;
   std::string download_trouble;
+  std::string copied;  // the link last put on the clipboard
   auto ask = [&](int k) {
     tworld_page& pg = pages[k];
     if (!pg.table) pg.table = kept_world_table(folder, world_tables[k]);
@@ -134,14 +139,22 @@ void tapp::show_world() {
         p.draw_text(feet, screen_width - line_margin * unit - p.text_width(feet) * s, y);
       }
     }
+    const bool run_chosen = pg.table && chosen >= 0 && chosen < static_cast<int>(pg.table->lines.size());
+    const std::string link =
+        run_chosen ? watch_link(o.settings.board, pg.table->lines[static_cast<size_t>(chosen)].run_id) : "";
     set_row_colour(*this, body_row);
+    if (!link.empty()) draw_centred_fitted(*this, link, link_y * unit, note_scale);
     std::string status = status_of(pg);
     if (downloading != no_net_ticket) status = "DOWNLOADING THE REPLAY...";
     if (!download_trouble.empty()) status = download_trouble;
+    if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
     set_grey(*this);
-    draw_centred_fitted(*this, "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    ESC: BACK", keys_y * unit,
-                        note_scale);
+    draw_centred_fitted(*this,
+                        link.empty()
+                            ? "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    ESC: BACK"
+                            : "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C: COPY THE LINK    ESC: BACK",
+                        keys_y * unit, note_scale);
     p.present_paced();
     poll_quit();
 
@@ -149,6 +162,12 @@ void tapp::show_world() {
     for (tkey key : menu_keys)
       if (p.key_hits(key) > 0) pressed.push_back(key);
     const tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
+    // C, as typed: the link of the chosen run goes to the clipboard.
+    for (int c = p.next_char(); c != 0; c = p.next_char())
+      if ((c == 'c' || c == 'C') && !link.empty()) {
+        p.copy_text(link);
+        copied = link;
+      }
     const int turn = menu_acts(tline_kind::setting, pressed).change;
     const int count = pg.table ? std::min<int>(lines_shown, static_cast<int>(pg.table->lines.size())) : 0;
     if (acts.leave) break;

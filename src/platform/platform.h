@@ -92,7 +92,8 @@ class platform {
                              int /*font_pixel_size*/) {}
   // Media that come after the start (the web page fetches what its first
   // menu does not need once that menu is shown): how much of a media file
-  // has come, 0 to 100, and the word that the first menu is on the screen.
+  // has come, 0 to 100 (-1: it did not come; asking for the later media
+  // again tries again), and the word that the first menu is on the screen.
   // Where the media lie on disk every file is there (100) from the start.
   virtual int media_percent(const std::string& /*path*/) { return 100; }
   virtual void fetch_later_media() {}
@@ -192,6 +193,9 @@ class platform {
   virtual bool confirm(const std::string& text) = 0;  // OK true, Cancel false
   virtual int proceed(const std::string& text) = 0;   // Yes 1, No 0, Cancel -1
   virtual void open_url(const std::string& url) = 0;
+  // Puts the text on the clipboard, for the player to paste elsewhere (a
+  // link to share); a platform without one keeps nothing.
+  virtual void copy_text(const std::string& /*text*/) {}
 
   // Clock.
   virtual int millisecs() = 0;
@@ -231,6 +235,11 @@ class platform {
 
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
+  // Bits that differ from one start of the program to the next and between
+  // machines, for the seeds of games the player starts (fresh_game_seed):
+  // the system's random bytes mixed with the calendar. The headless platform
+  // gives its virtual calendar, so a scripted game repeats.
+  virtual uint64_t wide_seed_bits();
 
   // Work the application does between frames (the outbox sends runs to the
   // board): called after every present, in menus and in play alike. It may

@@ -11,7 +11,9 @@
 
 #include "game/replay_file.h"
 #include "game/replay_world.h"
+#include "server/board_metrics.h"
 #include "server/http_types.h"
+#include "server/page_files.h"
 #include "server/rate_limit.h"
 #include "server/read_cache.h"
 #include "server/store.h"
@@ -46,12 +48,26 @@ struct tboard {
   trate_limits& limits;
   tboard_settings settings;
   std::shared_ptr<tread_cache> reads = std::make_shared<tread_cache>();
+  std::shared_ptr<tboard_metrics> metrics = std::make_shared<tboard_metrics>();
+  // True once the server was told to stop: it takes no new runs and is not ready.
+  std::function<bool()> draining = [] { return false; };
+  // The game's web page served at /play/ (none: an empty folder), and the
+  // favicon's PNG (the game's icon).
+  std::shared_ptr<tpage_files> page = std::make_shared<tpage_files>(std::filesystem::path());
+  std::string favicon_png = std::string();
 };
 
 tresponse handle_request(const trequest& request, tboard& board);
 
-// The HTML pages: every table (/) and one table (/boards/{table}).
+// How a POST /v1/runs ended, as /metrics counts it: accepted, or why not.
+std::string run_outcome(const tresponse& answer);
+
+// The HTML pages: every table (/) and one table (/boards/{table}), the error
+// page every path outside /v1/ answers with, robots.txt and the favicon.
 tresponse front_page(tboard& board);
 tresponse table_page(tboard& board, const std::string& table, const std::string& day);
+tresponse error_page(int status, const std::string& reason);
+tresponse robots_txt();
+tresponse favicon(tboard& board);
 // Text made safe inside HTML, attributes included.
 std::string html_escape(const std::string& text);

@@ -1,7 +1,10 @@
 #include "server/board_time.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+
+#include "game/play_frame.h"
 
 namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
@@ -41,5 +44,41 @@ std::string instant_text(int64_t ms) {
   std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lld.%03lldZ", day_text(day).c_str(),
                 static_cast<long long>(in_day / 3600000), static_cast<long long>(in_day / 60000 % 60),
                 static_cast<long long>(in_day / 1000 % 60), static_cast<long long>(in_day % 1000));
+  return text;
+}
+
+namespace {
+constexpr int64_t ms_per_minute = 60000;
+constexpr int64_t ms_per_hour = 3600000;
+constexpr const char* month_names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::string clock_text(int64_t ms) {
+  const int64_t in_day = ms - floor_div(ms, ms_per_day) * ms_per_day;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld UTC", static_cast<long long>(in_day / ms_per_hour),
+                static_cast<long long>(in_day / ms_per_minute % 60));
+  return text;
+}
+}  // namespace
+
+std::string instant_for_visitors(int64_t ms, int64_t now) {
+  const int64_t ago = now - ms;
+  if (ago < ms_per_minute) return "JUST NOW";
+  if (ago < ms_per_hour) return std::to_string(ago / ms_per_minute) + " MIN AGO";
+  if (ago < ms_per_day) return std::to_string(ago / ms_per_hour) + " H AGO";
+  const int64_t day = floor_div(ms, ms_per_day);
+  if (day == floor_div(now, ms_per_day) - 1) return "YESTERDAY " + clock_text(ms);
+  const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{day}}};
+  return std::to_string(static_cast<unsigned>(ymd.day())) + " " + month_names[static_cast<unsigned>(ymd.month()) - 1] +
+         " " + std::to_string(static_cast<int>(ymd.year())) + " " + clock_text(ms);
+}
+
+std::string play_time_text(int64_t frames) {
+  // Play frames come at most every play_frame_ms: a run's frames are its least time.
+  const int64_t seconds = frames < 0 ? 0 : std::llround(static_cast<double>(frames) * play_frame_ms) / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
   return text;
 }

@@ -6,8 +6,9 @@
 // run answered 201 is kept once, and the servers and the proxy agree on the
 // tables, the daily seed and the answer to a run already kept. Players
 // behind the proxy are limited each by their own address. And PostgreSQL
-// stopped and started again under load: 503 with Retry-After while it is
-// away, every run answered 201 kept, the server answering again by itself.
+// stopped and started again under load: 503 with Retry-After (and from
+// /healthz) while it is away, every run answered 201 kept, the server
+// answering again by itself.
 // Bounded: every loop has a count, every request a time-out.
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   {
     using namespace std::chrono;
     const auto s = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() % 60;
-    if (s > 30) std::this_thread::sleep_for(seconds(61 - s));
+    if (s > 40) std::this_thread::sleep_for(seconds(61 - s));
   }
   // Twelve fresh keys at one address through the proxy, spread over both
   // servers by nginx; the thirteenth is refused, however it names itself.
@@ -233,6 +234,14 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   auto r = post_signed(*player, "/v1/runs", runs.bodies[13][0], runs.players[13]);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 201) << r->body;
+  // The board's counts are the operator's, asked from the proxy's host only.
+  const auto from_world = player->Get("/metrics");
+  ASSERT_TRUE(from_world);
+  EXPECT_EQ(from_world->status, 403);
+  const auto from_host = client_from("127.0.0.1", proxy.port())->Get("/metrics");
+  ASSERT_TRUE(from_host);
+  EXPECT_EQ(from_host->status, 200);
+  EXPECT_NE(from_host->body.find("zimbozar_board_runs_total{outcome=\"accepted\"}"), std::string::npos);
 }
 
 TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_recovers) {
@@ -257,26 +266,37 @@ TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_r
   ASSERT_TRUE(cluster_.stop());
   // While it is away, reads and runs are answered 503 with Retry-After.
   auto reader = client_from("127.0.0.9", port);
-  bool read_busy = false, run_busy = false;
-  for (int i = 0; i < 50 && !(read_busy && run_busy); ++i) {
+  bool read_busy = false, run_busy = false, unhealthy = false;
+  for (int i = 0; i < 50 && !(read_busy && run_busy && unhealthy); ++i) {
     auto t = reader->Get("/v1/runs/1");
     read_busy = read_busy || (t && t->status == 503 && t->has_header("Retry-After"));
+    auto h = reader->Get("/healthz");
+    unhealthy = unhealthy || (h && h->status == 503);
     auto p = post_signed(*reader, "/v1/runs", runs.bodies[15][7], runs.players[15]);
     run_busy = run_busy || (p && p->status == 503 && p->has_header("Retry-After"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(read_busy);
   EXPECT_TRUE(run_busy);
+  EXPECT_TRUE(unhealthy) << "/healthz said the store answers while PostgreSQL was away";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_TRUE(cluster_.start());
   for (auto& t : clients) t.join();
   for (const std::string& f : sent.faults) ADD_FAILURE() << f;
-  EXPECT_EQ(sent.accepted.size(), static_cast<size_t>(senders * runs_per_client));
+  // Every run sent is kept (one kept as PostgreSQL went, its answer lost, is
+  // answered 200 when sent again).
+  auto store = open_store(cluster_.address());
+  for (int k = 0; k < senders; ++k)
+    for (int i = 0; i < runs_per_client; ++i)
+      EXPECT_TRUE(store->run_by_digest(content_digest(runs.bodies[k][i]))) << "client " << k << " run " << i;
   // The server answers again without a restart.
   auto t = reader->Get("/v1/boards/easy");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->status, 200);
-  expect_kept_once(*open_store(cluster_.address()), sent);
+  auto h = reader->Get("/healthz");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->status, 200);
+  expect_kept_once(*store, sent);
 }
 
 }  // namespace

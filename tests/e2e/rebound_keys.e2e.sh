@@ -48,7 +48,7 @@ keys() {
 
 echo "== OPTIONS, CONTROLS: SWING LEFT on J, SWING RIGHT on L"
 keys Down Down Down Return # OPTIONS
-keys Up Return             # CONTROLS, the last item
+keys Up Up Up Return       # CONTROLS, above GHOST and ONLINE, the last two
 keys Return j              # SWING LEFT
 keys Down Return l         # SWING RIGHT
 keys Down                  # the highlight off the keys, for the picture

@@ -48,8 +48,10 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" "$build/replay-check"
 [ -x "$build/zimbozar-board" ] && node --experimental-websocket --no-warnings "$here/browser_online_test.mjs" "$build" "$web/page" "$shots" "$work/online"
 
+python3 "$here/serve_page_test.py" "$root/scripts/serve-page"
 # A second build of the page, as a new version served at the same address
 # would be: the same link with one line more in index.js, through the page step.
 cp -R "$web/page-link" "$work/link-b"
@@ -60,5 +62,6 @@ python3 "$root/cmake/web_page_files.py" "$work/link-b" "$root/media" "$root/src/
 node --experimental-websocket --no-warnings "$here/browser_offline_test.mjs" "$root/scripts/serve-page" "$work/live" \
   "$web/page" "$work/build-b" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_loading_test.mjs" "$root/scripts/serve-page" "$web/page" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_board_test.mjs" "$build" "$web" "$shots"
 
 echo "PASS: the page in a real browser (screenshots in $shots)"

@@ -16,9 +16,9 @@
 import { writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
-import { wait_menu, wait_frames, press, bad_console, frames, text_lines } from './page_reading.mjs';
+import { wait_menu, wait_frames, press, bad_console, frames, text_lines, read_scores, height_of } from './page_reading.mjs';
 import { tboard, start_site } from './online_board.mjs';
-import { scored_game, read_scores, height_of } from './climbing_hand.mjs';
+import { scored_game } from './climbing_hand.mjs';
 
 const [build, page, out, work] = process.argv.slice(2);
 let failures = 0, passes = 0;
@@ -199,20 +199,18 @@ try {
   await open('');
   check(await b.until("!FS.readdir('/player/outbox').includes('run-000000000000001.zbr')", 60000),
         'once the board is back the run leaves the outbox');
-  console.log(`     own runs before the reload: ${JSON.stringify(await file('/player/own-runs.txt'))}, answers: ` +
-              JSON.stringify(await b.eval('zimbozarOnline.taken.slice(-3)')));
   await sleep(1000);
   await open('');
-  // Every run the board kept has an id of its own, one after the other:
-  // the waiting run was kept once if the id after it is none.
-  const ids = (await own_runs()).map(Number);
-  const last = Math.max(...ids);
-  const after = await fetch(`${board.url}/v1/runs/${last + 1}`, { signal: AbortSignal.timeout(5000) });
-  const delivered = await board.get(`/v1/runs/${last}`);
-  check(ids.length === 2 && new Set(ids).size === 2 && delivered.name === 'WEBHAND' && after.status === 404 &&
+  // Every run the board keeps has the next id: the waiting run was kept
+  // once if it has the id after the game's and the id after it is none.
+  const game_id = on_board.length ? on_board[0].id : 0;
+  const delivered = await fetch(`${board.url}/v1/runs/${game_id + 1}`, { signal: AbortSignal.timeout(5000) });
+  const delivered_name = delivered.ok ? (await delivered.json()).name : '';
+  const after = await fetch(`${board.url}/v1/runs/${game_id + 2}`, { signal: AbortSignal.timeout(5000) });
+  check(game_id > 0 && delivered_name === 'WEBHAND' && after.status === 404 &&
         !(await b.eval("FS.readdir('/player/outbox').includes('run-000000000000001.zbr')")),
-        `the waiting run was kept by the board exactly once, and stays delivered after another reload (own runs ${JSON.stringify(ids)}, ` +
-        `refused: ${await b.eval("(() => { const d = '/player/outbox/refused'; return FS.analyzePath(d).exists ? FS.readdir(d).filter((f) => /\.(txt|shown)$/.test(f)).map((f) => FS.readFile(d + '/' + f, { encoding: 'utf8' })).join('|') : ''; })()")})`);
+        `the waiting run was kept by the board exactly once, and stays delivered after another reload ` +
+        `(run ${game_id + 1}: ${delivered_name}, run ${game_id + 2}: ${after.status})`);
 
   // ---- #race= of a daily run ----
   const today = await board.signed('POST', '/v1/daily/start', Buffer.alloc(0));

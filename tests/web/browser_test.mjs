@@ -11,15 +11,14 @@
 //   node --experimental-websocket browser_test.mjs URL BROKEN_URL OUT_DIR [NATIVE_REPLAY CHECKED [REPLAY_CHECK]]
 // Screenshots, and the replay of the page's named game (page.zbr), go to
 // OUT_DIR; REPLAY_CHECK is the native replay-check.
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
   signature, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
-  same_layout, bad_console,
+  same_layout, bad_console, game_over, read_scores, height_of, player_replays, check_natively,
 } from './page_reading.mjs';
-import { game_over, read_scores, height_of, scored_game } from './climbing_hand.mjs';
+import { scored_game } from './climbing_hand.mjs';
 
 const [url, broken_url, out, native_file, native_result, replay_check] = process.argv.slice(2);
 // A replay made by the native autopilot under the name NATIVE (browser.sh),
@@ -126,25 +125,15 @@ try {
         `game ${scored.games} of at most 14)`);
   check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000),
         'the named score and its replay were written back to the browser');
-  const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+  const replays = await player_replays(b);
   check(replays.length === (scored.height > 0 ? 1 : 0), `the named game's replay is in the player's folder (replays/: ${JSON.stringify(replays)})`);
   let page_frames = 0;
   if (replays.length === 1 && replay_check) {
-    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${replays[0]}'), (c) => String.fromCharCode(c)).join(''))`);
-    const file = join(out, 'page.zbr');
-    writeFileSync(file, Buffer.from(base64, 'base64'));
-    let said;
-    try {
-      // Run in its own folder, where it finds the game's data.
-      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
-    } catch (e) {
-      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
-    }
+    const played = await check_natively(b, replays[0], join(out, 'page.zbr'), replay_check);
+    page_frames = played.frames;
     // The file is named after the hash of the game's end (easy-HASH.zbr).
-    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
-    page_frames = m ? Number(m[1]) : 0;
-    check(m && Number(m[2]) === scored.height && replays[0] === `easy-${m[3]}.zbr`,
-          `the native replay-check plays the page's replay to the same end (${replays[0]}: ${said})`);
+    check(played.height === scored.height && replays[0] === `easy-${played.hash}.zbr`,
+          `the native replay-check plays the page's replay to the same end (${replays[0]}: ${played.said})`);
   }
   check(bad_console(b).length === 0, `no console errors on the first visit ${JSON.stringify(bad_console(b))}`);
 

@@ -133,11 +133,13 @@ class theadless_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override { copied_.push_back(text); }
 
   int millisecs() override;
   void sleep_ms(int ms) override;
   void wait_until_ms(int target) override;
   int64_t utc_ms() override { return utc_base_ms_ + now_us_ / 1000; }
+  uint64_t wide_seed_bits() override { return static_cast<uint64_t>(utc_ms()); }
 
   net_ticket start_request(const tnet_request& request) override;
   std::optional<tnet_answer> take_answer(net_ticket ticket) override;
@@ -261,6 +263,8 @@ class theadless_platform : public platform {
   void queue_confirm(bool answer) { confirm_answers_.push_back(answer); }
   void queue_proceed(int answer) { proceed_answers_.push_back(answer); }
   const std::vector<std::string>& urls_opened() const { return urls_; }
+  // What was put on the clipboard, in order.
+  const std::vector<std::string>& texts_copied() const { return copied_; }
 
   // ---- network ----
   // The board as the test scripts it: called with each request as it starts;
@@ -351,6 +355,7 @@ class theadless_platform : public platform {
   std::deque<bool> confirm_answers_;
   std::deque<int> proceed_answers_;
   std::vector<std::string> urls_;
+  std::vector<std::string> copied_;
 
   struct tpending_answer {
     int64_t due_us = 0;

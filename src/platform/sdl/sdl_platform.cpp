@@ -351,6 +351,10 @@ int tsdl_platform::proceed(const std::string& text) {
   return message_box(SDL_MESSAGEBOX_INFORMATION, text, {{1, "Yes"}, {0, "No"}, {-1, "Cancel"}}, 1, -1, 0);
 }
 
+void tsdl_platform::copy_text(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) std::fprintf(stderr, "could not copy the text: %s\n", SDL_GetError());
+}
+
 void tsdl_platform::open_url(const std::string& url) {
   // A failure (no browser) is not the game's concern.
   if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "could not open %s: %s\n", url.c_str(), SDL_GetError());

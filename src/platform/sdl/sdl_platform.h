@@ -73,6 +73,7 @@ class tsdl_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override;
 
   int millisecs() override;
   void sleep_ms(int ms) override;

@@ -23,6 +23,13 @@ EM_JS(int, page_question, (const char* text, const char* buttons), {
 EM_JS(void, page_title, (const char* title), { document.title = UTF8ToString(title); });
 
 EM_JS(void, page_open, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+// The Clipboard API needs a secure page (https or localhost) and the
+// player's key press just before; where it refuses, the link stays on screen.
+EM_JS(void, page_copy, (const char* text), {
+  const t = UTF8ToString(text);
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(t).catch(function(e) { console.warn('copy refused: ' + e); });
+});
 
 // The page after the game: what the player can do next.
 EM_JS(void, page_ended, (int status), { zimbozarPage.ended(status); });
@@ -86,6 +93,7 @@ int tweb_platform::proceed(const std::string& text) {
 }
 
 void tweb_platform::open_url(const std::string& url) { page_open(url.c_str()); }
+void tweb_platform::copy_text(const std::string& text) { page_copy(text.c_str()); }
 
 // ---- clock ----
 

@@ -73,6 +73,7 @@ class tweb_platform : public platform {
   bool confirm(const std::string& text) override;
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
+  void copy_text(const std::string& text) override;
 
   // The board (web_network.cpp, by the Fetch API), the player's key
   // (web_signing.cpp, Web Crypto) and the page's address (web_links.cpp).
@@ -128,7 +129,7 @@ class tweb_platform : public platform {
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
   bool focus_lost_ = false;
-  bool play_shown_ = false;    // this frame shows the play (flipped, or the kept play frame)
+  bool play_shown_ = false;   // this frame shows the play (flipped, or the kept play frame)
   int page_play_shown_ = -1;  // what the page was last told of it
   bool display_open_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;

@@ -1,14 +1,36 @@
 // zimbozar-board: the world board server. See README.md, "World board".
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "server/board_server.h"
 
+namespace {
+const char page_usage[] =
+    "       --page DIR serves the game's web page from DIR at /play/ (default: the web build's page\n"
+    "       beside the game's data when there is one); --no-page serves none\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   tboard_options o;
+  // The page's options are taken out here; the rest are the server's.
+  std::vector<char*> rest{argv[0]};
   std::string error;
-  if (!parse_board_options(argc, argv, o, error)) {
-    std::fprintf(stderr, "zimbozar-board: %s\n%s", error.c_str(), board_usage);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--no-page") {
+      o.no_page = true;
+    } else if (a == "--page" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      o.page = argv[++i];
+    } else if (a == "--page") {
+      error = "--page needs a folder";
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (error.empty()) parse_board_options(static_cast<int>(rest.size()), rest.data(), o, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "zimbozar-board: %s\n%s%s", error.c_str(), board_usage, page_usage);
     return 2;
   }
   return run_board(o);

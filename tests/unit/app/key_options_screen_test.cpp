@@ -60,21 +60,22 @@ std::vector<tkey_place> places(const tkey_bindings& b) {
   return out;
 }
 
-// From OPTIONS: the sixth item opens the screen; a key pressed for SWING
-// LEFT swings from then on, is kept in controls.txt, and prefs.txt keeps its
-// four lines.
+// From OPTIONS: the sixth item (Up past ONLINE and GHOST) opens the screen;
+// a key pressed for SWING LEFT swings from then on, is kept in controls.txt,
+// and prefs.txt keeps its four lines.
 TEST_F(key_options_screen_test, AKeyChosenFromOptionsSwingsAndIsKeptInItsOwnFile) {
-  const size_t first = run({press(tkey::up), press(tkey::enter),   // CONTROLS: its screen from frame 2
+  const size_t first = run({press(tkey::up), press(tkey::up), press(tkey::up),
+                            press(tkey::enter),                    // CONTROLS: its screen from frame 4
                             press(tkey::enter),                    // SWING LEFT: press a key
-                            press_place(j), press(tkey::escape)},  // back to OPTIONS on frame 5
+                            press_place(j), press(tkey::escape)},  // back to OPTIONS on frame 7
                            [this] { app.show_options(); });
-  ASSERT_EQ(hp.all_frames().size(), first + 6);
-  EXPECT_TRUE(frame(first + 1).has_text("CONTROLS= DEFAULT KEYS"));
-  EXPECT_TRUE(frame(first + 2).has_text("SWING LEFT= A"));
-  EXPECT_TRUE(frame(first + 3).has_text("SWING LEFT= PRESS A KEY"));
-  EXPECT_TRUE(frame(first + 3).has_text("PRESS THE NEW KEY, OR ESC TO KEEP THE OLD ONE"));
-  EXPECT_TRUE(frame(first + 4).has_text("SWING LEFT= J"));
-  EXPECT_TRUE(frame(first + 5).has_text("CONTROLS= YOUR OWN KEYS"));
+  ASSERT_EQ(hp.all_frames().size(), first + 8);
+  EXPECT_TRUE(frame(first + 3).has_text("CONTROLS= DEFAULT KEYS"));
+  EXPECT_TRUE(frame(first + 4).has_text("SWING LEFT= A"));
+  EXPECT_TRUE(frame(first + 5).has_text("SWING LEFT= PRESS A KEY"));
+  EXPECT_TRUE(frame(first + 5).has_text("PRESS THE NEW KEY, OR ESC TO KEEP THE OLD ONE"));
+  EXPECT_TRUE(frame(first + 6).has_text("SWING LEFT= J"));
+  EXPECT_TRUE(frame(first + 7).has_text("CONTROLS= YOUR OWN KEYS"));
   EXPECT_EQ(read_file("controls.txt"),
             "SWING LEFT=13\r\nSWING RIGHT=7\r\nSHORTEN ROPE=26\r\nLENGTHEN ROPE=22\r\nPAUSE=19\r\n");
   EXPECT_EQ(crlf_lines(read_file("prefs.txt")).size(), 4u);

@@ -62,22 +62,25 @@ TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
     app.assists = {};
     app.readable_text = false;
     const size_t first = hp.all_frames().size();
+    // Up past ONLINE and GHOST, then two frames later than it once was.
     run_options({{0, {tkey::up}},
-                 {1, {tkey::up}},       // ASSIST
-                 {2, {confirm}},        // its screen from frame 3
-                 {3, {confirm}},        // GAME SPEED 100 -> 75
-                 {4, {confirm}},        // -> 50
-                 {5, {confirm}},        // -> 40
-                 {6, {confirm}},        // -> 100 again
-                 {7, {tkey::down}},     //
-                 {8, {confirm}},        // AIM GUIDE on
-                 {9, {tkey::up}},       //
-                 {10, {tkey::up}},      // READABLE TEXT
-                 {11, {confirm}},       // on
-                 {12, {tkey::escape}},  // back to OPTIONS
-                 {13, {tkey::escape}}});
-    const auto frame = [&](size_t i) { return hp.all_frames().at(first + i); };
-    ASSERT_EQ(hp.all_frames().size() - first, 14u);
+                 {1, {tkey::up}},
+                 {2, {tkey::up}},
+                 {3, {tkey::up}},       // ASSIST
+                 {4, {confirm}},        // its screen from frame 5
+                 {5, {confirm}},        // GAME SPEED 100 -> 75
+                 {6, {confirm}},        // -> 50
+                 {7, {confirm}},        // -> 40
+                 {8, {confirm}},        // -> 100 again
+                 {9, {tkey::down}},     //
+                 {10, {confirm}},       // AIM GUIDE on
+                 {11, {tkey::up}},      //
+                 {12, {tkey::up}},      // READABLE TEXT
+                 {13, {confirm}},       // on
+                 {14, {tkey::escape}},  // back to OPTIONS
+                 {15, {tkey::escape}}});
+    const auto frame = [&](size_t i) { return hp.all_frames().at(first + 2 + i); };
+    ASSERT_EQ(hp.all_frames().size() - first, 16u);
     EXPECT_TRUE(frame(3).has_text("GAME SPEED= 100 %"));
     EXPECT_TRUE(frame(4).has_text("GAME SPEED= 75 %"));
     EXPECT_TRUE(frame(5).has_text("GAME SPEED= 50 %"));
@@ -97,12 +100,14 @@ TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
 TEST_F(menu_keys_screens, TheHighlightedAssistLineIsExplained) {
   run_options({{0, {tkey::up}},
                {1, {tkey::up}},
-               {2, {tkey::enter}},
-               {3, {tkey::down}},
-               {4, {tkey::down}},
+               {2, {tkey::up}},
+               {3, {tkey::up}},
+               {4, {tkey::enter}},
                {5, {tkey::down}},
-               {6, {tkey::escape}},
-               {7, {tkey::escape}}});
+               {6, {tkey::down}},
+               {7, {tkey::down}},
+               {8, {tkey::escape}},
+               {9, {tkey::escape}}});
   const auto& frames = hp.all_frames();
   const size_t n = frames.size();
   const char* const helps[] = {"PLAYS THE GAME SLOWER", "SHOWS WHERE A SHOT WOULD GO", "A HOOK THAT PASSES CLOSE",

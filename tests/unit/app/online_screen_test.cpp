@@ -1,11 +1,14 @@
-// OPTIONS' ONLINE and GHOST lines and the ONLINE screen: hidden without a
-// board, the consent asked before ONLINE is first turned on, FORGET ME, and
-// the ghost of the daily climb chosen and kept in online.txt.
+// OPTIONS' ONLINE and GHOST lines and the ONLINE screen: the board's address
+// typed, checked and kept, the consent asked before ONLINE is first turned
+// on, FORGET ME, and the ghost of the daily climb chosen and kept in
+// online.txt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/online_file.h"
+#include "support/net_answers.h"
 #include "support/signed_requests.h"
 #include "support/options_fixture.h"
 
@@ -24,13 +27,124 @@ class online_screen_test : public options_fixture {
   std::map<int64_t, std::vector<tkey>> into_online() { return {{0, {tkey::up}}, {1, {tkey::enter}}}; }
 };
 
-TEST_F(online_screen_test, WithoutABoardThereIsNoOnlineLine) {
+// Without a board OPTIONS still shows ONLINE (its screen is where a board's
+// address is typed); ONLINE cannot be turned on until there is one.
+TEST_F(online_screen_test, WithoutABoardOnlineIsShownAndAsksForTheAddress) {
   app.online->settings.board.clear();
-  run_options({{0, {tkey::up}}, {1, {tkey::escape}}});
-  EXPECT_FALSE(frame_has(0, "ONLINE= OFF"));
-  EXPECT_FALSE(frame_has(0, "GHOST= BEST OF THE DAY"));
-  EXPECT_TRUE(frame_has(1, "FULL SCREEN= 0") || frame_has(1, "FULL SCREEN= 1"));
+  auto keys = into_online();
+  keys[2] = {tkey::right};
+  keys[3] = {tkey::escape};
+  keys[4] = {tkey::escape};
+  run_options(keys);
+  EXPECT_TRUE(frame_has(0, "ONLINE= OFF"));
+  EXPECT_TRUE(frame_has(2, "BOARD= NONE"));
+  EXPECT_TRUE(frame_has(3, "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE"));
+  EXPECT_TRUE(frame_has(3, "ONLINE= OFF"));
+  EXPECT_FALSE(std::filesystem::exists("player.key"));
+  EXPECT_FALSE(app.online->settings.on);
   EXPECT_TRUE(hp.requests().empty());
+}
+
+// Down twice to BOARD, Enter: the address is typed with the platform's typed
+// characters (Backspace takes one away), Enter checks it with the board and
+// keeps it in online.txt once the board has answered as a world board.
+TEST_F(online_screen_test, ATypedBoardIsCheckedThenKeptInOnlineTxt) {
+  app.online->settings.board.clear();
+  hp.set_answer_delay_ms(50);
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url != "http://127.0.0.1:8765/v1/board") return answered(404, "{\"error\":\"no such page\"}");
+    return answered(200, "{\"game\":\"zimbozar\",\"page\":\"/play/\"}");
+  };
+  auto keys = into_online();
+  keys[2] = {tkey::down};
+  keys[3] = {tkey::down};
+  keys[4] = {tkey::enter};
+  keys[20] = {tkey::escape};
+  keys[21] = {tkey::escape};
+  const int64_t first = hp.frames_presented();
+  std::map<int64_t, std::string> typed = {{5, "http://127.0.0.1:87655"}, {6, "\b/"}};
+  hp.on_frame = nullptr;
+  hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+    const int64_t i = index - first;
+    if (auto it = keys.find(i); it != keys.end())
+      for (tkey k : it->second) p.press(k);
+    if (auto it = typed.find(i); it != typed.end())
+      for (char c : it->second) p.type_char(c == '\b' ? 8 : c);
+    if (i == 7) p.press(tkey::enter);
+  };
+  app.show_options();
+  hp.on_frame = nullptr;
+  EXPECT_TRUE(frame_has(5, "BOARD= _"));
+  EXPECT_TRUE(frame_has(6, "BOARD= http://127.0.0.1:87655_"));
+  EXPECT_TRUE(frame_has(7, "BOARD= http://127.0.0.1:8765/_"));
+  EXPECT_TRUE(frame_has(8, "ASKING http://127.0.0.1:8765 IF IT IS A WORLD BOARD..."));
+  ASSERT_EQ(hp.requests().size(), 1u);
+  EXPECT_EQ(hp.requests()[0].method, "GET");
+  EXPECT_EQ(hp.requests()[0].url, "http://127.0.0.1:8765/v1/board");
+  bool told = false;
+  for (size_t i = 9; i < 20; ++i)
+    told = told || frame_has(static_cast<int>(i), "THE BOARD IS NOW http://127.0.0.1:8765");
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(frame_has(19, "BOARD= http://127.0.0.1:8765"));
+  EXPECT_EQ(app.online->settings.board, "http://127.0.0.1:8765");
+  EXPECT_NE(read_file("online.txt").find("BOARD=http://127.0.0.1:8765\n"), std::string::npos);
+  EXPECT_TRUE(app.online->offered());
+  EXPECT_FALSE(app.online->settings.on) << "keeping a board turns nothing on";
+}
+
+// An address that is no board's is refused with the reason; the board kept
+// before stays, in the settings and in online.txt.
+TEST_F(online_screen_test, AnAddressThatIsNoBoardIsRefusedWithTheReason) {
+  struct tcase {
+    std::string typed;
+    bool asks;  // a request goes out
+    std::optional<tnet_answer> answer;
+    std::string told;
+  };
+  const tcase cases[] = {
+      {"board.example.org", false, std::nullopt, "NOT A BOARD'S ADDRESS: TYPE HTTP://HOST:PORT OR HTTPS://HOST"},
+      {"ftp://board.example.org", false, std::nullopt, "NOT A BOARD'S ADDRESS"},
+      {"http://", false, std::nullopt, "NOT A BOARD'S ADDRESS"},
+      {"http://web.test", true, answered(404, "<html>not found</html>"),
+       "THAT SERVER IS NO WORLD BOARD: THE ADDRESS WAS NOT KEPT"},
+      {"http://web.test", true, answered(200, "<html>a web site</html>"), "THAT SERVER IS NO WORLD BOARD"},
+      {"http://other.test", true, answered(200, "{\"game\":\"another\"}"), "THAT SERVER IS NO WORLD BOARD"},
+      {"http://busy.test", true, answered(503, "{\"error\":\"the board cannot answer now\"}"),
+       "THE BOARD CANNOT ANSWER NOW: THE ADDRESS WAS NOT KEPT"},
+      {"http://gone.test", true, tnet_answer{}, "THE BOARD CANNOT BE REACHED: THE ADDRESS WAS NOT KEPT"},
+  };
+  ASSERT_TRUE(write_online_settings("online.txt", app.online->settings));
+  const std::string kept = read_file("online.txt");
+  for (const tcase& c : cases) {
+    const size_t asked = hp.requests().size();
+    hp.board = [&c](const tnet_request&) { return c.answer; };
+    const size_t first = hp.all_frames().size();
+    const int64_t start = hp.frames_presented();
+    hp.on_frame = [&, start](theadless_platform& p, int64_t index) {
+      const int64_t i = index - start;
+      if (i == 0) p.press(tkey::up);
+      if (i == 1) p.press(tkey::enter);
+      if (i == 2 || i == 3) p.press(tkey::down);
+      if (i == 4) p.press(tkey::enter);
+      if (i == 5) {
+        for (int k = 0; k < 30; ++k) p.type_char(8);  // the old address away
+        p.type_text(c.typed);
+      }
+      if (i == 6) p.press(tkey::enter);
+      if (i >= 12 && i <= 14) p.press(tkey::escape);
+    };
+    app.show_options();
+    hp.on_frame = nullptr;
+    bool told = false;
+    for (size_t i = first + 7; i < hp.all_frames().size(); ++i) {
+      for (const tdraw_call* d : hp.all_frames()[i].of_kind(tdraw_kind::text))
+        told = told || d->text.find(c.told) != std::string::npos;
+    }
+    EXPECT_TRUE(told) << c.typed << ": " << c.told;
+    EXPECT_EQ(hp.requests().size(), asked + (c.asks ? 1 : 0)) << c.typed;
+    EXPECT_EQ(app.online->settings.board, "http://board.test") << c.typed;
+    EXPECT_EQ(read_file("online.txt"), kept) << c.typed;
+  }
 }
 
 TEST_F(online_screen_test, TurningOnTheFirstTimeAsksAfterSayingWhatBecomesPublic) {

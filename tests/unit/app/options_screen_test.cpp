@@ -38,10 +38,16 @@ TEST_F(options_screen_test, ValuesStopAtTheEndsOfTheirRanges) {
       {[](tapp& a) { a.fullscreen = 1; }, {}, tkey::right, "FULL SCREEN= 1"},
       {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::left, "FULL SCREEN= 0"},
       {[](tapp& a) { a.fullscreen = 0; }, {}, tkey::right, "FULL SCREEN= 1"},
-      {[](tapp& a) { a.sound_volume = 0; }, {tkey::up, tkey::up, tkey::up}, tkey::left, "SOUNDS VOLUME= 0"},
-      {[](tapp& a) { a.sound_volume = 10; }, {tkey::up, tkey::up, tkey::up}, tkey::right, "SOUNDS VOLUME= 10"},
+      {[](tapp& a) { a.sound_volume = 0; },
+       {tkey::up, tkey::up, tkey::up, tkey::up, tkey::up},
+       tkey::left,
+       "SOUNDS VOLUME= 0"},
+      {[](tapp& a) { a.sound_volume = 10; },
+       {tkey::up, tkey::up, tkey::up, tkey::up, tkey::up},
+       tkey::right,
+       "SOUNDS VOLUME= 10"},
       {[](tapp& a) { a.music_volume = 4; },
-       {tkey::up, tkey::up, tkey::up},
+       {tkey::up, tkey::up, tkey::up, tkey::up, tkey::up},
        tkey::right,
        "MUSIC VOLUME= 4"},  // item 4 changes, not 3
       {[](tapp& a) { a.resolution = 3; }, {tkey::down}, tkey::right, "SCREEN RESOLUTION= 1024 x 768"},
@@ -75,16 +81,17 @@ TEST_F(options_screen_test, TheHighlightedItemIsDrawnInRowTwoOthersGrey) {
       if (same_colour(*c, row2[0], row2[1], row2[2])) lit = c->text;
       if (same_colour(*c, 100, 100, 100)) ++grey;
     }
-    EXPECT_EQ(grey, 5);
+    EXPECT_EQ(grey, 7);
     highlighted.push_back(lit.substr(0, lit.find('=')));
-    if (index - first < 6)
+    if (index - first < 8)
       p.press(tkey::down);  // down past the last item wraps
     else
       p.press(tkey::enter);
   };
   app.show_options();
   const std::vector<std::string> expected = {"FULL SCREEN", "SCREEN RESOLUTION", "MUSIC VOLUME", "SOUNDS VOLUME",
-                                             "ASSIST",      "CONTROLS",          "FULL SCREEN"};
+                                             "ASSIST",      "CONTROLS",          "GHOST",        "ONLINE",
+                                             "FULL SCREEN"};
   EXPECT_EQ(highlighted, expected);
 }
 
@@ -106,7 +113,13 @@ TEST_F(options_screen_test, ChangingTheResolutionAndBackDoesNotReopenTheDisplay)
 
 TEST_F(options_screen_test, ChangingOnlyTheVolumesDoesNotReopenTheDisplay) {
   const int opened = hp.display_open_count();
-  run_options({{0, {tkey::up}}, {1, {tkey::up}}, {2, {tkey::up}}, {3, {tkey::left}}, {4, {tkey::escape}}});
+  run_options({{0, {tkey::up}},
+               {1, {tkey::up}},
+               {2, {tkey::up}},
+               {3, {tkey::up}},
+               {4, {tkey::up}},
+               {5, {tkey::left}},
+               {6, {tkey::escape}}});
   EXPECT_EQ(app.sound_volume, 5);
   EXPECT_EQ(hp.display_open_count(), opened);
 }

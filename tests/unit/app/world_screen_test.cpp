@@ -66,6 +66,39 @@ TEST_F(world_screen_test, TheTableShowsWithOwnRunsMarkedAndIsKept) {
   EXPECT_TRUE(last_has("THE BOARD CANNOT BE REACHED: COPY OF 2026-12-14 00:00 UTC"));
 }
 
+// The chosen run's link in the board's page stands under the table; C (as
+// typed, either case) puts it on the clipboard; no run chosen, no link and
+// nothing copied.
+TEST_F(world_screen_test, TheChosenRunsLinkIsShownAndCCopiesIt) {
+  app.online->settings.board = "http://board.test/";
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/easy") return answered(200, easy_answer);
+    return answered(404, R"({"error":"no such table"})");
+  };
+  const int64_t first = hp.frames_presented();
+  const size_t start = hp.all_frames().size();
+  hp.on_frame = [first](theadless_platform& p, int64_t index) {
+    const int64_t i = index - first;
+    if (i == 2) p.type_char('c');  // nothing chosen yet
+    if (i == 3) p.press(tkey::down);
+    if (i == 5) p.press(tkey::down);
+    if (i == 6) p.type_char('C');
+    if (i == 8) p.press(tkey::escape);
+  };
+  app.show_world();
+  hp.on_frame = nullptr;
+  const auto& frames = hp.all_frames();
+  ASSERT_EQ(frames.size(), start + 9);
+  EXPECT_FALSE(frames[start + 3].has_text("http://board.test/play/#watch=7"));
+  EXPECT_TRUE(frames[start + 4].has_text("http://board.test/play/#watch=7"));
+  EXPECT_TRUE(
+      frames[start + 4].has_text("LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C: COPY THE LINK    ESC: BACK"));
+  EXPECT_TRUE(frames[start + 6].has_text("http://board.test/play/#watch=9"));
+  EXPECT_TRUE(frames[start + 7].has_text("THE LINK IS COPIED: PASTE IT TO A FRIEND"));
+  ASSERT_EQ(hp.texts_copied().size(), 1u);
+  EXPECT_EQ(hp.texts_copied()[0], "http://board.test/play/#watch=9");
+}
+
 TEST_F(world_screen_test, ABoardThatAnswersBadlyIsSaidSo) {
   struct tcase {
     const char* what;

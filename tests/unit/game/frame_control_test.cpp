@@ -2,6 +2,7 @@
 // limiters.
 #include <functional>
 
+#include "game/replay_file.h"
 #include "physics/label.h"
 #include "support/game_world_fixture.h"
 
@@ -109,6 +110,65 @@ TEST_F(pause_test, esc_also_resumes_and_its_press_is_used_up) {
   EXPECT_EQ(pp.sleep_calls(), 3);
   EXPECT_EQ(pp.pending_hits(tkey::escape), 0);
   EXPECT_TRUE(pp.key_down(tkey::escape));  // still held: the frame may end the game
+}
+
+// A platform that keeps the last play frame, as the desktop and the page
+// do: drawing it again shows the level (one picture of it here).
+class tkeeping_platform : public tpressing_platform {
+ public:
+  image_ref level = test_image("level");
+  bool draw_kept_frame() override {
+    draw_image(level, 512, 384);
+    return true;
+  }
+};
+
+// An ordinary game's pause shows its kept frame under the PAUSED line; the
+// daily climb's shows the line over the clear colour and nothing of the
+// level (whatever was drawn before the frame's last clear is not seen), so
+// a pause cannot be used to look at it. Either way the replay being kept
+// notes how long the pause lasted.
+TEST(pause_picture, the_daily_climb_hides_its_level_while_paused) {
+  struct tcase {
+    const char* what;
+    bool daily;
+  };
+  for (const tcase& c : {tcase{"a game", false}, tcase{"the daily climb", true}}) {
+    tkeeping_platform kp;
+    install_platform(&kp);
+    kp.keep_all_frames(true);
+    auto world = std::make_unique<tworld>();
+    give_test_media(*world);
+    world->daily = c.daily;
+    world->replay_recording = std::make_unique<treplay>();
+    world->replay_recording->add_frame({});
+    kp.press(tkey::p);
+    kp.release(tkey::p);
+    kp.press_after_sleeps = 120;  // 0.6 s of looking at the keys
+    kp.key = tkey::p;
+    const int before = kp.millisecs();
+    world->pause();
+    const int after = kp.millisecs();
+
+    ASSERT_FALSE(kp.all_frames().empty()) << c.what << ": the paused picture is shown";
+    for (const tframe& f : kp.all_frames()) {
+      EXPECT_TRUE(f.has_text("PAUSED")) << c.what;
+      // What the picture shows: the calls after the frame's last clear.
+      size_t seen_from = 0;
+      for (size_t i = 0; i < f.calls.size(); ++i)
+        if (f.calls[i].kind == tdraw_kind::clear) seen_from = i;
+      bool level_seen = false;
+      for (size_t i = seen_from; i < f.calls.size(); ++i) level_seen |= f.calls[i].kind == tdraw_kind::image;
+      EXPECT_EQ(level_seen, !c.daily) << c.what;
+    }
+    const std::vector<treplay_pause> noted = world->replay_recording->pauses;
+    ASSERT_EQ(noted.size(), 1u) << c.what;
+    EXPECT_EQ(noted[0].frame, 1u) << c.what;
+    EXPECT_EQ(noted[0].ms, static_cast<uint32_t>(after - before)) << c.what;
+    EXPECT_GE(noted[0].ms, 600u) << c.what;
+    world.reset();
+    install_platform(nullptr);
+  }
 }
 
 // A platform that runs a script at each sleep of the pause, counted from 1.
