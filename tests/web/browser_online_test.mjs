@@ -218,7 +218,8 @@ try {
   // The board takes a daily run no sooner after its start than it takes to
   // play (600 frames at 63 a second).
   await sleep(10500);
-  const daily = await board.signed('POST', '/v1/runs', daily_bytes);
+  // A daily run names its try, the board's timing of it.
+  const daily = await board.signed('POST', `/v1/runs?try=${encodeURIComponent(today.json.try)}`, daily_bytes);
   check(daily.json.table === 'daily', `another player's run of today's climb is on the daily table (${JSON.stringify(daily.json)})`);
   await open(`#race=${daily.json.id}`);
   const racing = await (async () => {
