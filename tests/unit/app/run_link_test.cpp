@@ -11,6 +11,7 @@
 #include "game/replay_file.h"
 #include "support/net_answers.h"
 #include "support/options_fixture.h"
+#include "support/short_replay.h"
 
 namespace {
 
@@ -39,24 +40,13 @@ class run_link_test : public options_fixture {
     }
     return true;
   }
-  std::string short_replay() const {
-    treplay r;
-    r.difficulty = 1;
-    r.screen_width = app.screen_width;
-    r.screen_height = app.screen_height;
-    r.seed = 77;
-    r.game_version = game_version();
-    r.name = "ANN";
-    for (int i = 0; i < 30; ++i) r.add_frame(treplay_input{0, 512, 384});
-    return encode_replay(r);
-  }
 };
 
 const char* const facts_of_5 =
     R"({"id":5,"name":"Ann","table":"easy","difficulty":1,"height":12,"frames":30,"when":"x","replay":"/v1/runs/5/replay"})";
 
 TEST_F(run_link_test, AWatchedRunPlaysUnderTheBoardsNameAndHeight) {
-  const std::string replay = short_replay();
+  const std::string replay = short_replay_bytes(app, "ANN");
   hp.board = [&](const tnet_request& q) -> std::optional<tnet_answer> {
     if (q.url == "http://board.test/v1/runs/5") return answered(200, facts_of_5);
     if (q.url == "http://board.test/v1/runs/5/replay") return answered(200, replay);
@@ -75,7 +65,7 @@ TEST_F(run_link_test, ARunThatCannotBeHadIsSaidSo) {
     std::optional<tnet_answer> facts, replay;
     const char* said;
   };
-  const std::string replay = short_replay();
+  const std::string replay = short_replay_bytes(app, "ANN");
   std::string damaged = replay;
   damaged[damaged.size() / 2] ^= 0x5a;
   const tcase cases[] = {
