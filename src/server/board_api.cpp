@@ -98,7 +98,7 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
   }
   std::string spelled = base64_encode(*base64_decode(key));
   if (!b.store.use_nonce(spelled, nonce, *signed_ms, now - signed_time_window_ms)) {
-    refusal = refuse(409, "this request was sent before");
+    refusal = refuse_coded(409, "this request was sent before", refusal_sent_before);
     return std::nullopt;
   }
   return spelled;
@@ -274,7 +274,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   game.frames = outcome.frames;
   game.final_hash = outcome.hash;
   game.own_from = verdict->own_from;
-  game.height_at = checkpoint_of_height(outcome.height_frame);
+  game.height_at = checkpoint_of_height(outcome.reach_frame);
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
