@@ -60,7 +60,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
     // game, whose click lets go of the rope) must not see its release.
     pointer.read();
     if (clicked != 0) {
-      if (!p.mouse_down()) return clicked;
+      if (!p.pointer_button_down()) return clicked;
       continue;
     }
     selected = pointer.highlight(selected);

@@ -56,6 +56,8 @@ class tframe_input {
   // The last key pressed in the frame that could be bound, or key_place::none.
   tkey_place bindable_press() const { return frame_bindable_; }
   bool button() const { return frame_.button || frame_.pad_button; }
+  // The mouse's button (or the finger) alone, without a controller's fire.
+  bool pointer_button() const { return frame_.button; }
   int pointer_x() const { return frame_.x; }
   int pointer_y() const { return frame_.y; }
   bool controller_aims() const { return frame_.controller_aims; }

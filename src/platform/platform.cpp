@@ -120,6 +120,11 @@ bool platform::mouse_down() {
   return input_.button();
 }
 
+bool platform::pointer_button_down() {
+  poll_if_new_frame();
+  return input_.pointer_button();
+}
+
 int platform::mouse_x() {
   poll_if_new_frame();
   return input_.pointer_x();

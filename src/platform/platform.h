@@ -123,10 +123,11 @@ class platform {
   // the same keys, presses, pointer and button.
   int key_hits(tkey key);  // the frame's presses; a press counts in one frame only
   bool key_down(tkey key);
-  int next_char();    // 0 when none; Backspace 8, Delete 127
-  void flush_keys();  // discard presses, held states and typed characters
-  bool mouse_down();  // left button
-  int mouse_x();      // pointer position in canvas pixels
+  int next_char();             // 0 when none; Backspace 8, Delete 127
+  void flush_keys();           // discard presses, held states and typed characters
+  bool mouse_down();           // left button
+  bool pointer_button_down();  // the mouse's button alone, not a controller's fire
+  int mouse_x();               // pointer position in canvas pixels
   int mouse_y();
   // Takes a new frame's input now, for a wait that presents nothing (the pause).
   void poll_input();

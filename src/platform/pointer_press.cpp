@@ -4,14 +4,14 @@
 
 tpointer_press::tpointer_press() {
   platform& p = plat();
-  was_down_ = p.mouse_down();
+  was_down_ = p.pointer_button_down();
   x_ = p.mouse_x();
   y_ = p.mouse_y();
 }
 
 void tpointer_press::read() {
   platform& p = plat();
-  const bool down = p.mouse_down();
+  const bool down = p.pointer_button_down();
   const int x = p.mouse_x(), y = p.mouse_y();
   // A controller's A holds the button too, but on these screens it is Enter:
   // while the controller aims, its button is no click and the pointer stays.

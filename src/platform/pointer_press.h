@@ -3,7 +3,8 @@
 // frame, and whether the pointer moved since the frame before. A button
 // already down when the screen opens (the click that opened it) does not
 // count until it has been let go; a click whose press and release fall in
-// one frame counts (the frame's button is down for it).
+// one frame counts (the frame's button is down for it). A controller's fire
+// button is no click here: its A is Enter on these screens.
 class tpointer_press {
  public:
   tpointer_press();
