@@ -4,32 +4,20 @@
 
 #include "app/board_requests.h"
 
-namespace {
-// An address is checked while the player waits on the screen, ms.
-constexpr int identity_timeout_ms = 5000;
-constexpr size_t identity_answer_limit = 16u << 10;
-}  // namespace
-
 std::string board_base(const std::string& address) {
   std::string b = address;
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
 }
 
-tnet_request board_identity(const std::string& address) {
-  tnet_request r;
-  r.url = board_base(address) + "/v1/board";
-  r.timeout_ms = identity_timeout_ms;
-  r.answer_limit = identity_answer_limit;
-  return r;
-}
-
 std::string board_identity_trouble(const tnet_answer& a) {
   if (a.outcome != tnet_outcome::answered) return board_reason(a);
   if (a.status == 404) return "THAT SERVER IS NO WORLD BOARD";
   if (!net_success(a)) return board_reason(a);
+  // A board's identity (the id the game signs for) that says it is this game's.
   const nlohmann::json j = nlohmann::json::parse(a.body, nullptr, false);
-  if (!j.is_object() || !j.contains("game") || j["game"] != "zimbozar") return "THAT SERVER IS NO WORLD BOARD";
+  if (!identity_of(a, 0) || !j.is_object() || !j.contains("game") || j["game"] != "zimbozar")
+    return "THAT SERVER IS NO WORLD BOARD";
   return "";
 }
 
