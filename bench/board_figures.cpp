@@ -5,9 +5,15 @@
 //                                       five-minute EASY run of the autopilot
 //                                       (e.g. "--reaction-ms 10000": it waits
 //                                       10 s at the start)
-//   bench/board_figures reads           p50/p99 of GET /v1/boards/easy at 500
+//   bench/board_figures reads [SLOW]    p50/p99 of GET /v1/boards/easy at 500
 //                                       requests/s from 16 connections while
-//                                       runs are being verified
+//                                       runs are being verified (and SLOW
+//                                       connections send their headers a byte
+//                                       every 250 ms, opened again when the
+//                                       board closes them)
+//   bench/board_figures attacks         the board's peak resident memory
+//                                       under each attack of
+//                                       tests/board/board_attacks.h
 //   bench/board_figures accept WORKERS  accepted runs per second with every
 //                                       worker busy
 //
@@ -20,10 +26,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/board_attacks.h"
 #include "board/board_harness.h"
 #include "server/verifier.h"
 
@@ -77,7 +85,28 @@ std::vector<std::string> runs_for(int count, int frames, int32_t first, const st
   return runs;
 }
 
-int reads() {
+// slow connections from 127.0.0.2 on (twenty an address), each sending its
+// headers a byte every 250 ms; one the board closes is opened again at once.
+// Until stop is set (or ten minutes).
+void keep_slow_connections(int port, int slow, std::atomic<bool>& stop, std::atomic<int>& reopened) {
+  const std::string request = "GET /v1/boards/easy HTTP/1.1\r\nHost: board\r\nX-Slow: " + std::string(4096, 'z');
+  std::vector<std::unique_ptr<traw_connection>> crowd;
+  std::vector<size_t> sent(slow, 0);
+  auto open = [&](int k) { return std::make_unique<traw_connection>(port, "127.0.0." + std::to_string(2 + k / 20)); };
+  for (int k = 0; k < slow; ++k) crowd.push_back(open(k));
+  for (int tick = 0; tick < 2400 && !stop; ++tick) {
+    for (int k = 0; k < slow; ++k) {
+      if (!crowd[k]->send(request.substr(sent[k] % request.size(), 1)) || crowd[k]->closed_by_peer(0)) {
+        crowd[k] = open(k);
+        ++reopened;
+      }
+      ++sent[k];
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
+
+int reads(int slow) {
   ttemp_folder folder;
   tboard_process server(folder.path / "data", "", {"--workers", "1", "--runs-per-minute", "100000"});
   if (!server.started()) return 1;
@@ -107,6 +136,10 @@ int reads() {
         if (a && a->status == 422) ++verified;
       }
     });
+  std::atomic<int> reopened{0};
+  std::thread crowd([&] {
+    if (slow > 0) keep_slow_connections(server.port(), slow, stop, reopened);
+  });
   constexpr int connections = 16, rate = 500, seconds = 10;
   std::vector<std::vector<double>> latency(connections);
   std::vector<std::thread> readers;
@@ -130,15 +163,40 @@ int reads() {
   const double took = std::chrono::duration<double>(clock_type::now() - start).count();
   stop = true;
   for (auto& t : senders) t.join();
+  crowd.join();
   std::vector<double> all;
   for (auto& l : latency) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
   if (all.empty()) return 1;
   std::printf(
-      "reads: %zu answered in %.1f s (%.0f/s), 16 connections, %d runs of 2000 frames verified meanwhile: p50 %.2f ms "
-      "p99 %.2f ms max %.2f ms\n",
-      all.size(), took, all.size() / took, verified.load(), all[all.size() / 2], all[all.size() * 99 / 100],
-      all.back());
+      "reads: %zu answered in %.1f s (%.0f/s), 16 connections, %d runs of 2000 frames verified meanwhile, %d slow "
+      "connections (%d opened again): p50 %.2f ms p99 %.2f ms max %.2f ms\n",
+      all.size(), took, all.size() / took, verified.load(), slow, reopened.load(), all[all.size() / 2],
+      all[all.size() * 99 / 100], all.back());
+  return 0;
+}
+
+int attacks() {
+  ttemp_folder folder;
+  tboard_process server(folder.path / "data", "", {"--workers", "1"});
+  if (!server.started()) return 1;
+  const std::string replay = autopilot_replay(1, 41, 3000, "RANGER");
+  auto c = server.client();
+  const auto r = post_signed(*c, "/v1/runs", replay, tplayer("ranger"));
+  if (!r || r->status != 201) return 1;
+  const std::string id = std::to_string(std::atoll(r->body.c_str() + r->body.find("\"id\":") + 5));
+  reset_resident_peak(server.pid());
+  std::printf("attacks: idle: peak resident %ld kB\n", resident_peak_kb(server.pid()));
+  for (const tattack& a : board_attacks(id, replay.size())) {
+    reset_resident_peak(server.pid());
+    const std::string answer = answer_to(server.port(), a.bytes());
+    std::printf("attacks: %s: answered %d (%zu bytes), peak resident %ld kB\n", a.name.c_str(), status_of(answer),
+                answer.size(), resident_peak_kb(server.pid()));
+  }
+  reset_resident_peak(server.pid());
+  const size_t largest = largest_of_ranges_at_once(server.port(), id, 64);
+  std::printf("attacks: 64 requests of 2,700 ranges at once: largest answer %zu bytes, peak resident %ld kB\n", largest,
+              resident_peak_kb(server.pid()));
   return 0;
 }
 
@@ -175,8 +233,10 @@ int accept(int workers) {
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "verify" && (argc == 3 || argc == 4)) return verify(std::atoi(argv[2]), argc == 4 ? argv[3] : "");
-  if (what == "reads") return reads();
+  if (what == "reads" && argc <= 3) return reads(argc == 3 ? std::atoi(argv[2]) : 0);
+  if (what == "attacks") return attacks();
   if (what == "accept" && argc == 3) return accept(std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: board_figures verify SEED [AUTOPILOT-OPTIONS] | reads | accept WORKERS\n");
+  std::fprintf(stderr,
+               "usage: board_figures verify SEED [AUTOPILOT-OPTIONS] | reads [SLOW] | attacks | accept WORKERS\n");
   return 2;
 }

@@ -1,7 +1,8 @@
 // A replay file as a player's disk may hold it: any bytes at all. The reader
 // keeps within its limits and reports damage; what it accepts is written
-// again byte for byte; and an accepted replay plays on the game's own
-// frames (media/man.txt from the project) to an end, however wild its input.
+// again byte for byte (an older format's, as the same replay); and an
+// accepted replay plays on the game's own frames (media/man.txt from the
+// project) to an end, however wild its input.
 #include <filesystem>
 #include <memory>
 
@@ -47,7 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   treplay r;
   if (decode_replay(bytes, r) != treplay_error::none) return 0;
-  check(encode_replay(r) == bytes, "an accepted replay is written again byte for byte");
+  // The writer writes the newest format: a replay of it comes out byte for
+  // byte, one of an older format as the same replay.
+  const std::string again = encode_replay(r);
+  if (static_cast<uint8_t>(bytes[4]) == replay_format_version) {
+    check(again == bytes, "an accepted replay is written again byte for byte");
+  } else {
+    treplay back;
+    check(decode_replay(again, back) == treplay_error::none && back == r, "an older replay is written again as itself");
+  }
   uint64_t frames = 0;
   for (const treplay_run& run : r.runs) frames += run.frames;
   check(frames == r.frames && r.frames <= replay_frame_limit, "the runs hold the replay's frames");

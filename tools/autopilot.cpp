@@ -4,7 +4,7 @@
 //
 //   autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]
 //             [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]
-//             [--assist all|NAME,...] [--replay FILE] [--name NAME] [--ending] [--hash]
+//             [--assist all|NAME,...] [--replay FILE] [--name NAME] [--wait-frames W] [--ending] [--hash]
 //
 // The game ends after N frames (Esc) or when the monkey drowns (a name is
 // typed at the game-over screen). Prints best_height=H frames=F drowned=0|1
@@ -21,6 +21,9 @@
 // decision per M ms; --anticipate plans on a copy of the world played R ms
 // ahead. With any of them the time the monkey survived is printed as well,
 // as survived_s=T on a second line.
+//
+// --wait-frames W touches nothing for the first W play frames, as a player
+// who looks before climbing.
 //
 // --ending prints how the game ended on the standard error: whether the rope
 // held, the banana energy, how long and how far the monkey was free after
@@ -63,7 +66,7 @@ void usage() {
                "usage: autopilot --difficulty D --seed S --frames N [--record] [--tutorial] [--trace K]\n"
                "                 [--reaction-ms R] [--aim-noise P] [--min-interval-ms M] [--anticipate]\n"
                "                 [--assist all|speed,speed75,speed40,guide,magnet] [--replay FILE] [--name NAME]\n"
-               "                 [--ending] [--hash]\n");
+               "                 [--wait-frames W] [--ending] [--hash]\n");
   std::exit(2);
 }
 
@@ -183,6 +186,8 @@ int main(int argc, char** argv) {
       print_hash = true;
     else if (a == "--anticipate")
       game.options.limits.anticipate = true;
+    else if (a == "--wait-frames")
+      game.options.wait_frames = number_after(i, argc, argv);
     else if (a == "--replay") {
       if (i + 1 >= argc) usage();
       replay_path = argv[++i];

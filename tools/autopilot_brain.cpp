@@ -92,6 +92,7 @@ void tautopilot_brain::after_frame() {
     escape_sent_ = true;
     return;
   }
+  if (play_frames_ <= opt_.wait_frames) return;
   if (opt_.limits.any()) {
     limited_frame();
   } else {

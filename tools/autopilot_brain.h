@@ -35,6 +35,9 @@ struct tautopilot_options {
   int tutorial_height = 62;  // feet above the start
   // Print a line about the game every this many frames to stderr (0: never).
   int trace_every = 0;
+  // Play frames at the start with nothing touched, as a player who looks
+  // before climbing (0: none).
+  int64_t wait_frames = 0;
   // The limits of a person (none by default), and the seed of the shaky aim.
   thuman_limits limits;
   uint32_t noise_seed = 1;

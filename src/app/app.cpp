@@ -40,7 +40,7 @@ tapp::tapp() : menu_color(color_rows, {0.0f, 0.0f, 0.0f}), menu_color_step(color
 void tapp::run() {
   platform& p = plat();
   p.set_title("Zimbozar");
-  p.rng().seed(p.millisecs());
+  p.rng().seed(fresh_game_seed(p.millisecs(), p.wide_seed_bits()));
   default_settings();
   load_settings();
   assists = read_assists(plat().folders().user_file(assist_file_path));

@@ -5,12 +5,14 @@
 // next value, round to the first), Esc goes back; a line under them says
 // what the highlighted one does.
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/assist_file.h"
 #include "app/colours.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "app/readable_file.h"
 #include "platform/quit.h"
@@ -55,6 +57,9 @@ void tapp::show_assists() {
   platform& p = plat();
   int selected = item_speed;
   p.flush_keys();
+  std::vector<double> tops;
+  for (int k = 1; k <= item_count; ++k) tops.push_back(item_y(k) * layout_unit(*this));
+  tmenu_pointer pointer(tops, p.text_height("GAME SPEED") * items_scale * layout_unit(*this));
   for (;;) {
     drift_colors(menu_color, menu_color_step);
     p.clear_screen();
@@ -82,7 +87,12 @@ void tapp::show_assists() {
     p.present_paced();
     poll_quit();
 
-    const tmenu_acts acts = take_menu_acts(tline_kind::toggle);
+    // A click on a line changes it, beside the lines goes back.
+    pointer.read();
+    selected = pointer.highlight(selected);
+    tmenu_acts acts = take_menu_acts(tline_kind::toggle);
+    pointer.add_acts(acts, tline_kind::toggle, screen_width);
+    if (pointer.clicked_elsewhere()) acts.leave = true;
     if (acts.change != 0 || acts.cycle) {
       switch (selected) {
         case item_speed:

@@ -26,21 +26,23 @@ std::string trimmed(const std::string& board) {
 }
 
 // A write signed for the board: the time is the player's clock as the
-// board's would show it.
+// board's would show it; the query, when there is one, goes in its signed
+// spelling.
 tnet_request signed_request(const char* method, const std::string& board, const std::string& path,
-                            const tplayer_key& key, const tboard_identity& who, int64_t now_ms, std::string body) {
+                            const tplayer_key& key, const tboard_identity& who, int64_t now_ms, std::string body,
+                            const std::map<std::string, std::string>& query = {}) {
   const int64_t time = now_ms + who.clock_ahead_ms;
   const std::string nonce = tplayer_key::nonce();
+  const std::string target = signed_target(path, query);
   tnet_request r;
   r.method = method;
-  r.url = trimmed(board) + path;
+  r.url = trimmed(board) + target;
   r.headers.emplace_back(signed_key_header, key.public_b64());
   r.headers.emplace_back(signed_time_header, std::to_string(time));
   r.headers.emplace_back(signed_nonce_header, nonce);
   r.headers.emplace_back(signed_board_header, who.id);
-  r.headers.emplace_back(
-      signed_signature_header,
-      key.sign_b64(signed_text(method, signed_target(path, {}), who.id, time, nonce, tplayer_key::digest_hex(body))));
+  r.headers.emplace_back(signed_signature_header,
+                         key.sign_b64(signed_text(method, target, who.id, time, nonce, tplayer_key::digest_hex(body))));
   if (!body.empty()) r.headers.emplace_back("Content-Type", "application/octet-stream");
   r.body = std::move(body);
   r.timeout_ms = write_timeout_ms;
@@ -84,8 +86,10 @@ bool identity_refused(const tnet_answer& a) {
 }
 
 tnet_request run_upload(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms,
-                        const std::string& replay_bytes) {
-  return signed_request("POST", board, "/v1/runs", key, who, now_ms, replay_bytes);
+                        const std::string& replay_bytes, const std::string& try_token) {
+  std::map<std::string, std::string> query;
+  if (!try_token.empty()) query["try"] = try_token;
+  return signed_request("POST", board, "/v1/runs", key, who, now_ms, replay_bytes, query);
 }
 
 tnet_request daily_start(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms) {

@@ -31,10 +31,12 @@ std::optional<tboard_identity> identity_of(const tnet_answer& answer, int64_t no
 // who it is again and signs anew.
 bool identity_refused(const tnet_answer& answer);
 
-// A run's replay, for the board's tables (POST /v1/runs).
+// A run's replay, for the board's tables (POST /v1/runs); a try of the daily
+// climb names the try the board timed it by (?try=TOKEN, signed with the rest).
 tnet_request run_upload(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms,
-                        const std::string& replay_bytes);
-// The day's climb begins: its seed (POST /v1/daily/start).
+                        const std::string& replay_bytes, const std::string& try_token = "");
+// A try of the day's climb begins: its seed and the try's token
+// (POST /v1/daily/start).
 tnet_request daily_start(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms);
 // Every run of the player deleted (DELETE /v1/players/me).
 tnet_request forget_me(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms);

@@ -1,8 +1,9 @@
 // DAILY CLIMB, on the main menu while ONLINE is on: the board hands out the
-// day's seed (POST /v1/daily/start), and the player climbs it on EASY's
-// rules as often as they like; each try that ends with a name goes to the
-// outbox as a run of the daily climb, and after it the day's world top ten
-// show with the player's own runs marked. Without the board it says so and
+// day's seed with a try (POST /v1/daily/start) before every try, and the
+// player climbs it on EASY's rules as often as they like; each try that ends
+// with a name goes to the outbox as a run of the daily climb naming its try
+// (the board times the try from its start), and after it the day's world top
+// ten show with the player's own runs marked. Without the board it says so and
 // goes back. The board's answers are waited for frame by frame.
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,10 +46,11 @@ constexpr int delivery_wait_frames = 10 * 60;
 constexpr int message_frames = 4 * 60;
 const char* const daily_title = "DAILY CLIMB";
 
-// The day's seed from the board's answer, or nothing.
+// The day's seed and the try's token from the board's answer, or nothing.
 struct tdaily_day {
   int32_t seed = 0;
   std::string day;
+  std::string try_token;  // empty from a board that times no tries
 };
 std::optional<tdaily_day> daily_of(const tnet_answer& a) {
   if (!net_success(a)) return std::nullopt;
@@ -59,7 +61,9 @@ std::optional<tdaily_day> daily_of(const tnet_answer& a) {
   const int64_t seed = j["seed"].get<int64_t>();
   // Park-Miller states are 1 .. 2^31 - 2.
   if (seed < 1 || seed > 2147483646) return std::nullopt;
-  return tdaily_day{static_cast<int32_t>(seed), j["day"].get<std::string>().substr(0, 10)};
+  std::string token;
+  if (j.contains("try") && j["try"].is_string()) token = j["try"].get<std::string>();
+  return tdaily_day{static_cast<int32_t>(seed), j["day"].get<std::string>().substr(0, 10), token};
 }
 
 // A screen of one line under the title until the answer comes; nothing when
@@ -107,32 +111,33 @@ void show_daily_message(tapp& app, const std::string& text) {
 void tapp::play_daily() {
   platform& p = plat();
   tonline& o = *online;
-  tboard_call start;
-  start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
-    return daily_start(o.settings.board, o.key, who, now_ms);
-  });
-  const std::optional<tnet_answer> answer = wait_for_answer(*this, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
-  if (!answer) return;
-  const std::optional<tdaily_day> day = daily_of(*answer);
-  if (!day) {
-    show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
-    return;
-  }
   // The day's table as last fetched: the ghost of the day's best comes from it.
   std::optional<tworld_table> table;
   for (;;) {
+    // Each try is started on the board, which times it from then.
+    tboard_call start;
+    start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
+      return daily_start(o.settings.board, o.key, who, now_ms);
+    });
+    const std::optional<tnet_answer> answer = wait_for_answer(*this, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+    if (!answer) return;
+    const std::optional<tdaily_day> day = daily_of(*answer);
+    if (!day) {
+      show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+      return;
+    }
     auto world = std::make_unique<tworld>();
     setup_world(*world, difficulty_easy);
     world->assists = {};
+    world->daily = true;
     world->replay_recording = std::make_unique<treplay>();
     world->ghost = find_daily_ghost(*this, day->seed, day->day, table);
     p.rng().seed(day->seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
-    p.rng().seed(p.millisecs());
+    p.rng().seed(fresh_game_seed(p.millisecs(), p.wide_seed_bits()));
     if (result && world->replay_recording) {
-      world->replay_recording->daily = true;
-      o.keep_run(*world->replay_recording);
+      o.keep_run(*world->replay_recording, day->try_token);
       keep_daily_best(day->day, day->seed, *world->replay_recording);
     }
     if (world->quit_after_game) quit_game();

@@ -45,17 +45,26 @@ bool tapp::wait_for_tutorial_movie() {
   p.fetch_later_media();
   p.flush_keys();
   for (;;) {
-    const int percent = p.media_percent(movie);
+    int percent = p.media_percent(movie);
     if (percent >= 100) return true;
+    // Enter asks for a movie that did not come once more.
+    if (percent < 0 && (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0)) {
+      p.fetch_later_media();
+      percent = p.media_percent(movie);
+    }
     p.clear_screen();
     drift_colors(menu_color, menu_color_step);
     const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
     draw_centred(*this, "TUTORIAL", wait_title_y * unit, 0.7);
     set_row_colour(*this, body_row);
-    draw_centred(*this, "THE TUTORIAL IS ON ITS WAY: " + std::to_string(percent) + " %", wait_note_y * unit, 0.3);
+    draw_centred(*this,
+                 percent >= 0 ? "THE TUTORIAL IS ON ITS WAY: " + std::to_string(percent) + " %"
+                              : std::string("THE TUTORIAL DID NOT COME: NO NETWORK?"),
+                 wait_note_y * unit, 0.3);
     set_grey(*this);
-    draw_centred(*this, "ESC: BACK TO THE MENU", wait_leave_y * unit, 0.25);
+    draw_centred(*this, percent >= 0 ? "ESC: BACK TO THE MENU" : "ENTER: TRY AGAIN    ESC: BACK TO THE MENU",
+                 wait_leave_y * unit, 0.25);
     p.set_scale(1, 1);
     p.present_paced();
     poll_quit();

@@ -29,6 +29,7 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
   std::vector<double> tops;
   for (const tmenu_item& item : menu.items) tops.push_back(item.y);
   tmenu_pointer pointer(tops, p.text_height(menu.items[0].text) * item_scale);
+  int clicked = 0;  // the item clicked, or menu_escaped, once the click came
   for (;;) {
     p.clear_screen();
     drift_colors(app.menu_color, app.menu_color_step);
@@ -55,10 +56,17 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     // A click on an item chooses it; on a sub-menu, a click beside the items
     // goes back, as Esc does.
+    // The choice waits for the button to be let go: the screen it opens (a
+    // game, whose click lets go of the rope) must not see its release.
     pointer.read();
+    if (clicked != 0) {
+      if (!p.mouse_down()) return clicked;
+      continue;
+    }
     selected = pointer.highlight(selected);
-    if (pointer.clicked_line()) return selected;
-    if (pointer.clicked_elsewhere() && !menu.esc_quits) return menu_escaped;
+    if (pointer.clicked_line()) clicked = selected;
+    if (pointer.clicked_elsewhere() && !menu.esc_quits) clicked = menu_escaped;
+    if (clicked != 0) continue;
 
     const bool escaped = p.key_hits(tkey::escape) > 0;
     if (escaped && menu.esc_quits) quit_game();

@@ -26,10 +26,10 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
 // margin of one part in twenty of the width on either side.
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);
 
-// How to use a screen, in small grey letters in its bottom-left corner (away
-// from the centred lines): the keys, and what a click or a tap does.
-inline constexpr const char menu_hint[] = "ARROWS + ENTER, ESC BACK, OR CLICK / TAP";
-inline constexpr const char menu_hint_main[] = "ARROWS + ENTER, OR CLICK / TAP";
-inline constexpr const char settings_hint[] = "ARROWS, ESC BACK, OR TAP A SIDE OF A LINE";
-inline constexpr const char leave_hint[] = "ENTER, ESC, OR CLICK / TAP TO GO BACK";
+// How to use a screen, in small letters in its bottom-left corner, short
+// enough to stay clear of the centred lines (within the left third).
+inline constexpr const char menu_hint[] = "ARROWS ENTER ESC, OR TAP";
+inline constexpr const char menu_hint_main[] = "ARROWS ENTER, OR TAP";
+inline constexpr const char settings_hint[] = "ARROWS ESC, OR TAP A SIDE";
+inline constexpr const char leave_hint[] = "ENTER ESC, OR TAP";
 void draw_menu_hint(const tapp& app, const std::string& text);

@@ -65,12 +65,12 @@ void tonline::between_frames() {
   }
 }
 
-bool tonline::keep_run(const treplay& replay) {
+bool tonline::keep_run(const treplay& replay, const std::string& try_token) {
   if (!active() || !outbox) return false;
   // The name as the tables show it: the board keeps it so.
   treplay sent = replay;
   sent.name = tidy_name(replay.name);
-  return outbox->put(encode_replay(sent), plat().utc_ms());
+  return outbox->put(encode_replay(sent), plat().utc_ms(), try_token);
 }
 
 std::vector<std::string> tonline::take_notes() {

@@ -47,9 +47,10 @@ class tonline {
 
   // The work between frames: the outbox sends while ONLINE is on.
   void between_frames();
-  // A run that entered a local table, or a daily run: into the outbox while
-  // ONLINE is on. False when it could not be kept.
-  bool keep_run(const treplay& replay);
+  // A run that entered a local table, or a daily run (with the try the board
+  // handed out for it): into the outbox while ONLINE is on. False when it
+  // could not be kept.
+  bool keep_run(const treplay& replay, const std::string& try_token = "");
   // The notes not shown yet (damaged files, refused runs); now shown.
   std::vector<std::string> take_notes();
 };

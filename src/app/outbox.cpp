@@ -25,6 +25,20 @@ constexpr char shown_suffix[] = ".shown";  // a refusal shown
 // Runs looked at in the folder; more wait for a later start.
 constexpr size_t outbox_files_looked_at = 1000;
 
+// Tokens as the board makes them: hex digits, a bounded few.
+constexpr size_t try_token_limit = 64;
+bool token_shaped(const std::string& t) {
+  return !t.empty() && t.size() <= try_token_limit && t.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The try token in a run file's name, or none.
+std::string try_token_of(const std::string& name) {
+  const size_t dash = name.find('-', sizeof run_prefix - 1);
+  if (dash == std::string::npos) return {};
+  const std::string token = name.substr(dash + 1, name.size() - (sizeof run_suffix - 1) - dash - 1);
+  return token_shaped(token) ? token : std::string();
+}
+
 bool is_run_file(const std::string& name) {
   return name.rfind(run_prefix, 0) == 0 && name.size() > sizeof run_suffix &&
          name.compare(name.size() - (sizeof run_suffix - 1), std::string::npos, run_suffix) == 0;
@@ -86,13 +100,16 @@ void toutbox::save_pause() {
                "TRIES=" + std::to_string(tries_) + "\nNEXT=" + std::to_string(next_ms_) + "\n");
 }
 
-bool toutbox::put(std::string_view replay_bytes, int64_t now_ms) {
+bool toutbox::put(std::string_view replay_bytes, int64_t now_ms, const std::string& try_token) {
+  if (!try_token.empty() && !token_shaped(try_token)) return false;
   std::error_code ec;
   fs::create_directories(folder_, ec);
   // Names sort by time; two runs in one millisecond still get two names.
   const int64_t stamp = std::max(now_ms, last_put_ms_ + 1);
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%015" PRId64 "%s", run_prefix, stamp, run_suffix);
+  char stamp_text[32];
+  std::snprintf(stamp_text, sizeof stamp_text, "%015" PRId64, stamp);
+  const std::string name =
+      std::string(run_prefix) + stamp_text + (try_token.empty() ? "" : "-" + try_token) + run_suffix;
   if (!replace_file((folder_ / name).string(), replay_bytes)) return false;
   last_put_ms_ = stamp;
   queue_.push_back(name);
@@ -113,9 +130,9 @@ void toutbox::pump(const std::string& board, const tplayer_key& key, tboard_ids&
     queue_.erase(queue_.begin());
     return;
   }
-  call_.start(board, ids, [board, key, bytes = std::move(bytes)](const tboard_identity& who, int64_t at) {
-    return run_upload(board, key, who, at, bytes);
-  });
+  call_.start(board, ids,
+              [board, key, bytes = std::move(bytes), token = try_token_of(queue_.front())](
+                  const tboard_identity& who, int64_t at) { return run_upload(board, key, who, at, bytes, token); });
   // A platform without network answers at once.
   if (std::optional<tnet_answer> a = call_.take_answer()) answered(*a, now_ms);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The runs waiting for the world board: outbox/ in the player's folder, one
 // replay file each, named after the moment it was put in so the oldest
-// sorts first. A run is written whole before anything is sent (a crash
-// leaves it whole or absent), sent one at a time, oldest first, and removed
-// only when the board has kept it; the board answers a run it already has
-// with the same run, so one sent again after a crash is never two.
-// When the board cannot take it now (no network, a time-out, 5xx, 429) the
-// outbox waits, each time longer, and the pause outlives the program
-// (outbox/pause.txt). A final refusal moves the run to outbox/refused/ with
-// the board's reason beside it, shown once on the score screen.
+// sorts first (run-MOMENT.zbr; a try of the daily climb adds the board's
+// token for the try: run-MOMENT-TOKEN.zbr, so the two are written as one). A run is written whole before anything is
+// sent (a crash leaves it whole or absent), sent one at a time, oldest first, and removed only when the board has kept
+// it; the board answers a run it already has with the same run, so one sent again after a crash is never two. When the
+// board cannot take it now (no network, a time-out, 5xx, 429) the outbox waits, each time longer, and the pause
+// outlives the program (outbox/pause.txt). A final refusal moves the run to outbox/refused/ with the board's reason
+// beside it, shown once on the score screen.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,8 +31,9 @@ class toutbox {
   // set aside with a note.
   explicit toutbox(std::filesystem::path folder);
 
-  // Puts a run's replay in; false when it could not be written.
-  bool put(std::string_view replay_bytes, int64_t now_ms);
+  // Puts a run's replay in (with the daily try it used, or none); false
+  // when it could not be written or the token is not one the board makes.
+  bool put(std::string_view replay_bytes, int64_t now_ms, const std::string& try_token = "");
   // One look, once a frame: takes the answer of the run under way, or sends
   // the oldest when the pause is over, signed for the board as ids knows it.
   // Never waits.

@@ -1,9 +1,11 @@
 // The small operations both frame loops share: the end test, the pause, the
 // camera, the floating labels and the frame limiters.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "game/play_frame.h"
+#include "game/replay_file.h"
 #include "game/world.h"
 #include "physics/label.h"
 #include "physics/monkey.h"
@@ -58,22 +60,29 @@ void tworld::check_game_over() {
 // The last frame stays on the screen while the game waits for P (or Esc,
 // whose press the pause consumes), with a line that says how to carry on;
 // where the platform keeps that frame it is drawn again whenever the window
-// needs it, and otherwise nothing is drawn or flipped. When the window loses
-// the focus the game waits the same way, for any key or a click, which then
-// does nothing else. The music holds where it was meanwhile.
+// needs it, and otherwise nothing is drawn or flipped. The daily climb shows
+// the line over the clear colour alone instead: nothing of its level. When
+// the window loses the focus the game waits the same way, for any key or a
+// click, which then does nothing else. The music holds where it was
+// meanwhile; a replay being kept notes how long the wait was.
 void tworld::pause() {
   platform& p = plat();
   const bool focus_lost = p.take_focus_lost();
   if (!focus_lost && p.key_hits(tkey::p) <= 0) return;
   if (music_volume > 0) p.pause_channel(music_channel);
+  const int paused_at = p.millisecs();
   bool redraw = true;
-  int drawn_at = p.millisecs();
+  int drawn_at = paused_at;
   for (;;) {
     poll_quit();
     if (redraw || p.take_redraw_needed() || ms_since(drawn_at, p.millisecs()) >= paused_redraw_ms) {
       redraw = false;
       drawn_at = p.millisecs();
-      if (p.draw_kept_frame()) {
+      if (daily) {
+        p.clear_screen();
+        draw_paused_line(focus_lost);
+        p.present_paced();
+      } else if (p.draw_kept_frame()) {
         draw_paused_line(focus_lost);
         p.present_paced();
       }
@@ -97,6 +106,8 @@ void tworld::pause() {
     }
     p.flush_keys();
   }
+  if (replay_recording)
+    replay_recording->add_pause(static_cast<uint32_t>(std::max(0.0, ms_since(paused_at, p.millisecs()))));
   if (music_volume > 0) p.resume_channel(music_channel);
 }
 

@@ -15,6 +15,8 @@ constexpr size_t magic_bytes = 4;
 // The last byte's value for a run of the daily climb.
 constexpr uint32_t daily_climb_kind = 1;
 constexpr size_t checksum_bytes = 4;
+// Bytes of one pause: its frame and its wait.
+constexpr size_t pause_bytes = 8;
 // Bytes from the magic to the texts.
 constexpr size_t fixed_header_bytes = 36;
 
@@ -116,6 +118,14 @@ bool pointer_in_range(int64_t v) { return v >= -replay_pointer_limit && v <= rep
 
 }  // namespace
 
+void treplay::add_pause(uint32_t ms) { pauses.push_back({frames, ms}); }
+
+uint64_t treplay::paused_ms() const {
+  uint64_t total = 0;
+  for (const treplay_pause& p : pauses) total += p.ms;
+  return total;
+}
+
 void treplay::add_frame(const treplay_input& input) {
   frames += 1;
   if (!runs.empty() && runs.back().input == input && runs.back().frames < UINT32_MAX) {
@@ -163,6 +173,11 @@ std::string encode_replay(const treplay& r) {
     last = run.input;
   }
   o.u8(r.daily ? daily_climb_kind : 0);
+  o.u32(static_cast<uint32_t>(r.pauses.size()));
+  for (const treplay_pause& p : r.pauses) {
+    o.u32(p.frame);
+    o.u32(p.ms);
+  }
   o.u32(crc32_of(o.bytes));
   return std::move(o.bytes);
 }
@@ -227,6 +242,20 @@ treplay_error decode_replay(std::string_view bytes, treplay& r) {
     const uint32_t kind = in.u8();
     if (!in.ok() || kind > daily_climb_kind) return treplay_error::damaged;
     r.daily = kind == daily_climb_kind;
+  }
+  if (version >= 3) {
+    // A pause comes at most once a frame and before the next one, in order.
+    const uint32_t pauses = in.u32();
+    if (!in.ok() || pauses > uint64_t{r.frames} + 1 || pauses > in.left() / pause_bytes) return treplay_error::damaged;
+    r.pauses.reserve(pauses);
+    for (uint32_t i = 0; i < pauses; ++i) {
+      treplay_pause p;
+      p.frame = in.u32();
+      p.ms = in.u32();
+      if (!in.ok() || p.frame > r.frames || (!r.pauses.empty() && p.frame <= r.pauses.back().frame))
+        return treplay_error::damaged;
+      r.pauses.push_back(p);
+    }
   }
   if (frames != r.frames || in.left() != 0) return treplay_error::damaged;
   return treplay_error::none;

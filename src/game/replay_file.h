@@ -8,7 +8,8 @@
 //
 // The file (.zbr), little-endian, every byte accounted for:
 //   "ZBRP"  magic
-//   u8      format version (2; 1 is still read: it has no last byte)
+//   u8      format version (3; 2 and 1 are still read: 2 has no pauses,
+//           1 neither pauses nor the kind of climb)
 //   u8      difficulty 0..3
 //   u8      ASSIST flags: 1 aim guide, 2 hook magnet
 //   u8      game speed, percent
@@ -24,6 +25,8 @@
 //           varints (7 bits a byte, low first; zigzag keeps small negative
 //           numbers small)
 //   u8      the kind of climb: 0 a game, 1 the daily climb (version 2 on)
+//   u32     pauses, then each: u32 the frames played before it, u32 how
+//           long it lasted (ms); in the order they came (version 3 on)
 //   u32     CRC-32 (as zlib computes it) of every byte before it
 // A frame repeats the input of the frame before it more often than not, so a
 // run of equal frames costs a few bytes however long it is.
@@ -36,7 +39,7 @@
 #include "world/assists.h"
 
 inline constexpr char replay_magic[] = "ZBRP";
-constexpr int replay_format_version = 2;
+constexpr int replay_format_version = 3;
 // The oldest format still read: version 1 has no kind of climb.
 constexpr int replay_oldest_format = 1;
 
@@ -45,6 +48,14 @@ constexpr size_t replay_file_limit = 32u << 20;    // bytes
 constexpr uint32_t replay_frame_limit = 4u << 20;  // about 18 hours of play
 constexpr size_t replay_text_limit = 64;           // bytes of a text
 constexpr int32_t replay_pointer_limit = 1 << 20;  // pixels either way
+
+// A pause of the game: after how many frames it came and how long the
+// game waited. The board counts the waits when it times a daily climb.
+struct treplay_pause {
+  uint32_t frame = 0;
+  uint32_t ms = 0;
+  bool operator==(const treplay_pause&) const = default;
+};
 
 // A run of frames with the same input.
 struct treplay_run {
@@ -66,9 +77,14 @@ struct treplay {
   std::string name;
   std::vector<treplay_run> runs;
   bool daily = false;  // a run of the daily climb
+  std::vector<treplay_pause> pauses;
 
   // Appends one frame's input (and counts the frame).
   void add_frame(const treplay_input& input);
+  // Notes a pause that came now (after the frames recorded so far).
+  void add_pause(uint32_t ms);
+  // Every pause's wait added up, ms.
+  uint64_t paused_ms() const;
   bool operator==(const treplay&) const = default;
 };
 

@@ -15,6 +15,7 @@ void begin_replay_recording(tworld& w) {
   r.assists = w.assists;
   r.screen_width = w.screen_width;
   r.screen_height = w.screen_height;
+  r.daily = w.daily;
 }
 
 void record_replay_frame(tworld& w, bool button_before_pause) {

@@ -38,6 +38,7 @@ treplay_outcome treplay_world::run() {
   // The key that chose the replay must not end it.
   plat().flush_keys();
   if (start()) {
+    int height_before = best_height;
     while (has_next_frame()) {
       if (ending_key_held()) {
         out.left = true;
@@ -46,12 +47,17 @@ treplay_outcome treplay_world::run() {
       play_next_frame();
       if (view_ == treplay_view::checked && frame > 0 && frame % static_cast<int>(replay_checkpoint_frames) == 0)
         out.checkpoints.push_back(hash_world(*this));
+      if (best_height > height_before) {
+        height_before = best_height;
+        out.height_frame = static_cast<uint32_t>(frame);
+      }
     }
   }
   if (music_volume > 0) stop_music(music_channel);
   if (view_ == treplay_view::shown && !out.left && state == state_finished) hold_last_frame();
   out.frames = static_cast<uint32_t>(frame);
   out.height = best_height;
+  out.reach_frame = reach_frame_;
   out.hash = hash_world(*this);
   out.match = !out.left && state == state_finished && out.frames == replay_.frames && out.hash == replay_.hash &&
               out.height == replay_.height;
@@ -67,7 +73,10 @@ bool treplay_world::start() {
   plat().rng().seed(replay_.seed);
   run_index_ = 0;
   run_frame_ = 0;
-  return set_up_play(*this, false);
+  const bool ready = set_up_play(*this, false);
+  reached_height_ = best_height;
+  reach_frame_ = 0;
+  return ready;
 }
 
 bool treplay_world::has_next_frame() {
@@ -128,6 +137,10 @@ void treplay_world::pause() { play_frame_input(input_, false); }
 
 void treplay_world::check_game_over() {
   tworld::check_game_over();
+  if (best_height > reached_height_) {
+    reached_height_ = best_height;
+    reach_frame_ = static_cast<uint32_t>(frame);
+  }
   if (view_ == treplay_view::ghost) return;
   if (view_ == treplay_view::shown) {
     draw_input_icons(overlay_bits(input_), true, input_.x, input_.y);

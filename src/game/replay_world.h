@@ -14,14 +14,19 @@
 struct treplay_outcome {
   uint32_t frames = 0;  // play frames run
   int height = 0;       // feet
-  uint64_t hash = 0;    // hash_world at the end
-  bool left = false;    // Esc, Space or Enter ended the showing early
+  // The play frame the height was first reached on (0: the start's height).
+  uint32_t reach_frame = 0;
+  uint64_t hash = 0;  // hash_world at the end
+  bool left = false;  // Esc, Space or Enter ended the showing early
   // Ran every recorded frame and ended where the recorded game ended, in the
   // same state.
   bool match = false;
   // In a check: hash_world after every replay_checkpoint_frames-th play frame,
   // taken between frames, so the game plays as it would without them.
   std::vector<uint64_t> checkpoints;
+  // The play frame after which the height was last raised (0: never above
+  // where the game began).
+  uint32_t height_frame = 0;
 };
 
 // Play frames between a check's checkpoints: one second of play.
@@ -74,6 +79,9 @@ class treplay_world : public tworld {
   // The next frame to play: its run and its place in the run.
   size_t run_index_ = 0;
   uint32_t run_frame_ = 0;
+  // The best height so far and the frame it was first reached on.
+  int reached_height_ = 0;
+  uint32_t reach_frame_ = 0;
 };
 
 // The line a check shows while it runs.

@@ -193,8 +193,14 @@ class tworld {
   // (any key after the window lost the focus).
   void draw_paused_line(bool any_key);
 
+  // The daily climb: its pause hides the level (nothing of the game shows
+  // while it waits, so a pause cannot be used to think between frames) and
+  // its replay is marked as a daily run.
+  bool daily = false;
+
   // When set, play keeps the game as a replay here: its start, every
-  // frame's input and how it ended (game/replay_record.h).
+  // frame's input, how long each pause lasted and how it ended
+  // (game/replay_record.h).
   std::unique_ptr<treplay> replay_recording;
 
   // When set (the daily climb), an earlier climb of the same game plays

@@ -7,6 +7,15 @@ constexpr int32_t schrage_q = 44488;  // modulus / multiplier
 constexpr int32_t schrage_r = 3399;   // modulus % multiplier
 }  // namespace
 
+int32_t fresh_game_seed(int clock_ms, uint64_t wide_bits) {
+  // SplitMix64's finaliser: every input bit reaches every output bit.
+  uint64_t z = wide_bits ^ (static_cast<uint64_t>(static_cast<uint32_t>(clock_ms)) * 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return static_cast<int32_t>(1 + z % static_cast<uint64_t>(modulus - 1));
+}
+
 void tpark_miller::seed(int32_t s) {
   s &= 0x7fffffff;
   // 0 and the modulus are fixed points of the generator; keep it moving.

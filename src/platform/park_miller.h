@@ -18,3 +18,10 @@ class tpark_miller {
   int32_t next();
   int32_t state_ = 0x1234;
 };
+
+// The seed of a game the player starts (not one the board hands out): the
+// milliseconds since the program started, alone, fall in a narrow range, so
+// two players would often climb one level; mixed with wide bits (the
+// system's random bytes, the time of day) every game has a level of its own.
+// Always a state the generator moves from (1 .. 2^31 - 2).
+int32_t fresh_game_seed(int clock_ms, uint64_t wide_bits);

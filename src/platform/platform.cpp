@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <random>
 
 namespace {
 // Each thread has its own: the board server replays games on several worker
@@ -154,6 +155,13 @@ void platform::place_pointer(int x, int y) {
 int64_t platform::utc_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+uint64_t platform::wide_seed_bits() {
+  // /dev/urandom on the desktop, the browser's crypto.getRandomValues in the page.
+  std::random_device system;
+  const uint64_t random = (uint64_t{system()} << 32) ^ system();
+  return random ^ static_cast<uint64_t>(utc_ms());
 }
 
 std::optional<tnet_answer> platform::take_answer(net_ticket ticket) {

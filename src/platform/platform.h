@@ -89,7 +89,8 @@ class platform {
                              int /*font_pixel_size*/) {}
   // Media that come after the start (the web page fetches what its first
   // menu does not need once that menu is shown): how much of a media file
-  // has come, 0 to 100, and the word that the first menu is on the screen.
+  // has come, 0 to 100 (-1: it did not come; asking for the later media
+  // again tries again), and the word that the first menu is on the screen.
   // Where the media lie on disk every file is there (100) from the start.
   virtual int media_percent(const std::string& /*path*/) { return 100; }
   virtual void fetch_later_media() {}
@@ -214,6 +215,11 @@ class platform {
 
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }
+  // Bits that differ from one start of the program to the next and between
+  // machines, for the seeds of games the player starts (fresh_game_seed):
+  // the system's random bytes mixed with the calendar. The headless platform
+  // gives its virtual calendar, so a scripted game repeats.
+  virtual uint64_t wide_seed_bits();
 
   // Work the application does between frames (the outbox sends runs to the
   // board): called after every present, in menus and in play alike. It may

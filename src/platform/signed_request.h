@@ -33,6 +33,7 @@ inline constexpr int64_t signed_time_window_ms = 5 * 60000;
 // wrong (it asks the board again and signs anew), or it speaks the older form.
 inline constexpr char refusal_another_board[] = "another-board";
 inline constexpr char refusal_stale[] = "stale";
+inline constexpr char refusal_too_old[] = "too-old";
 
 inline bool nonce_well_formed(const std::string& nonce) {
   if (nonce.size() < nonce_shortest || nonce.size() > nonce_longest) return false;

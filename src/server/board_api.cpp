@@ -3,9 +3,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "game/play_frame.h"
 #include "server/board_time.h"
 #include "server/client_address.h"
+#include "server/daily_try.h"
 #include "server/schema.h"
 #include "platform/signed_request.h"
 #include "server/signing.h"
@@ -51,7 +51,12 @@ tresponse refuse_coded(int status, const std::string& reason, const char* code) 
   return answer(status, json{{"error", reason}, {"code", code}});
 }
 
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high);
+std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
+  return v;
+}
 
 // The signer of a write (platform/signed_request.h): the key, in its one
 // base64 spelling, when the signature covers this method, path, board, a
@@ -66,7 +71,7 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
     return std::nullopt;
   }
   if (time.empty() || nonce.empty()) {
-    refusal = refuse_coded(426, too_old_reason, "too-old");
+    refusal = refuse_coded(426, too_old_reason, refusal_too_old);
     return std::nullopt;
   }
   const auto signed_ms = whole_number(time, 0, INT64_MAX / 2);
@@ -99,13 +104,6 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
   return spelled;
 }
 
-std::optional<int64_t> whole_number(const std::string& text, int64_t low, int64_t high) {
-  int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return std::nullopt;
-  return v;
-}
-
 // A name the board shows: printable ASCII, not blank.
 bool showable_name(const std::string& name) {
   if (name.empty()) return false;
@@ -120,13 +118,8 @@ json day_json(int64_t day) {
 }
 
 json run_json(const tstored_run& r) {
-  json j{{"id", r.id},
-         {"name", r.name},
-         {"table", r.table},
-         {"difficulty", r.difficulty},
-         {"height", r.height},
-         {"frames", r.frames},
-         {"when", instant_text(r.received_ms)}};
+  json j{{"id", r.id},         {"name", r.name},     {"table", r.table},         {"difficulty", r.difficulty},
+         {"height", r.height}, {"frames", r.frames}, {"reached", r.reach_frame}, {"when", instant_text(r.received_ms)}};
   if (!r.day.empty()) j["day"] = r.day;
   j["replay"] = "/v1/runs/" + std::to_string(r.id) + "/replay";
   return j;
@@ -148,6 +141,7 @@ tresponse get_identity(tboard& b) {
   return answer(200, j);
 }
 
+// A try of the day's climb begins: its seed, and the token its run names.
 tresponse start_daily(const trequest& req, tboard& b) {
   if (!req.body.empty()) return refuse(400, "the body must be empty");
   tresponse refusal;
@@ -155,10 +149,14 @@ tresponse start_daily(const trequest& req, tboard& b) {
   if (!key) return refusal;
   const int64_t now = b.clock();
   const int64_t day = now / ms_per_day;
-  const int64_t started = b.store.start_daily(*key, day_text(day), now);
+  const tdaily_try t{new_daily_try_token(), *key, day_text(day), now, 0};
+  // Yesterday's tries are still good while its day is in its grace.
+  if (!b.store.add_daily_try(t, daily_tries_per_day, day_text(day - 1)))
+    return retry_later(429, "too many tries of today's climb", static_cast<int>((day_opens(day + 1) - now) / 1000 + 1));
   json j = day_json(day);
-  j["seed"] = daily_seed(b.settings.secret, day_text(day));
-  j["started"] = instant_text(started);
+  j["seed"] = daily_seed(b.settings.secret, t.day);
+  j["started"] = instant_text(now);
+  j["try"] = t.token;
   return answer(200, j);
 }
 
@@ -187,7 +185,29 @@ json accepted_json(const tadd_result& a, const tstored_run& run) {
   return j;
 }
 
+// Why a daily run may not use the try it names, or nothing when it may.
+// arrived_ms is when the run came.
+std::optional<tresponse> daily_try_refusal(const trequest& req, const treplay& replay, const std::string& key,
+                                           const std::string& day, int64_t arrived_ms, tboard& b) {
+  const auto named = req.query.find("try");
+  if (named == req.query.end()) return refuse(422, "the daily climb needs a newer game: update it");
+  const auto t = daily_try_token_shaped(named->second) ? b.store.daily_try(named->second) : std::nullopt;
+  if (!t) return refuse(422, "no such try of the daily climb");
+  if (t->key != key) return refuse(409, "another player's try");
+  if (t->day != day) return refuse(422, "a try of another day's climb");
+  if (t->run_id != 0) return refuse(409, "this try was sent already");
+  const uint64_t paused = replay.paused_ms();
+  if (paused > daily_try_pause_limit_ms) return refuse(422, "paused too long for the daily climb");
+  const ttry_window w = daily_try_window(t->started_ms, replay.frames, paused);
+  if (arrived_ms < w.earliest_ms) return refuse(422, "sent sooner after its start than the run takes to play");
+  if (arrived_ms > w.latest_ms) return refuse(422, "sent too long after its start");
+  return std::nullopt;
+}
+
 tresponse post_run(const trequest& req, tboard& b) {
+  // The daily climb's window is measured to here: the time it waits for a
+  // worker is the board's, not the player's.
+  const int64_t arrived = b.clock();
   if (req.body.size() > board_body_limit) return refuse(413, "a replay is at most 2 MB");
   tresponse refusal;
   const auto key = signer(req, b, refusal);
@@ -214,6 +234,16 @@ tresponse post_run(const trequest& req, tboard& b) {
     return refuse(409, "the name is taken");
   }
 
+  // The table and the daily rules before the replay is played: a try that
+  // cannot count costs no worker.
+  const ttable_choice choice = choose_table(*replay, b, arrived);
+  if (choice.table.empty()) return refuse(422, choice.reason);
+  std::string try_token;
+  if (choice.table == "daily") {
+    if (auto try_refused = daily_try_refusal(req, *replay, *key, choice.day, arrived, b)) return *try_refused;
+    try_token = req.query.at("try");
+  }
+
   if (b.queue_full()) return retry_later(503, "the board is busy", busy_retry_s);
   const std::string address =
       client_address(req.address, req.header("x-forwarded-for"), req.header("x-real-ip"), b.settings.trusted_proxies);
@@ -226,15 +256,6 @@ tresponse post_run(const trequest& req, tboard& b) {
     return refuse(422, "does not replay");
 
   const int64_t now = b.clock();
-  const ttable_choice choice = choose_table(*replay, b, now);
-  if (choice.table.empty()) return refuse(422, choice.reason);
-  if (choice.table == "daily") {
-    const auto started = b.store.daily_started(*key, choice.day);
-    if (!started) return refuse(422, "the daily climb of " + choice.day + " was not started by this key");
-    if (static_cast<double>(now - *started) < replay->frames * play_frame_ms)
-      return refuse(422, "sent sooner after the start than the run takes to play");
-  }
-
   tstored_run run;
   run.key = *key;
   run.name = name;
@@ -243,18 +264,22 @@ tresponse post_run(const trequest& req, tboard& b) {
   run.difficulty = replay->difficulty;
   run.height = replay->height;
   run.frames = replay->frames;
+  run.reach_frame = outcome.reach_frame;
   run.received_ms = now;
   run.digest = digest;
+  run.try_token = try_token;
   trun_fingerprint game;
   game.seed = replay->seed;
   game.difficulty = replay->difficulty;
   game.frames = outcome.frames;
   game.final_hash = outcome.hash;
   game.own_from = verdict->own_from;
+  game.height_at = checkpoint_of_height(outcome.height_frame);
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {
     case tadd_outcome::name_taken: return refuse(409, "the name is taken");
+    case tadd_outcome::try_used: return refuse(409, "this try was sent already");
     case tadd_outcome::copy: return refuse(409, "a copy of run " + std::to_string(added.id));
     case tadd_outcome::gone: return refuse(410, "this game was deleted from the board by its player");
     case tadd_outcome::already_there: {
@@ -318,6 +343,7 @@ tresponse get_board(const trequest& req, tboard& b, const std::string& table) {
                      {"name", l.name},
                      {"height", l.height},
                      {"frames", l.frames},
+                     {"reached", l.reach_frame},
                      {"id", l.run_id},
                      {"when", instant_text(l.received_ms)}});
   json j{{"table", q.table}, {"runs", lines}};
@@ -363,7 +389,22 @@ tresponse route(const trequest& req, tboard& b) {
     return r;
   };
   if (req.path == "/") return only("GET", [&] { return front_page(b); });
-  if (req.path == "/healthz") return only("GET", [&] { return answer(200, json{{"ok", true}}); });
+  // Alive and reaching the store; ready is that and not stopping.
+  if (req.path == "/healthz" || req.path == "/readyz") {
+    return only("GET", [&] {
+      if (!b.store.healthy()) return retry_later(503, "the store does not answer", busy_retry_s);
+      if (req.path == "/readyz" && b.draining()) return retry_later(503, "stopping", busy_retry_s);
+      return answer(200, json{{"ok", true}});
+    });
+  }
+  if (req.path == "/metrics") {
+    return only("GET", [&] {
+      tresponse r;
+      r.content_type = "text/plain; version=0.0.4";
+      r.body = b.metrics->text();
+      return r;
+    });
+  }
   if (req.path == "/robots.txt") return only("GET", [&] { return robots_txt(); });
   if (req.path == "/favicon.ico") return only("GET", [&] { return favicon(b); });
   if (req.path == "/play") {
@@ -392,7 +433,13 @@ tresponse route(const trequest& req, tboard& b) {
   if (p.size() == 2 && p[1] == "board") return only("GET", [&] { return get_identity(b); });
   if (p.size() == 2 && p[1] == "daily") return only("GET", [&] { return get_daily(b); });
   if (p.size() == 3 && p[1] == "daily" && p[2] == "start") return only("POST", [&] { return start_daily(req, b); });
-  if (p.size() == 2 && p[1] == "runs") return only("POST", [&] { return post_run(req, b); });
+  if (p.size() == 2 && p[1] == "runs") {
+    return only("POST", [&] {
+      tresponse r = post_run(req, b);
+      b.metrics->count_run(run_outcome(r));
+      return r;
+    });
+  }
   if (p.size() == 3 && p[1] == "boards") return only("GET", [&] { return get_board(req, b, p[2]); });
   if (p.size() == 3 && p[1] == "players" && p[2] == "me") return only("DELETE", [&] { return delete_me(req, b); });
   if ((p.size() == 3 || (p.size() == 4 && p[3] == "replay")) && p[1] == "runs") {
@@ -423,6 +470,20 @@ bool origin_allowed(const std::string& origin, const tboard& b) {
 
 }  // namespace
 
+std::string run_outcome(const tresponse& r) {
+  switch (r.status) {
+    case 201: return "accepted";
+    case 200: return "already_kept";
+    case 401: return "bad_signature";
+    case 409: return "conflict";
+    case 413: return "too_large";
+    case 422: return r.body.find("does not replay") != std::string::npos ? "does_not_replay" : "invalid";
+    case 429: return "rate_limited";
+    case 503: return "busy";
+    default: return "other";
+  }
+}
+
 tresponse handle_request(const trequest& req, tboard& b) {
   const std::string origin = req.header("origin");
   const bool cors = !origin.empty() && origin_allowed(origin, b) && req.path.rfind("/v1/", 0) == 0;
@@ -442,6 +503,8 @@ tresponse handle_request(const trequest& req, tboard& b) {
       r = route(req, b);
     } catch (const std::exception&) {
       // The store failed: nothing was promised, the sender may try again.
+      b.metrics->count_store_error();
+      if (req.method == "POST" && req.path == "/v1/runs") b.metrics->count_run("store_error");
       r = retry_later(503, "the board cannot answer now", busy_retry_s);
     }
     // Pages answer a visitor's browser: their refusals are the HTML error

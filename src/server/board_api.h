@@ -11,6 +11,7 @@
 
 #include "game/replay_file.h"
 #include "game/replay_world.h"
+#include "server/board_metrics.h"
 #include "server/http_types.h"
 #include "server/page_files.h"
 #include "server/rate_limit.h"
@@ -47,6 +48,9 @@ struct tboard {
   trate_limits& limits;
   tboard_settings settings;
   std::shared_ptr<tread_cache> reads = std::make_shared<tread_cache>();
+  std::shared_ptr<tboard_metrics> metrics = std::make_shared<tboard_metrics>();
+  // True once the server was told to stop: it takes no new runs and is not ready.
+  std::function<bool()> draining = [] { return false; };
   // The game's web page served at /play/ (none: an empty folder), and the
   // favicon's PNG (the game's icon).
   std::shared_ptr<tpage_files> page = std::make_shared<tpage_files>(std::filesystem::path());
@@ -54,6 +58,9 @@ struct tboard {
 };
 
 tresponse handle_request(const trequest& request, tboard& board);
+
+// How a POST /v1/runs ended, as /metrics counts it: accepted, or why not.
+std::string run_outcome(const tresponse& answer);
 
 // The HTML pages: every table (/) and one table (/boards/{table}), the error
 // page every path outside /v1/ answers with, robots.txt and the favicon.

@@ -1,16 +1,17 @@
 #include "server/board_server.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
 
 #include "platform/folders.h"
 #include "server/board_api.h"
+#include "server/board_listener.h"
 #include "server/client_address.h"
 #include "server/secret_home.h"
 #include "server/signing.h"
@@ -22,22 +23,42 @@ namespace {
 // An address may send this many times the runs a key may.
 constexpr int address_share = 6;
 constexpr int queue_per_worker = 8;
-// Threads answering requests: enough that reads go on while every worker's
-// senders wait for their replays.
-constexpr int request_threads = 64;
-constexpr time_t keep_alive_s = 5;
-constexpr size_t keep_alive_requests = 1000;
-constexpr time_t read_timeout_s = 10;
+// Threads that answer writes beyond the runs that can wait for a replay (one
+// being played on each worker, the queue's waiting): a write that is not a
+// run, or a run to refuse, always finds one.
+constexpr int write_reserve = 8;
 
-httplib::Server* running = nullptr;
+// Descriptors kept for the store, the log and the listening socket.
+constexpr rlim_t spare_descriptors = 64;
 
-void stop_on_signal(int) {
-  if (running) running->stop();
+// Every connection is a descriptor: the listener may hold thousands. Raises
+// the soft limit to the hard one and returns how many connections fit.
+int connections_that_fit(int wanted) {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0) return wanted;
+  if (r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+    getrlimit(RLIMIT_NOFILE, &r);
+  }
+  if (r.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t room = r.rlim_cur > 2 * spare_descriptors ? r.rlim_cur - spare_descriptors : spare_descriptors;
+  return static_cast<int>(std::min<rlim_t>(room, static_cast<rlim_t>(wanted)));
 }
 
 long long milliseconds_now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// The offset a test's clock file holds, ms; 0 without one.
+long long test_clock_offset(const std::string& path) {
+  long long offset = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    if (std::fscanf(f, "%lld", &offset) != 1) offset = 0;
+    std::fclose(f);
+  }
+  return offset;
 }
 
 bool number(const char* text, int low, int high, int& out) {
@@ -53,7 +74,8 @@ bool number(const char* text, int low, int high, int& out) {
 const char board_usage[] =
     "usage: zimbozar-board [--listen HOST:PORT] [--data DIR] [--db sqlite:PATH|postgresql://...]\n"
     "                      [--workers N] [--runs-per-minute N] [--queue N] [--game-data DIR]\n"
-    "                      [--allow-origin ORIGIN]... [--trusted-proxy ADDR]... [--db-connections N]\n";
+    "                      [--allow-origin ORIGIN]... [--trusted-proxy ADDR]... [--db-connections N]\n"
+    "                      [--connections-per-address N]\n";
 
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -85,6 +107,8 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       if (!number(v, 1, 1000000, o.runs_per_minute)) error = "--runs-per-minute is 1 to 1000000";
     } else if (a == "--queue") {
       if (!number(v, 1, 100000, o.queue)) error = "--queue is 1 to 100000";
+    } else if (a == "--connections-per-address") {
+      if (!number(v, 1, 100000, o.connections_per_address)) error = "--connections-per-address is 1 to 100000";
     } else if (a == "--allow-origin") {
       o.allowed_origins.emplace_back(v);
     } else if (a == "--trusted-proxy") {
@@ -92,6 +116,8 @@ bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& 
       o.trusted_proxies.emplace_back(v);
     } else if (a == "--db-connections") {
       if (!number(v, 1, 256, o.db_connections)) error = "--db-connections is 1 to 256";
+    } else if (a == "--test-clock") {
+      o.test_clock = v;
     } else {
       error = "unknown option " + a;
     }
@@ -127,18 +153,26 @@ int run_board(const tboard_options& o) {
   settings.allowed_origins = o.allowed_origins;
   settings.trusted_proxies = o.trusted_proxies;
   const int workers = o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency());
+  const size_t queue = static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers);
   const std::filesystem::path game_data =
       !o.game_data.empty() ? std::filesystem::path(o.game_data) : find_data_folder(program_folder(), "");
-  tverifier verifier(workers, static_cast<size_t>(o.queue > 0 ? o.queue : queue_per_worker * workers), game_data);
+  auto metrics = std::make_shared<tboard_metrics>();
+  tverifier verifier(workers, queue, game_data, [metrics](double s) { metrics->observe_replay(s); });
   trate_limits limits(*store, o.runs_per_minute, o.runs_per_minute * address_share);
+  // Set by SIGTERM: from then on no run is taken (503 with Retry-After).
+  std::atomic<bool> draining{false};
   tboard board{*store,
-               [] { return milliseconds_now(); },
-               [&verifier](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
+               [clock_file = o.test_clock]() -> int64_t {
+                 if (clock_file.empty()) return milliseconds_now();
+                 return milliseconds_now() + test_clock_offset(clock_file);
+               },
+               [&verifier, &draining](std::shared_ptr<const treplay> r) -> std::optional<tverdict> {
+                 if (draining) return std::nullopt;
                  auto f = verifier.submit(std::move(r));
                  if (!f) return std::nullopt;
                  return f->get();
                },
-               [&verifier] { return verifier.full(); },
+               [&verifier, &draining] { return draining || verifier.full(); },
                limits,
                settings};
   const std::filesystem::path page = o.no_page        ? std::filesystem::path()
@@ -151,70 +185,38 @@ int run_board(const tboard_options& o) {
   }
   board.favicon_png = read_favicon(game_data);
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
-  server.set_payload_max_length(board_body_limit);
-  server.set_keep_alive_timeout(keep_alive_s);
-  server.set_keep_alive_max_count(keep_alive_requests);
-  // An answer's header and body leave at once, not after the peer's delayed
-  // acknowledgement (40 ms on Linux).
-  server.set_tcp_nodelay(true);
-  server.set_read_timeout(read_timeout_s, 0);
-  auto serve = [&board](const httplib::Request& in, httplib::Response& out) {
-    trequest req;
-    req.method = in.method;
-    req.path = in.path;
-    for (const auto& [k, v] : in.params) req.query.emplace(k, v);
-    for (const auto& [k, v] : in.headers) {
-      std::string lower = k;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-      req.headers.emplace(lower, v);
-    }
-    req.body = in.body;
-    req.address = in.remote_addr;
-    const tresponse r = handle_request(req, board);
-    out.status = r.status;
-    for (const auto& [k, v] : r.headers) out.set_header(k, v);
-    if (r.content_type.empty()) return;
-    bool encoded = false;
-    for (const auto& h : r.headers) encoded = encoded || h.first == "Content-Encoding";
-    if (!encoded) {
-      out.set_content(r.body, r.content_type.c_str());
-      return;
-    }
-    // Already compressed (the page's files): a provider of known length, which
-    // cpp-httplib sends as it is, not compressed a second time.
-    auto bytes = std::make_shared<std::string>(r.body);
-    out.set_content_provider(bytes->size(), r.content_type.c_str(),
-                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
-                               sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
-                               return true;
-                             });
-  };
-  server.Get(".*", serve);
-  server.Post(".*", serve);
-  server.Delete(".*", serve);
-  server.Options(".*", serve);
-  server.set_logger([](const httplib::Request& in, const httplib::Response& out) {
-    std::fprintf(stderr, "%s %s %s %d\n", in.remote_addr.c_str(), in.method.c_str(), in.path.c_str(), out.status);
-  });
+  board.metrics = metrics;
+  board.draining = [&draining] { return draining.load(); };
+
+  tlistener_limits listen_limits;
+  listen_limits.body_bytes = board_body_limit;
+  listen_limits.connections_per_address = o.connections_per_address;
+  listen_limits.uncapped_addresses = o.trusted_proxies;
+  tlistener_threads threads;
+  threads.writes = workers + static_cast<int>(queue) + write_reserve;
+  listen_limits.connections = connections_that_fit(listen_limits.connections);
+  tboard_listener listener(board, listen_limits, threads, draining);
+  metrics->add_gauge("zimbozar_board_queue_length", "Runs waiting for a worker.",
+                     [&verifier] { return static_cast<double>(verifier.waiting()); });
+  metrics->add_gauge("zimbozar_board_replays_playing", "Runs being replayed now.",
+                     [&verifier] { return static_cast<double>(verifier.playing()); });
+  metrics->add_gauge("zimbozar_board_connections", "Connections open.",
+                     [&listener] { return static_cast<double>(listener.connections()); });
+  metrics->add_gauge("zimbozar_board_draining", "1 once told to stop.", [&draining] { return draining ? 1.0 : 0.0; });
 
   // Port 0 takes a free port (the tests' way); the address printed is the real one.
-  const int port = o.port == 0 ? server.bind_to_any_port(o.host) : (server.bind_to_port(o.host, o.port) ? o.port : -1);
+  const int port = listener.bind(o.host, o.port);
   if (port <= 0) {
     std::fprintf(stderr, "zimbozar-board: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
-  running = &server;
-  std::signal(SIGINT, stop_on_signal);
-  std::signal(SIGTERM, stop_on_signal);
   std::printf("zimbozar-board: listening on http://%s:%d/ (%d workers, data in %s)\n", o.host.c_str(), port, workers,
               o.data.c_str());
   if (board.page->serving())
     std::printf("zimbozar-board: the game's page on http://%s:%d%s (from %s)\n", o.host.c_str(), port, page_prefix,
                 page.string().c_str());
   std::fflush(stdout);
-  const bool ok = server.listen_after_bind();
-  running = nullptr;
-  return ok ? 0 : 1;
+  listener.serve();
+  std::fprintf(stderr, "zimbozar-board: stopped\n");
+  return 0;
 }

@@ -23,7 +23,7 @@ using tcommitted = pqxx::transaction<pqxx::isolation_level::read_committed>;
 
 const char run_columns[] =
     "SELECT r.id, r.key, COALESCE(p.name, ''), r.tbl, r.day, r.difficulty, r.height, r.frames, r.received_ms, "
-    "r.digest FROM runs r LEFT JOIN players p ON p.key = r.key ";
+    "r.digest, r.reach_frame FROM runs r LEFT JOIN players p ON p.key = r.key ";
 
 tstored_run run_from(const pqxx::row& row) {
   tstored_run r;
@@ -37,6 +37,7 @@ tstored_run run_from(const pqxx::row& row) {
   r.frames = static_cast<uint32_t>(row[7].as<int64_t>());
   r.received_ms = row[8].as<int64_t>();
   r.digest = row[9].as<std::string>();
+  r.reach_frame = static_cast<uint32_t>(row[10].as<int64_t>());
   return r;
 }
 
@@ -85,20 +86,25 @@ class tpostgres_store : public tstore {
     });
   }
 
-  int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) override {
+  bool add_daily_try(const tdaily_try& t, int per_day, const std::string& forget_before_day) override {
     return in_transaction([&](ttx& w) {
-      w.exec_params("INSERT INTO daily_starts (key, day, started_ms) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING", key,
-                    day, now_ms);
-      return w.exec_params("SELECT started_ms FROM daily_starts WHERE key = $1 AND day = $2", key, day)[0][0]
-          .as<int64_t>();
+      w.exec_params("DELETE FROM daily_tries WHERE day < $1", forget_before_day);
+      if (w.exec_params("SELECT COUNT(*) FROM daily_tries WHERE key = $1 AND day = $2", t.key, t.day)[0][0]
+              .as<int64_t>() >= per_day)
+        return false;
+      w.exec_params("INSERT INTO daily_tries (token, key, day, started_ms) VALUES ($1, $2, $3, $4)", t.token, t.key,
+                    t.day, t.started_ms);
+      return true;
     });
   }
 
-  std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
-    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<int64_t> {
-      const auto r = w.exec_params("SELECT started_ms FROM daily_starts WHERE key = $1 AND day = $2", key, day);
+  std::optional<tdaily_try> daily_try(const std::string& token) override {
+    return in_transaction<tcommitted>([&](tcommitted& w) -> std::optional<tdaily_try> {
+      const auto r =
+          w.exec_params("SELECT token, key, day, started_ms, run_id FROM daily_tries WHERE token = $1", token);
       if (r.empty()) return std::nullopt;
-      return r[0][0].as<int64_t>();
+      return tdaily_try{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<std::string>(),
+                        r[0][3].as<int64_t>(), r[0][4].as<int64_t>()};
     });
   }
 
@@ -108,6 +114,15 @@ class tpostgres_store : public tstore {
       if (const auto r = w.exec_params("SELECT id FROM runs WHERE digest = $1", run.digest); !r.empty()) {
         result.outcome = tadd_outcome::already_there;
         result.id = r[0][0].as<int64_t>();
+        return result;
+      }
+      // A try is used once (a second server racing for it is put right by
+      // the serializable transaction, tried again).
+      if (!run.try_token.empty() &&
+          w.exec_params("SELECT 1 FROM daily_tries WHERE token = $1 AND key = $2 AND run_id = 0", run.try_token,
+                        run.key)
+              .empty()) {
+        result.outcome = tadd_outcome::try_used;
         return result;
       }
       for (const auto& row :
@@ -136,10 +151,12 @@ class tpostgres_store : public tstore {
       const pqxx::binarystring bytes(replay.data(), replay.size());
       result.id = w.exec("UPDATE run_ids SET last = last + 1 RETURNING last")[0][0].as<int64_t>();
       w.exec_params(
-          "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+          "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay, reach_frame)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
           result.id, run.key, run.table, run.day, run.difficulty, run.height, static_cast<int64_t>(run.frames),
-          run.received_ms, run.digest, bytes);
+          run.received_ms, run.digest, bytes, static_cast<int64_t>(run.reach_frame));
+      if (!run.try_token.empty())
+        w.exec_params("UPDATE daily_tries SET run_id = $1 WHERE token = $2", result.id, run.try_token);
       const std::string cps = checkpoint_bytes(game.checkpoints);
       w.exec_params(
           "INSERT INTO fingerprints (run_id, key, gone, seed, difficulty, own_from, own_hash, frames, final_hash,"
@@ -147,16 +164,18 @@ class tpostgres_store : public tstore {
           result.id, run.key, game.seed, game.difficulty, game.own_from, static_cast<int64_t>(game.own_hash()),
           static_cast<int64_t>(game.frames), static_cast<int64_t>(game.final_hash),
           pqxx::binarystring(cps.data(), cps.size()));
-      int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
+      // The player's best on the table: the higher run, then the one that
+      // got there in fewer frames.
+      int64_t best_id = result.id, best_height = run.height, best_reach = run.reach_frame;
       const auto old =
-          w.exec_params("SELECT run_id, height, frames FROM bests WHERE tbl = $1 AND day = $2 AND key = $3", run.table,
-                        run.day, run.key);
+          w.exec_params("SELECT run_id, height, reach_frame FROM bests WHERE tbl = $1 AND day = $2 AND key = $3",
+                        run.table, run.day, run.key);
       if (!old.empty()) {
         const int64_t h = old[0][1].as<int64_t>(), f = old[0][2].as<int64_t>();
-        if (!(run.height > h || (run.height == h && run.frames < f))) {
+        if (!(run.height > h || (run.height == h && run.reach_frame < f))) {
           best_id = old[0][0].as<int64_t>();
           best_height = h;
-          best_frames = f;
+          best_reach = f;
         }
       }
       w.exec_params(
@@ -166,14 +185,15 @@ class tpostgres_store : public tstore {
       result.best = best_id == result.id;
       if (result.best)
         w.exec_params(
-            "INSERT INTO bests (tbl, day, key, run_id, height, frames) VALUES ($1, $2, $3, $4, $5, $6)"
+            "INSERT INTO bests (tbl, day, key, run_id, height, frames, reach_frame) VALUES ($1, $2, $3, $4, $5, $6, $7)"
             " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
-            " frames = excluded.frames",
-            run.table, run.day, run.key, result.id, run.height, static_cast<int64_t>(run.frames));
+            " frames = excluded.frames, reach_frame = excluded.reach_frame",
+            run.table, run.day, run.key, result.id, run.height, static_cast<int64_t>(run.frames),
+            static_cast<int64_t>(run.reach_frame));
       result.place = 1 + w.exec_params(
                               "SELECT COUNT(*) FROM bests WHERE tbl = $1 AND day = $2 AND (height > $3 OR"
-                              " (height = $3 AND (frames < $4 OR (frames = $4 AND run_id < $5))))",
-                              run.table, run.day, best_height, best_frames, best_id)[0][0]
+                              " (height = $3 AND (reach_frame < $4 OR (reach_frame = $4 AND run_id < $5))))",
+                              run.table, run.day, best_height, best_reach, best_id)[0][0]
                              .as<int>();
       return result;
     });
@@ -183,9 +203,9 @@ class tpostgres_store : public tstore {
     return in_transaction<tcommitted>([&](tcommitted& w) {
       std::vector<tboard_line> lines;
       for (const auto& row :
-           w.exec_params("SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
-                         " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id"
-                         " WHERE b.tbl = $1 AND b.day = $2 ORDER BY b.height DESC, b.frames ASC, b.run_id ASC LIMIT $3",
+           w.exec_params("SELECT b.run_id, p.name, b.height, b.frames, r.received_ms, b.reach_frame FROM bests b"
+                         " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id WHERE b.tbl = $1 AND"
+                         " b.day = $2 ORDER BY b.height DESC, b.reach_frame ASC, b.run_id ASC LIMIT $3",
                          table, day, limit)) {
         tboard_line l;
         l.place = static_cast<int>(lines.size()) + 1;
@@ -194,6 +214,7 @@ class tpostgres_store : public tstore {
         l.height = row[2].as<int32_t>();
         l.frames = static_cast<uint32_t>(row[3].as<int64_t>());
         l.received_ms = row[4].as<int64_t>();
+        l.reach_frame = static_cast<uint32_t>(row[5].as<int64_t>());
         lines.push_back(std::move(l));
       }
       return lines;
@@ -208,11 +229,20 @@ class tpostgres_store : public tstore {
           key);
       size_t changed = 0;
       for (const char* sql : {"DELETE FROM bests WHERE key = $1", "DELETE FROM runs WHERE key = $1",
-                              "DELETE FROM daily_starts WHERE key = $1", "DELETE FROM players WHERE key = $1"})
+                              "DELETE FROM daily_starts WHERE key = $1", "DELETE FROM daily_tries WHERE key = $1",
+                              "DELETE FROM players WHERE key = $1"})
         changed += w.exec_params(sql, key).affected_rows();
       w.exec_params("UPDATE fingerprints SET gone = 1, key = '' WHERE key = $1", key);
       return changed > 0;
     });
+  }
+
+  bool healthy() override {
+    try {
+      return in_transaction([](ttx& w) { return w.exec("SELECT 1")[0][0].as<int>() == 1; });
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   std::string keep_secret(const std::string& candidate) override {

@@ -14,7 +14,7 @@
 inline constexpr const char id_type_placeholder[] = "@ID@";
 inline constexpr const char bytes_type_placeholder[] = "@BYTES@";
 
-inline constexpr std::array<const char*, 3> board_migrations = {
+inline constexpr std::array<const char*, 4> board_migrations = {
     // 1: players, runs with their replays, each player's best per table and
     // day, and the daily starts.
     "CREATE TABLE players (key TEXT PRIMARY KEY, name TEXT NOT NULL, name_fold TEXT NOT NULL UNIQUE,"
@@ -50,6 +50,20 @@ inline constexpr std::array<const char*, 3> board_migrations = {
     " PRIMARY KEY (who, minute));"
     "CREATE TABLE table_versions (tbl TEXT NOT NULL, day TEXT NOT NULL, version BIGINT NOT NULL,"
     " PRIMARY KEY (tbl, day));",
+    // 4: the daily climb's tries, each timed from its own start and used by
+    // one run; the frame each run first reached its height on, which orders
+    // runs of one height (runs kept before it count their last frame, so
+    // their order stays as it was).
+    "CREATE TABLE daily_tries (token TEXT PRIMARY KEY, key TEXT NOT NULL, day TEXT NOT NULL,"
+    " started_ms BIGINT NOT NULL, run_id BIGINT NOT NULL DEFAULT 0);"
+    "CREATE INDEX daily_tries_key ON daily_tries (key, day);"
+    "CREATE INDEX daily_tries_day ON daily_tries (day);"
+    "ALTER TABLE runs ADD COLUMN reach_frame BIGINT NOT NULL DEFAULT 0;"
+    "UPDATE runs SET reach_frame = frames;"
+    "ALTER TABLE bests ADD COLUMN reach_frame BIGINT NOT NULL DEFAULT 0;"
+    "UPDATE bests SET reach_frame = frames;"
+    "DROP INDEX bests_order;"
+    "CREATE INDEX bests_reach_order ON bests (tbl, day, height DESC, reach_frame, run_id);",
 };
 
 // The SQL of one migration for a store's types.
@@ -76,13 +90,18 @@ inline bool known_table(const std::string& t) { return t == "easy" || t == "medi
 
 // Queries that count what must never be: a best without its run or player,
 // a best that is not its player's run or not on its table, a run without a
-// player, or a best lower than another run of the player on that table.
+// player, a best lower than another run of the player on that table (or as
+// high and reached later), or a run without a best, or a try used by a run
+// that is not there.
 inline constexpr const char* board_consistency_queries[] = {
     "SELECT COUNT(*) FROM bests b LEFT JOIN runs r ON r.id = b.run_id WHERE r.id IS NULL OR r.key <> b.key"
-    " OR r.tbl <> b.tbl OR r.day <> b.day OR r.height <> b.height OR r.frames <> b.frames",
+    " OR r.tbl <> b.tbl OR r.day <> b.day OR r.height <> b.height OR r.frames <> b.frames"
+    " OR r.reach_frame <> b.reach_frame",
     "SELECT COUNT(*) FROM runs r LEFT JOIN players p ON p.key = r.key WHERE p.key IS NULL",
     "SELECT COUNT(*) FROM runs r JOIN bests b ON b.tbl = r.tbl AND b.day = r.day AND b.key = r.key"
-    " WHERE r.height > b.height OR (r.height = b.height AND r.frames < b.frames)",
+    " WHERE r.height > b.height OR (r.height = b.height AND r.reach_frame < b.reach_frame)",
     "SELECT COUNT(*) FROM runs r WHERE NOT EXISTS (SELECT 1 FROM bests b WHERE b.tbl = r.tbl AND b.day = r.day"
     " AND b.key = r.key)",
+    "SELECT COUNT(*) FROM daily_tries t LEFT JOIN runs r ON r.id = t.run_id WHERE t.run_id <> 0 AND"
+    " (r.id IS NULL OR r.key <> t.key)",
 };

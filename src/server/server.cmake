@@ -8,8 +8,10 @@ else()
 endif()
 pkg_check_modules(ZB_ZLIB REQUIRED IMPORTED_TARGET zlib)
 add_library(zb_server STATIC ${SERVER_SRC})
-target_link_libraries(zb_server PUBLIC zb_game zb_headless PkgConfig::ZB_SODIUM PkgConfig::ZB_SQLITE
-                                       PkgConfig::ZB_HTTPLIB PkgConfig::ZB_ZLIB nlohmann_json::nlohmann_json)
+# Boost.Beast carries the board's HTTP (cpp-httplib is the tests' client).
+find_package(Threads REQUIRED)
+target_link_libraries(zb_server PUBLIC zb_game zb_headless PkgConfig::ZB_SODIUM PkgConfig::ZB_SQLITE Boost::headers
+                                       PkgConfig::ZB_ZLIB Threads::Threads nlohmann_json::nlohmann_json)
 if(ZB_PQXX_FOUND)
   target_link_libraries(zb_server PUBLIC PkgConfig::ZB_PQXX)
 endif()

@@ -88,7 +88,7 @@ class ttransaction {
 
 const char run_columns[] =
     "SELECT r.id, r.key, COALESCE(p.name, ''), r.tbl, r.day, r.difficulty, r.height, r.frames, r.received_ms, "
-    "r.digest FROM runs r LEFT JOIN players p ON p.key = r.key ";
+    "r.digest, r.reach_frame FROM runs r LEFT JOIN players p ON p.key = r.key ";
 
 tstored_run run_from(tstatement& st) {
   tstored_run r;
@@ -102,6 +102,7 @@ tstored_run run_from(tstatement& st) {
   r.frames = static_cast<uint32_t>(st.integer(7));
   r.received_ms = st.integer(8);
   r.digest = st.text(9);
+  r.reach_frame = static_cast<uint32_t>(st.integer(10));
   return r;
 }
 
@@ -176,27 +177,32 @@ class tsqlite_store : public tstore {
     return std::nullopt;
   }
 
-  int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) override {
+  bool add_daily_try(const tdaily_try& t, int per_day, const std::string& forget_before_day) override {
     tuse use = writing();
     sqlite3* const db = use.lease->db;
-    ttransaction t(db);
-    tstatement ins(db, "INSERT INTO daily_starts (key, day, started_ms) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
-    ins.bind(1, key).bind(2, day).bind(3, now_ms).step();
-    tstatement sel(db, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
-    sel.bind(1, key).bind(2, day);
-    sel.step();
-    const int64_t started = sel.integer(0);
-    t.commit();
-    return started;
+    ttransaction tx(db);
+    {
+      tstatement st(db, "DELETE FROM daily_tries WHERE day < ?");
+      st.bind(1, forget_before_day).step();
+    }
+    {
+      tstatement st(db, "SELECT COUNT(*) FROM daily_tries WHERE key = ? AND day = ?");
+      st.bind(1, t.key).bind(2, t.day).step();
+      if (st.integer(0) >= per_day) return false;
+    }
+    tstatement ins(db, "INSERT INTO daily_tries (token, key, day, started_ms) VALUES (?, ?, ?, ?)");
+    ins.bind(1, t.token).bind(2, t.key).bind(3, t.day).bind(4, t.started_ms).step();
+    tx.commit();
+    return true;
   }
 
-  std::optional<int64_t> daily_started(const std::string& key, const std::string& day) override {
+  std::optional<tdaily_try> daily_try(const std::string& token) override {
     tuse use = reading();
     sqlite3* const db = use.lease->db;
-    tstatement st(db, "SELECT started_ms FROM daily_starts WHERE key = ? AND day = ?");
-    st.bind(1, key).bind(2, day);
-    if (st.step()) return st.integer(0);
-    return std::nullopt;
+    tstatement st(db, "SELECT token, key, day, started_ms, run_id FROM daily_tries WHERE token = ?");
+    st.bind(1, token);
+    if (!st.step()) return std::nullopt;
+    return tdaily_try{st.text(0), st.text(1), st.text(2), st.integer(3), st.integer(4)};
   }
 
   tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) override {
@@ -210,6 +216,15 @@ class tsqlite_store : public tstore {
       if (st.step()) {
         result.outcome = tadd_outcome::already_there;
         result.id = st.integer(0);
+        return result;
+      }
+    }
+    if (!run.try_token.empty()) {
+      // A try is used once.
+      tstatement st(db, "SELECT 1 FROM daily_tries WHERE token = ? AND key = ? AND run_id = 0");
+      st.bind(1, run.try_token).bind(2, run.key);
+      if (!st.step()) {
+        result.outcome = tadd_outcome::try_used;
         return result;
       }
     }
@@ -255,11 +270,11 @@ class tsqlite_store : public tstore {
     }
     {
       tstatement ins(db,
-                     "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                     "INSERT INTO runs (id, key, tbl, day, difficulty, height, frames, received_ms, digest, replay,"
+                     " reach_frame) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
       ins.bind(1, result.id).bind(2, run.key).bind(3, run.table).bind(4, run.day).bind(5, run.difficulty);
       ins.bind(6, run.height).bind(7, static_cast<int64_t>(run.frames)).bind(8, run.received_ms).bind(9, run.digest);
-      ins.bind_blob(10, replay).step();
+      ins.bind_blob(10, replay).bind(11, static_cast<int64_t>(run.reach_frame)).step();
     }
     {
       tstatement ins(db,
@@ -270,33 +285,40 @@ class tsqlite_store : public tstore {
       ins.bind(7, int64_t{game.frames}).bind(8, static_cast<int64_t>(game.final_hash));
       ins.bind_blob(9, checkpoint_bytes(game.checkpoints)).step();
     }
-    // The player's best on the table: the higher run, then the quicker.
-    int64_t best_id = result.id, best_height = run.height, best_frames = run.frames;
+    if (!run.try_token.empty()) {
+      tstatement st(db, "UPDATE daily_tries SET run_id = ? WHERE token = ?");
+      st.bind(1, result.id).bind(2, run.try_token).step();
+    }
+    // The player's best on the table: the higher run, then the one that got
+    // there in fewer frames.
+    int64_t best_id = result.id, best_height = run.height, best_reach = run.reach_frame;
     {
-      tstatement st(db, "SELECT run_id, height, frames FROM bests WHERE tbl = ? AND day = ? AND key = ?");
+      tstatement st(db, "SELECT run_id, height, reach_frame FROM bests WHERE tbl = ? AND day = ? AND key = ?");
       st.bind(1, run.table).bind(2, run.day).bind(3, run.key);
-      if (st.step() && !(run.height > st.integer(1) || (run.height == st.integer(1) && run.frames < st.integer(2)))) {
+      if (st.step() &&
+          !(run.height > st.integer(1) || (run.height == st.integer(1) && run.reach_frame < st.integer(2)))) {
         best_id = st.integer(0);
         best_height = st.integer(1);
-        best_frames = st.integer(2);
+        best_reach = st.integer(2);
       }
     }
     raise_version(db, run.table, run.day);
     result.best = best_id == result.id;
     if (result.best) {
-      tstatement up(db,
-                    "INSERT INTO bests (tbl, day, key, run_id, height, frames) VALUES (?, ?, ?, ?, ?, ?)"
-                    " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
-                    " frames = excluded.frames");
+      tstatement up(
+          db,
+          "INSERT INTO bests (tbl, day, key, run_id, height, frames, reach_frame) VALUES (?, ?, ?, ?, ?, ?, ?)"
+          " ON CONFLICT (tbl, day, key) DO UPDATE SET run_id = excluded.run_id, height = excluded.height,"
+          " frames = excluded.frames, reach_frame = excluded.reach_frame");
       up.bind(1, run.table).bind(2, run.day).bind(3, run.key).bind(4, result.id).bind(5, run.height);
-      up.bind(6, static_cast<int64_t>(run.frames)).step();
+      up.bind(6, static_cast<int64_t>(run.frames)).bind(7, static_cast<int64_t>(run.reach_frame)).step();
     }
     {
       tstatement st(db,
                     "SELECT COUNT(*) FROM bests WHERE tbl = ? AND day = ? AND (height > ? OR (height = ? AND"
-                    " (frames < ? OR (frames = ? AND run_id < ?))))");
-      st.bind(1, run.table).bind(2, run.day).bind(3, best_height).bind(4, best_height).bind(5, best_frames);
-      st.bind(6, best_frames).bind(7, best_id).step();
+                    " (reach_frame < ? OR (reach_frame = ? AND run_id < ?))))");
+      st.bind(1, run.table).bind(2, run.day).bind(3, best_height).bind(4, best_height).bind(5, best_reach);
+      st.bind(6, best_reach).bind(7, best_id).step();
       result.place = static_cast<int>(st.integer(0)) + 1;
     }
     t.commit();
@@ -307,9 +329,9 @@ class tsqlite_store : public tstore {
     tuse use = reading();
     sqlite3* const db = use.lease->db;
     tstatement st(db,
-                  "SELECT b.run_id, p.name, b.height, b.frames, r.received_ms FROM bests b"
+                  "SELECT b.run_id, p.name, b.height, b.frames, r.received_ms, b.reach_frame FROM bests b"
                   " JOIN players p ON p.key = b.key JOIN runs r ON r.id = b.run_id"
-                  " WHERE b.tbl = ? AND b.day = ? ORDER BY b.height DESC, b.frames ASC, b.run_id ASC LIMIT ?");
+                  " WHERE b.tbl = ? AND b.day = ? ORDER BY b.height DESC, b.reach_frame ASC, b.run_id ASC LIMIT ?");
     st.bind(1, table).bind(2, day).bind(3, static_cast<int64_t>(limit));
     std::vector<tboard_line> lines;
     while (st.step()) {
@@ -320,6 +342,7 @@ class tsqlite_store : public tstore {
       l.height = static_cast<int32_t>(st.integer(2));
       l.frames = static_cast<uint32_t>(st.integer(3));
       l.received_ms = st.integer(4);
+      l.reach_frame = static_cast<uint32_t>(st.integer(5));
       lines.push_back(std::move(l));
     }
     return lines;
@@ -336,8 +359,9 @@ class tsqlite_store : public tstore {
       st.bind(1, key).step();
     }
     int changed = 0;
-    for (const char* sql : {"DELETE FROM bests WHERE key = ?", "DELETE FROM runs WHERE key = ?",
-                            "DELETE FROM daily_starts WHERE key = ?", "DELETE FROM players WHERE key = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM bests WHERE key = ?", "DELETE FROM runs WHERE key = ?", "DELETE FROM daily_starts WHERE key = ?",
+          "DELETE FROM daily_tries WHERE key = ?", "DELETE FROM players WHERE key = ?"}) {
       tstatement st(db, sql);
       st.bind(1, key).step();
       changed += sqlite3_changes(db);
@@ -346,6 +370,16 @@ class tsqlite_store : public tstore {
     gone.bind(1, key).step();
     t.commit();
     return changed > 0;
+  }
+
+  bool healthy() override {
+    try {
+      tuse use = reading();
+      tstatement st(use.lease->db, "SELECT COUNT(*) FROM schema_version");
+      return st.step();
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 
   bool use_nonce(const std::string& key, const std::string& nonce, int64_t signed_ms,

@@ -21,8 +21,13 @@ struct tstored_run {
   int difficulty = 0;
   int32_t height = 0;  // feet
   uint32_t frames = 0;
+  // The frame the run first reached its height on: of two runs as high, the
+  // one that got there in fewer frames is ahead.
+  uint32_t reach_frame = 0;
   int64_t received_ms = 0;
   std::string digest;  // content_digest of the replay
+  // The daily try the run used (daily runs; not kept with the run itself).
+  std::string try_token;
 };
 
 // One line of a table: a player's best run there.
@@ -31,16 +36,27 @@ struct tboard_line {
   std::string name;
   int32_t height = 0;
   uint32_t frames = 0;
+  uint32_t reach_frame = 0;
   int64_t run_id = 0;
   int64_t received_ms = 0;
+};
+
+// A try at the daily climb (server/daily_try.h).
+struct tdaily_try {
+  std::string token;
+  std::string key;
+  std::string day;
+  int64_t started_ms = 0;
+  int64_t run_id = 0;  // the run that used it, 0 while unused
 };
 
 enum class tadd_outcome {
   added,
   already_there,  // these bytes, or this key's own run of the same game
   name_taken,
-  copy,  // another key's run of the same game
-  gone,  // the game of a player who left
+  copy,      // another key's run of the same game
+  gone,      // the game of a player who left
+  try_used,  // its daily try was used by another run first
 };
 
 struct tadd_result {
@@ -60,17 +76,20 @@ class tstore {
   virtual std::optional<tstored_run> run_by_digest(const std::string& digest) = 0;
   virtual std::optional<tstored_run> run_by_id(int64_t id) = 0;
   virtual std::optional<std::string> replay_of(int64_t id) = 0;
-  // The key's first start of the day: recorded now unless there is one.
-  virtual int64_t start_daily(const std::string& key, const std::string& day, int64_t now_ms) = 0;
-  virtual std::optional<int64_t> daily_started(const std::string& key, const std::string& day) = 0;
+  // Keeps a new try, and forgets the tries of days before forget_before_day;
+  // false (nothing kept) when its key has started per_day tries that day.
+  virtual bool add_daily_try(const tdaily_try& t, int per_day, const std::string& forget_before_day) = 0;
+  virtual std::optional<tdaily_try> daily_try(const std::string& token) = 0;
   // Claims the run's name for its key (when the key has none), keeps the run,
-  // its replay and its fingerprint, and updates the player's best, all in one
+  // its replay and its fingerprint, marks its daily try used (try_used when
+  // another run used it first), and updates the player's best (the higher
+  // run, then the one that reached its height in fewer frames), all in one
   // transaction; unless the game is already there (same_game): then nothing
   // is kept. A new run's id is one more than any run's ever kept.
   virtual tadd_result add_run(const tstored_run& run, const std::string& replay, const trun_fingerprint& game) = 0;
   virtual std::vector<tboard_line> board(const std::string& table, const std::string& day, int limit) = 0;
-  // Removes the key's runs, bests, daily starts and name; the games' fingerprints
-  // stay, without the key. True when it had any.
+  // Removes the key's runs, bests, daily starts and tries, and name; the
+  // games' fingerprints stay, without the key. True when it had any.
   virtual bool delete_player(const std::string& key) = 0;
   // Records a signed request's nonce for its key: false when the key has
   // used it before. Nonces signed before forget_before_ms are forgotten.
@@ -80,6 +99,9 @@ class tstore {
   // points at a run of its player, no replay is kept twice. Empty when sound,
   // else what is wrong.
   virtual std::string check_integrity() = 0;
+  // A cheap question the store must answer (one small read): false when it
+  // cannot, e.g. its database is away. Never throws.
+  virtual bool healthy() = 0;
 
   // What the servers sharing the store share.
   // The board's secret: the one kept, else candidate, kept now (when two

@@ -1,5 +1,7 @@
 #include "server/verifier.h"
 
+#include <chrono>
+
 #include "game/world_hash.h"
 #include "platform/headless/headless_platform.h"
 
@@ -71,8 +73,9 @@ tverdict verdict_of(const treplay& replay, const std::filesystem::path& data) {
   return v;
 }
 
-tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data)
-    : data_(std::move(data)), queue_limit_(queue_limit) {
+tverifier::tverifier(int workers, size_t queue_limit, std::filesystem::path data,
+                     std::function<void(double seconds)> played)
+    : data_(std::move(data)), queue_limit_(queue_limit), played_(std::move(played)) {
   for (int k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
 }
 
@@ -88,6 +91,16 @@ tverifier::~tverifier() {
 bool tverifier::full() {
   std::lock_guard lock(mutex_);
   return queue_.size() >= queue_limit_;
+}
+
+size_t tverifier::waiting() {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+size_t tverifier::playing() {
+  std::lock_guard lock(mutex_);
+  return playing_;
 }
 
 std::optional<std::future<tverdict>> tverifier::submit(std::shared_ptr<const treplay> replay) {
@@ -111,7 +124,15 @@ void tverifier::work() {
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
+      ++playing_;
     }
-    job.outcome.set_value(verdict_of(*job.replay, data_));
+    const auto start = std::chrono::steady_clock::now();
+    tverdict outcome = verdict_of(*job.replay, data_);
+    if (played_) played_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    {
+      std::lock_guard lock(mutex_);
+      --playing_;
+    }
+    job.outcome.set_value(std::move(outcome));
   }
 }

@@ -35,8 +35,9 @@ tverdict verdict_of(const treplay& replay, const std::filesystem::path& data);
 class tverifier {
  public:
   // workers threads, at most queue_limit replays waiting (not counting those
-  // being played).
-  tverifier(int workers, size_t queue_limit, std::filesystem::path data);
+  // being played); played, when given, hears the seconds each replay took.
+  tverifier(int workers, size_t queue_limit, std::filesystem::path data,
+            std::function<void(double seconds)> played = nullptr);
   ~tverifier();
   tverifier(const tverifier&) = delete;
   tverifier& operator=(const tverifier&) = delete;
@@ -44,6 +45,9 @@ class tverifier {
   // The outcome to come, or nothing when the queue is full.
   std::optional<std::future<tverdict>> submit(std::shared_ptr<const treplay> replay);
   bool full();
+  // Replays waiting for a worker, and those being played.
+  size_t waiting();
+  size_t playing();
   int workers() const { return static_cast<int>(threads_.size()); }
 
  private:
@@ -55,6 +59,8 @@ class tverifier {
 
   std::filesystem::path data_;
   size_t queue_limit_;
+  std::function<void(double)> played_;
+  size_t playing_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<tjob> queue_;

@@ -169,33 +169,39 @@ TEST_F(board_contract, daily_climb_needs_its_day_its_start_and_real_time) {
   const json started = json::parse(start->body);
   const int32_t seed = started["seed"];
   EXPECT_EQ(seed, daily_seed(secret(), today["day"].get<std::string>()));
-  // The first start of the day is kept.
+  const std::string sent_with_try = "/v1/runs?try=" + started["try"].get<std::string>();
+  // Each start is a try of its own, timed from then.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(json::parse(post_signed(*c, "/v1/daily/start", "", carol)->body)["started"], started["started"]);
+  const json again = json::parse(post_signed(*c, "/v1/daily/start", "", carol)->body);
+  EXPECT_NE(again["try"], started["try"]);
+  EXPECT_GT(again["started"].get<std::string>(), started["started"].get<std::string>());
   const auto started_at = std::chrono::steady_clock::now();
 
   const int frames = 130;  // about two seconds of play
   const std::string daily = autopilot_replay(1, seed, frames, "CAROL");
   ASSERT_EQ(decoded(daily).seed, seed);
-  auto r = post_signed(*c, "/v1/runs", daily, carol);
+  auto r = post_signed(*c, sent_with_try, daily, carol);
   EXPECT_EQ(r->status, 422) << r->body;  // sooner than the run takes to play
   EXPECT_NE(r->body.find("sooner"), std::string::npos) << r->body;
 
-  // Dave never started the day.
+  // Dave never started a try: neither none nor Carol's counts for him.
   const std::string daves = autopilot_replay(1, seed, frames, "DAVE");
   r = post_signed(*c, "/v1/runs", daves, dave);
   EXPECT_EQ(r->status, 422);
-  EXPECT_NE(r->body.find("not started"), std::string::npos) << r->body;
+  EXPECT_NE(r->body.find("update"), std::string::npos) << r->body;
+  r = post_signed(*c, sent_with_try, daves, dave);
+  EXPECT_EQ(r->status, 409);
+  EXPECT_NE(r->body.find("another player's try"), std::string::npos) << r->body;
 
   // Another day's seed is refused however it is sent.
   const std::string before = day_text(now / ms_per_day - 3);
   const std::string old = autopilot_replay(1, daily_seed(secret(), before), frames, "CAROL");
-  r = post_signed(*c, "/v1/runs", old, carol);
+  r = post_signed(*c, sent_with_try, old, carol);
   EXPECT_EQ(r->status, 422);
   EXPECT_NE(r->body.find(before), std::string::npos) << r->body;
 
   std::this_thread::sleep_until(started_at + std::chrono::milliseconds(frames * 16 + 500));
-  r = post_signed(*c, "/v1/runs", daily, carol);
+  r = post_signed(*c, sent_with_try, daily, carol);
   ASSERT_EQ(r->status, 201) << r->body;
   EXPECT_EQ(json::parse(r->body)["table"], "daily");
   const json board = get_json("/v1/boards/daily?day=" + today["day"].get<std::string>());

@@ -212,7 +212,7 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   {
     using namespace std::chrono;
     const auto s = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() % 60;
-    if (s > 30) std::this_thread::sleep_for(seconds(61 - s));
+    if (s > 40) std::this_thread::sleep_for(seconds(61 - s));
   }
   // Twelve fresh keys at one address through the proxy, spread over both
   // servers by nginx; the thirteenth is refused, however it names itself.
@@ -233,6 +233,14 @@ TEST_F(board_fleet, players_behind_the_proxy_are_limited_each_by_their_own_addre
   auto r = post_signed(*player, "/v1/runs", runs.bodies[13][0], runs.players[13]);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 201) << r->body;
+  // The board's counts are the operator's, asked from the proxy's host only.
+  const auto from_world = player->Get("/metrics");
+  ASSERT_TRUE(from_world);
+  EXPECT_EQ(from_world->status, 403);
+  const auto from_host = client_from("127.0.0.1", proxy.port())->Get("/metrics");
+  ASSERT_TRUE(from_host);
+  EXPECT_EQ(from_host->status, 200);
+  EXPECT_NE(from_host->body.find("zimbozar_board_runs_total{outcome=\"accepted\"}"), std::string::npos);
 }
 
 TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_recovers) {
@@ -271,12 +279,17 @@ TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_r
   ASSERT_TRUE(cluster_.start());
   for (auto& t : clients) t.join();
   for (const std::string& f : sent.faults) ADD_FAILURE() << f;
-  EXPECT_EQ(sent.accepted.size(), static_cast<size_t>(senders * runs_per_client));
+  // Every run sent is kept (one kept as PostgreSQL went, its answer lost, is
+  // answered 200 when sent again).
+  auto store = open_store(cluster_.address());
+  for (int k = 0; k < senders; ++k)
+    for (int i = 0; i < runs_per_client; ++i)
+      EXPECT_TRUE(store->run_by_digest(content_digest(runs.bodies[k][i]))) << "client " << k << " run " << i;
   // The server answers again without a restart.
   auto t = reader->Get("/v1/boards/easy");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->status, 200);
-  expect_kept_once(*open_store(cluster_.address()), sent);
+  expect_kept_once(*store, sent);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sodium.h>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <atomic>
 #include <cstdio>
@@ -151,6 +155,105 @@ tsuite_board::tsuite_board(const std::string& secret, const std::vector<std::str
   fs::permissions(data() / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
   server = std::make_unique<tboard_process>(data(), cluster ? cluster->address() : "", options);
   ready = server->started();
+}
+
+void tboard_process::signal(int sig) const {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+int tboard_process::wait_exit(int seconds) {
+  if (pid_ <= 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill_hard();
+      return -1;
+    }
+    usleep(10000);
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+long resident_peak_kb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+void reset_resident_peak(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+
+traw_connection::traw_connection(int port, const std::string& from) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+  const int one = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+traw_connection::~traw_connection() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool traw_connection::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+std::string traw_connection::receive(int ms, size_t max_bytes) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[65536];
+  while (fd_ >= 0 && got.size() < max_bytes) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+bool traw_connection::closed_by_peer(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  char buffer[4096];
+  while (fd_ >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return false;
+    if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return true;
+}
+
+void traw_connection::close_write() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_WR);
+}
+
+void traw_connection::abort() {
+  if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
 }
 
 std::unique_ptr<httplib::Client> tboard_process::client() const {
@@ -345,6 +448,24 @@ httplib::Result forget_signed(httplib::Client& c, const tplayer& p) {
 httplib::Result post_with(httplib::Client& c, const std::string& path, const std::string& body,
                           const httplib::Headers& headers) {
   return c.Post(path.c_str(), headers, body, "application/octet-stream");
+}
+
+traw_answer parse_answer(const std::string& bytes) {
+  traw_answer a;
+  const size_t end = bytes.find("\r\n\r\n");
+  if (bytes.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return a;
+  a.status = std::atoi(bytes.c_str() + 9);
+  a.head = bytes.substr(0, end + 2);
+  a.body = bytes.substr(end + 4);
+  return a;
+}
+
+std::string signed_post_bytes(const std::string& path, const std::string& body, const tplayer& p,
+                              const std::string& board_id) {
+  std::string head = "POST " + path + " HTTP/1.1\r\nHost: board\r\nConnection: close\r\n";
+  for (const auto& [k, v] : p.signed_headers("POST", path, body, board_id)) head += k + ": " + v + "\r\n";
+  return head + "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 std::string gunzip(const std::string& bytes) {

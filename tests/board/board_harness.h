@@ -52,6 +52,10 @@ class tboard_process {
   tboard_process(const std::filesystem::path& data, const std::string& db, const std::vector<std::string>& options);
   ~tboard_process();  // SIGTERM, then waits
   void kill_hard();   // SIGKILL, then waits
+  void signal(int sig) const;
+  // Waits for the process to end; its exit status, or -1 when a signal ended
+  // it or it did not end within the seconds given (it is then killed).
+  int wait_exit(int seconds);
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
   bool started() const { return port_ > 0; }
@@ -62,6 +66,46 @@ class tboard_process {
   int port_ = 0;
 };
 
+// The process's peak resident memory (VmHWM), kB; 0 when unknown.
+long resident_peak_kb(pid_t pid);
+// Starts the peak anew from the memory resident now (clear_refs 5).
+void reset_resident_peak(pid_t pid);
+
+// A plain TCP connection to the board on 127.0.0.1 from a chosen loopback
+// address, for bytes no HTTP client would send. Writes never raise SIGPIPE.
+class traw_connection {
+ public:
+  traw_connection(int port, const std::string& from = "127.0.0.1");
+  ~traw_connection();
+  traw_connection(const traw_connection&) = delete;
+  traw_connection& operator=(const traw_connection&) = delete;
+  bool connected() const { return fd_ >= 0; }
+  // False once the peer stopped taking bytes.
+  bool send(const std::string& bytes);
+  // What arrives until the peer closes, max_bytes have come, or the time
+  // (ms) is up.
+  std::string receive(int ms, size_t max_bytes = 1 << 20);
+  // True when the peer closed (or reset) the connection within the time (ms).
+  bool closed_by_peer(int ms);
+  void close_write();
+  // Ends both directions now (a sender blocked on this connection returns).
+  void abort();
+
+ private:
+  int fd_ = -1;
+};
+
+// An answer read off a raw connection.
+struct traw_answer {
+  int status = 0;    // 0: no answer
+  std::string head;  // the status line and headers
+  std::string body;
+};
+traw_answer parse_answer(const std::string& bytes);
+// A POST signed by the player for the board board_id, as bytes, closing the
+// connection after its answer.
+std::string signed_post_bytes(const std::string& path, const std::string& body, const struct tplayer& p,
+                              const std::string& board_id);
 // A port of 127.0.0.1 that was free a moment ago.
 int free_port();
 

@@ -13,6 +13,7 @@
 #include "platform/signed_request.h"
 #include "server/schema.h"
 #include "server/signing.h"
+#include "server/store.h"
 #include "server/verifier.h"
 
 namespace {
@@ -180,12 +181,13 @@ TEST_F(board_ownership, a_run_belongs_to_the_key_that_first_sent_its_game) {
 }
 
 TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) {
-  // Two players wait two seconds at the start of one level, then climb each
-  // their own way, a tenth of a second apart; a third waits three.
-  const int32_t seed = 91;
-  const std::string first = autopilot_replay(1, seed, run_frames, "WAITER ONE", "--reaction-ms 2000");
-  const std::string second = autopilot_replay(1, seed, run_frames, "WAITER TWO", "--reaction-ms 2100");
-  const std::string third = autopilot_replay(1, seed, run_frames, "WAITER THREE", "--reaction-ms 3000");
+  // Two players look at one level for about two seconds, then climb each
+  // their own way, ten frames apart; a third looks for three.
+  const int32_t seed = 93;
+  const int frames = 900;
+  const std::string first = autopilot_replay(1, seed, frames, "WAITER ONE", "--wait-frames 120");
+  const std::string second = autopilot_replay(1, seed, frames, "WAITER TWO", "--wait-frames 130");
+  const std::string third = autopilot_replay(1, seed, frames, "WAITER THREE", "--wait-frames 190");
   const tverdict a = verdict_of(decoded(first), "."), b = verdict_of(decoded(second), "."),
                  t = verdict_of(decoded(third), ".");
   ASSERT_TRUE(a.outcome.match && b.outcome.match && t.outcome.match);
@@ -195,6 +197,8 @@ TEST_F(board_ownership, honest_runs_that_share_the_waiting_start_are_both_kept) 
   EXPECT_EQ(a.outcome.checkpoints[0], t.outcome.checkpoints[0]);
   EXPECT_GE(a.own_from, 1);
   EXPECT_GE(b.own_from, 1);
+  // And each climbs: the copy window is compared, not only the whole game.
+  for (const tverdict* v : {&a, &b, &t}) EXPECT_GT(v->outcome.height, 0);
   kept(first, tplayer("waiter one"));
   kept(second, tplayer("waiter two"));
   kept(third, tplayer("waiter three"));
@@ -250,6 +254,31 @@ TEST_F(board_ownership, names_are_kept_with_single_spaces_inside_and_none_around
   }
   // The first key plays on as AL BO, however it spaces the name.
   EXPECT_EQ(post_signed(*c, "/v1/runs", autopilot_replay(3, 113, run_frames, "AL BO "), first)->status, 201);
+}
+
+// The store keeps a key's nonces while a request signed with them could
+// still be taken, and forgets them after.
+TEST_F(board_ownership, a_nonce_is_remembered_for_the_window_then_forgotten) {
+  ttemp_folder folder;
+  const auto store =
+      open_store(board_->cluster ? board_->cluster->address() : "sqlite:" + (folder.path / "nonces.sqlite").string());
+  const int64_t t = 1800000000000;
+  const std::string n1 = "nonce-one-0123456789", n2 = "nonce-two-0123456789";
+  const struct {
+    const char* what;
+    std::string key, nonce;
+    int64_t signed_ms, forget_before_ms;
+    bool fresh;
+  } steps[] = {
+      {"first use", "key-a", n1, t, t - signed_time_window_ms, true},
+      {"used again", "key-a", n1, t, t - signed_time_window_ms, false},
+      {"another key's", "key-b", n1, t, t - signed_time_window_ms, true},
+      {"used again at the window's end", "key-a", n1, t, t, false},
+      {"a later request", "key-a", n2, t + 2 * signed_time_window_ms, t + signed_time_window_ms, true},
+      {"after the window: forgotten (the time now refuses it)", "key-a", n1, t, t + signed_time_window_ms, true},
+  };
+  for (const auto& s : steps)
+    EXPECT_EQ(store->use_nonce(s.key, s.nonce, s.signed_ms, s.forget_before_ms), s.fresh) << s.what;
 }
 
 // A board kept before fingerprints and the id counter: its runs stay where

@@ -78,6 +78,14 @@ TEST_F(board_shared, servers_started_at_once_on_an_empty_store_agree_on_one_secr
   const int64_t seed = seed_from(*a, p);
   EXPECT_GT(seed, 0);
   EXPECT_EQ(seed_from(*b, p), seed);
+  // One board to the games: a request signed for one is good on the other.
+  const std::string id = board_id_of(*a->client());
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(board_id_of(*b->client()), id);
+  auto forget =
+      b->client()->Delete("/v1/players/me", p.signed_headers("DELETE", "/v1/players/me", "", id), "", "text/plain");
+  ASSERT_TRUE(forget);
+  EXPECT_EQ(forget->status, 200) << forget->body;
   // The secret is the store's: a new data folder holds none.
   EXPECT_FALSE(fs::exists(data("a") / "secret"));
   EXPECT_FALSE(fs::exists(data("b") / "secret"));
@@ -159,7 +167,7 @@ TEST_F(board_shared, a_key_or_an_address_sending_to_two_servers_is_limited_as_by
   const std::string keyed[] = {autopilot_replay(1, 950, quick_frames, "KEYED"),
                                autopilot_replay(1, 951, quick_frames, "KEYED"),
                                autopilot_replay(1, 952, quick_frames, "KEYED")};
-  wait_for_a_fresh_minute(40);
+  wait_for_a_fresh_minute(20);
   const tplayer keyed_player("keyed");
   auto ca = client_from("127.0.0.31", a->port()), cb = client_from("127.0.0.31", b->port());
   EXPECT_EQ(post_signed(*ca, "/v1/runs", keyed[0], keyed_player)->status, 201);

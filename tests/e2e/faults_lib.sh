@@ -3,11 +3,11 @@
 # by the faults_*.e2e.sh scripts after lib.sh.
 
 # Where a 1024 x 768 window shows what: a menu's title in canvas 200..824 x
-# 30..134 on black (the bottom corner stays black on every menu screen; the
-# game-over screen is blue), and in a game of EASY the yellow banana bar in
-# 310..410 x 20..28, above any title.
+# 30..134 on black (the left edge above the keys' hint, 0..60 x 640..700,
+# stays black on every menu screen; the game-over screen is blue), and in a
+# game of EASY the yellow banana bar in 310..410 x 20..28, above any title.
 fault_title_band="624x104+200+30"
-fault_corner="60x60+0+700"
+fault_corner="60x60+0+640"
 fault_bar_band="100x8+310+20"
 
 # fault_screen WINDOW: prints "game", "menu" or "other" for what the window shows.

@@ -2,7 +2,8 @@
 // start, as the web page's later media do: the app says when its first menu
 // is up, a sound is loaded once its file has come (the music of a game
 // started before that is silent and the game plays; the next game has it),
-// and the TUTORIAL waits for its movie with a note, which Esc leaves.
+// and the TUTORIAL waits for its movie with a note, which Esc leaves and
+// Enter answers with another try when the movie did not come.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,10 +99,13 @@ INSTANTIATE_TEST_SUITE_P(music, later_music_test,
                          [](const testing::TestParamInfo<tmusic_case>& info) { return std::string(info.param.name); });
 
 // TUTORIAL before its movie has come: a note with how much has come, then
-// the tutorial once the movie is there; Esc on the note goes back.
+// the tutorial once the movie is there; Esc on the note goes back; a movie
+// that did not come is said, and Enter asks for it again.
+enum class tnote_end { movie_comes, player_leaves, fails_then_asked_again };
 struct ttutorial_case {
   const char* name;
-  bool comes;  // the movie comes while the note shows; else Esc leaves the note
+  tnote_end end;
+  const char* last_note;  // the note's last line with the movie's state
 };
 void PrintTo(const ttutorial_case& c, std::ostream* os) { *os << c.name; }
 class later_movie_test : public later_media_test, public testing::WithParamInterface<ttutorial_case> {};
@@ -109,7 +113,7 @@ class later_movie_test : public later_media_test, public testing::WithParamInter
 TEST_P(later_movie_test, TheTutorialWaitsForItsMovie) {
   const ttutorial_case& c = GetParam();
   hp.set_media_percent(movie, 0);
-  int main_menu_frames = 0, note_frames = 0, tutorial_frames = 0;
+  int main_menu_frames = 0, note_frames = 0, tutorial_frames = 0, asked_when_failed = -1;
   std::string note;
   hp.on_frame = [&](theadless_platform& p, int64_t) {
     const tframe& f = p.last_frame();
@@ -123,13 +127,18 @@ TEST_P(later_movie_test, TheTutorialWaitsForItsMovie) {
     if (first_text(f) == "TUTORIAL") {
       ++note_frames;
       for (const tdraw_call& call : f.calls)
-        if (call.kind == tdraw_kind::text && call.text.find('%') != std::string::npos) note = call.text;
-      p.set_media_percent(movie, std::min(99, note_frames));
-      if (note_frames == 30) {
-        if (c.comes)
-          p.set_media_percent(movie, 100);
-        else
-          p.press(tkey::escape);
+        if (call.kind == tdraw_kind::text && call.text.find("THE TUTORIAL ") == 0) note = call.text;
+      if (note_frames < 30) {
+        p.set_media_percent(movie, note_frames);
+      } else if (note_frames == 30) {
+        if (c.end == tnote_end::movie_comes) p.set_media_percent(movie, 100);
+        if (c.end == tnote_end::player_leaves) p.press(tkey::escape);
+        if (c.end == tnote_end::fails_then_asked_again) p.set_media_percent(movie, -1);
+      } else if (note_frames == 40) {
+        asked_when_failed = p.later_media_asked();
+        p.press(tkey::enter);
+      } else if (p.later_media_asked() > asked_when_failed) {
+        p.set_media_percent(movie, 100);  // it comes when asked again
       }
       return;
     }
@@ -137,17 +146,19 @@ TEST_P(later_movie_test, TheTutorialWaitsForItsMovie) {
   };
   EXPECT_EQ(run_app(), 0);
   EXPECT_GE(note_frames, 30);
-  EXPECT_EQ(note, "THE TUTORIAL IS ON ITS WAY: 29 %");
-  if (c.comes)
-    EXPECT_GE(tutorial_frames, 200) << "the tutorial did not play once its movie came";
-  else
+  EXPECT_EQ(note, c.last_note);
+  if (c.end == tnote_end::player_leaves)
     EXPECT_EQ(tutorial_frames, 0) << "Esc on the note played the tutorial all the same";
+  else
+    EXPECT_GE(tutorial_frames, 200) << "the tutorial did not play once its movie came";
 }
 
-INSTANTIATE_TEST_SUITE_P(tutorial, later_movie_test,
-                         testing::Values(ttutorial_case{"movie_comes", true}, ttutorial_case{"player_leaves", false}),
-                         [](const testing::TestParamInfo<ttutorial_case>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    tutorial, later_movie_test,
+    testing::Values(ttutorial_case{"movie_comes", tnote_end::movie_comes, "THE TUTORIAL IS ON ITS WAY: 29 %"},
+                    ttutorial_case{"player_leaves", tnote_end::player_leaves, "THE TUTORIAL IS ON ITS WAY: 29 %"},
+                    ttutorial_case{"fails_then_asked_again", tnote_end::fails_then_asked_again,
+                                   "THE TUTORIAL DID NOT COME: NO NETWORK?"}),
+    [](const testing::TestParamInfo<ttutorial_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

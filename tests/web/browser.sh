@@ -48,7 +48,9 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" "$build/replay-check"
 
+python3 "$here/serve_page_test.py" "$root/scripts/serve-page"
 # A second build of the page, as a new version served at the same address
 # would be: the same link with one line more in index.js, through the page step.
 cp -R "$web/page-link" "$work/link-b"

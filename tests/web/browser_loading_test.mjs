@@ -1,7 +1,9 @@
 // The page loading over a slow network, in a real browser: the start screen
 // says how far the loading has come, a click made while the game downloads
-// is kept and starts the game once it is there, and the TUTORIAL chosen
-// before its movie has come waits with a note on the screen, then plays.
+// is kept and starts the game once it is there, a game started before the
+// music has come plays, and the TUTORIAL chosen
+// before its movie has come waits with a note on the screen, then plays; a
+// movie that did not come is said, and Enter asks for it again.
 //   node --experimental-websocket browser_loading_test.mjs SERVER PAGE_DIR OUT_DIR
 // SERVER is scripts/serve-page; OUT_DIR takes the screenshots.
 import { spawn } from 'node:child_process';
@@ -23,6 +25,7 @@ const slow = { offline: false, latency: 150, downloadThroughput: 200000, uploadT
 const slower = { offline: false, latency: 150, downloadThroughput: 40000, uploadThroughput: 40000 };
 const fast = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
 const movie = '/media/moviefile.zbm';
+const music = '/media/music.ogg';
 
 const port = await new Promise((ok) => {
   const s = createServer();
@@ -73,6 +76,19 @@ try {
   await b.key('KeyN', 'n');
   await b.send('Network.emulateNetworkConditions', slower);
   check((await wait_menu(b, 7, 1)).ok, 'the main menu shows on PLAY');
+  // An EASY game started before the music has come plays, without it.
+  await press(b, 'Enter', 'Enter');
+  check((await wait_menu(b, 4, 2)).ok, 'PLAY opens the difficulty menu on EASY');
+  await press(b, 'Enter', 'Enter');
+  await sleep(1000);
+  const game = await b.eval(signature);
+  await sleep(1500);
+  check(await b.eval(`zimbozarLater.percent('${music}') < 100`) && differ(game, await b.eval(signature)) > 10,
+        'an EASY game started before the music has come plays');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 4, 2)).ok, 'Esc ends it');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 7, 1)).ok, 'Esc comes back to the main menu');
   check(await b.eval(`zimbozarLater.percent('${movie}') < 100`), 'the tutorial\'s movie is still on its way at the menu');
   await press(b, 'ArrowDown', 'ArrowDown');
   await press(b, 'Enter', 'Enter');
@@ -91,7 +107,35 @@ try {
   await b.screenshot(join(out, 'tutorial-after-wait.png'));
   await press(b, 'Escape', 'Escape');
   check((await wait_menu(b, 7, 2)).ok, 'Esc leaves the tutorial for the menu on TUTORIAL');
-  check(bad_console(b).length === 0, `no console errors ${JSON.stringify(bad_console(b))}`);
+
+  // ---- a movie that does not come ----
+  // With nothing kept (no worker, no caches) and the movie's address blocked,
+  // the tutorial says it did not come; unblocked, Enter asks again.
+  await b.eval('navigator.serviceWorker.getRegistrations().then((rs) => Promise.all(rs.map((r) => r.unregister())))' +
+    '.then(() => caches.keys()).then((k) => Promise.all(k.map((n) => caches.delete(n)))).then(() => true)');
+  await b.send('Network.setBlockedURLs', { urls: ['*moviefile*'] });
+  await b.navigate(`http://127.0.0.1:${port}/index.html`);
+  check(await b.until('zimbozarPage.waitingForClick', 30000), 'the page loads again');
+  await b.click(512, 300);
+  check((await wait_menu(b, 7, 1)).ok, 'the main menu shows on PLAY');
+  await press(b, 'ArrowDown', 'ArrowDown');
+  await press(b, 'Enter', 'Enter');
+  check(await b.until(`zimbozarLater.percent('${movie}') === -1`, 30000), 'the blocked movie does not come');
+  await sleep(500);
+  await b.screenshot(join(out, 'tutorial-did-not-come.png'));
+  const failed_note = await b.eval(signature);
+  await b.send('Network.setBlockedURLs', { urls: [] });
+  await press(b, 'Enter', 'Enter');
+  check(await b.until(`zimbozarLater.percent('${movie}') === 100`, 30000), 'Enter asks for the movie again, and it comes');
+  await sleep(1500);
+  const after = await b.eval(signature);
+  await sleep(1000);
+  check(differ(failed_note, after) > 10 && differ(after, await b.eval(signature)) > 10, 'then the tutorial plays');
+  await press(b, 'Escape', 'Escape');
+  check((await wait_menu(b, 7, 2)).ok, 'Esc leaves the tutorial for the menu on TUTORIAL');
+  // The blocked requests are the browser's own words, not the page's.
+  const errors = bad_console(b).filter((t) => !/ERR_BLOCKED_BY_CLIENT|moviefile/.test(t));
+  check(errors.length === 0, `no console errors ${JSON.stringify(errors)}`);
 } finally {
   if (b) await b.close();
   server.kill('SIGTERM');

@@ -13,7 +13,9 @@
 //   node --experimental-websocket browser_page_fixes_test.mjs URL OUT_DIR
 import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
-import { signature, wait_menu, differ, wait_frames, press, bad_console, text_lines } from './page_reading.mjs';
+import {
+  signature, wait_menu, differ, wait_frames, press, bad_console, text_lines, shown, button_at,
+} from './page_reading.mjs';
 
 const [url, out] = process.argv.slice(2);
 let failures = 0, passes = 0;
@@ -27,12 +29,6 @@ async function moves(b, ms) {
   return differ(before, await b.eval(signature));
 }
 // The middle of the page's element in the window.
-const middle_of = (id) => `(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
-const button_at = (label) => `(() => { const b = [...document.querySelectorAll('#question-buttons button')]
-  .find((e) => e.textContent === ${JSON.stringify(label)}); if (!b) return null;
-  const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
-const shown = (id) => `getComputedStyle(document.getElementById(${JSON.stringify(id)})).display !== 'none'`;
 const read_prefs = (b) => b.eval("FS.readFile('/player/prefs.txt', { encoding: 'utf8' })").catch(() => '');
 
 // A fresh page up to its first question.

@@ -11,13 +11,13 @@
 //   node --experimental-websocket browser_test.mjs URL BROKEN_URL OUT_DIR [NATIVE_REPLAY CHECKED [REPLAY_CHECK]]
 // Screenshots, and the replay of the page's named game (page.zbr), go to
 // OUT_DIR; REPLAY_CHECK is the native replay-check.
-import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
   signature, signature_blue, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
-  same_layout, bad_console,
+  same_layout, bad_console, game_over, play_screen, climb_target, read_scores, height_of, player_replays,
+  check_natively,
 } from './page_reading.mjs';
 
 const [url, broken_url, out, native_file, native_result, replay_check] = process.argv.slice(2);
@@ -34,61 +34,6 @@ function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
 }
 
-// The game-over screen: blue all over, where the banana bar stands in a
-// game too (a game's water rises over everything but the bar).
-const game_over = `(() => {
-  const c = document.createElement('canvas'); c.width = 1; c.height = 1;
-  const g = c.getContext('2d'); g.drawImage(document.getElementById('canvas'), 340, 15, 340, 20, 0, 0, 1, 1);
-  const d = g.getImageData(0, 0, 1, 1).data;
-  return d[2] > 200 && d[0] < 60 && d[1] < 60 && (${signature_blue}) > 1000; })()`;
-// The play screen as the player sees it, in the window's pixels: the
-// monkey's belly (the largest patch of its colour below the banana bar),
-// the grab balls (the round orange discs in their middles, as high as wide
-// and filling about pi/4 of their box; the monkey's orange arms and legs do
-// not) and the window's pixels per world unit (the game is 1024 units
-// across).
-const play_screen = `(() => {
-  const cv = document.getElementById('canvas'); const W = cv.width >> 1, H = cv.height >> 1;
-  const c = document.createElement('canvas'); c.width = W; c.height = H;
-  const g = c.getContext('2d', { willReadFrequently: true }); g.drawImage(cv, 0, 0, W, H);
-  const d = g.getImageData(0, 0, W, H).data;
-  const orange = (i) => d[i] > 170 && d[i + 1] > 70 && d[i + 1] < 150 && d[i + 2] < 60;
-  const belly = (i) => Math.abs(d[i] - 251) < 16 && Math.abs(d[i + 1] - 213) < 16 && Math.abs(d[i + 2] - 164) < 16;
-  const patches = (is) => {
-    const seen = new Uint8Array(W * H), found = [];
-    for (let s = 0; s < W * H; s++) {
-      if (seen[s] || !is(s * 4)) continue;
-      const p = { x0: W, y0: H, x1: 0, y1: 0, n: 0 }, todo = [s];
-      seen[s] = 1;
-      while (todo.length) {
-        const k = todo.pop(), x = k % W, y = (k - x) / W;
-        p.n++; p.x0 = Math.min(p.x0, x); p.x1 = Math.max(p.x1, x); p.y0 = Math.min(p.y0, y); p.y1 = Math.max(p.y1, y);
-        for (const q of [x > 0 ? k - 1 : -1, x < W - 1 ? k + 1 : -1, y > 0 ? k - W : -1, y < H - 1 ? k + W : -1])
-          if (q >= 0 && !seen[q] && is(q * 4)) { seen[q] = 1; todo.push(q); }
-      }
-      p.w = p.x1 - p.x0 + 1; p.h = p.y1 - p.y0 + 1; p.x = (p.x0 + p.x1 + 1) / 2; p.y = (p.y0 + p.y1 + 1) / 2;
-      found.push(p);
-    }
-    return found;
-  };
-  const r = cv.getBoundingClientRect(), sx = r.width / W, sy = r.height / H;
-  const at = (p) => [r.left + p.x * sx, r.top + p.y * sy];
-  const balls = patches(orange).filter((p) => p.w >= 16 && Math.abs(p.w - p.h) <= 3 && p.n >= 0.65 * p.w * p.h);
-  const bellies = patches(belly).filter((p) => p.y > 30 && p.n > 15).sort((a, b) => b.n - a.n);
-  return { monkey: bellies.length ? at(bellies[0]) : null, balls: balls.map(at), unit: r.width / 1024 }; })()`;
-// The ball to shoot at, with tests/e2e/climb_lib.sh's measures: the highest
-// within the hook's reach (it flies 500 units and catches a ball it
-// touches) of the hand (80 units above the belly once the rope is climbed)
-// and above it, but the one held (within 150); null if none.
-function climb_target({ monkey, balls, unit }) {
-  if (!monkey) return null;
-  const hand = [monkey[0], monkey[1] - 80 * unit];
-  const fits = balls.filter(([x, y]) => {
-    const d = Math.hypot(x - hand[0], y - hand[1]);
-    return d <= 520 * unit && d > 150 * unit && y < hand[1];
-  });
-  return fits.sort((a, b) => a[1] - b[1])[0] || null;
-}
 // The canvas as a PNG (base64).
 const canvas_png = "document.getElementById('canvas').toDataURL('image/png').split(',')[1]";
 // The canvas's middle in the window.
@@ -109,14 +54,6 @@ async function click_seen(b, x, y) {
   await wait_frames(b, 2);
   await b.mouse('mouseReleased', x, y);
   await wait_frames(b, 2);
-}
-const read_scores = (b) => b.eval("FS.readFile('/player/scores.txt', { encoding: 'utf8' })").catch(() => '');
-// The height of the name's first entry in scores.txt (a name line, then its
-// height), or 0.
-function height_of(scores, name) {
-  const lines = scores.split('\r\n');
-  const at = lines.indexOf(name);
-  return at >= 0 ? Number(lines[at + 1]) : 0;
 }
 // EASY games from the difficulty menu (on EASY), played by a player's hand,
 // at most `games`, until one's score is kept under the name: the hand
@@ -257,25 +194,15 @@ try {
         `game ${scored.games} of at most 14)`);
   check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000),
         'the named score and its replay were written back to the browser');
-  const replays = await b.eval("FS.analyzePath('/player/replays').exists ? FS.readdir('/player/replays').filter((f) => f.endsWith('.zbr')) : []");
+  const replays = await player_replays(b);
   check(replays.length === (scored.height > 0 ? 1 : 0), `the named game's replay is in the player's folder (replays/: ${JSON.stringify(replays)})`);
   let page_frames = 0;
   if (replays.length === 1 && replay_check) {
-    const base64 = await b.eval(`btoa(Array.from(FS.readFile('/player/replays/${replays[0]}'), (c) => String.fromCharCode(c)).join(''))`);
-    const file = join(out, 'page.zbr');
-    writeFileSync(file, Buffer.from(base64, 'base64'));
-    let said;
-    try {
-      // Run in its own folder, where it finds the game's data.
-      said = execFileSync(replay_check, [file], { encoding: 'utf8', cwd: dirname(replay_check) }).trim();
-    } catch (e) {
-      said = `${e.stdout || ''}${e.stderr || ''}`.trim() || String(e);
-    }
+    const played = await check_natively(b, replays[0], join(out, 'page.zbr'), replay_check);
+    page_frames = played.frames;
     // The file is named after the hash of the game's end (easy-HASH.zbr).
-    const m = /frames=(\d+) height=(\d+) hash=0x([0-9a-f]+) match=1/.exec(said);
-    page_frames = m ? Number(m[1]) : 0;
-    check(m && Number(m[2]) === scored.height && replays[0] === `easy-${m[3]}.zbr`,
-          `the native replay-check plays the page's replay to the same end (${replays[0]}: ${said})`);
+    check(played.height === scored.height && replays[0] === `easy-${played.hash}.zbr`,
+          `the native replay-check plays the page's replay to the same end (${replays[0]}: ${played.said})`);
   }
   check(bad_console(b).length === 0, `no console errors on the first visit ${JSON.stringify(bad_console(b))}`);
 

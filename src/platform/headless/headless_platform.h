@@ -139,6 +139,7 @@ class theadless_platform : public platform {
   void sleep_ms(int ms) override;
   void wait_until_ms(int target) override;
   int64_t utc_ms() override { return utc_base_ms_ + now_us_ / 1000; }
+  uint64_t wide_seed_bits() override { return static_cast<uint64_t>(utc_ms()); }
 
   net_ticket start_request(const tnet_request& request) override;
   std::optional<tnet_answer> take_answer(net_ticket ticket) override;

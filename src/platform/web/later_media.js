@@ -60,23 +60,27 @@ var zimbozarLater = (function () {
   }
 
   return {
+    // The first call fetches every later file; a later one tries again those
+    // that did not come.
     start: function () {
-      if (started) return;
-      started = true;
       Object.keys(files).forEach(function (path) {
+        if (started && !state[path].failed) return;
         state[path] = { got: 0, done: false, failed: false };
         fetch_one(path, tries);
       });
+      started = true;
       keep_page_when_all_here();
     },
     // How much of a media file has come, 0 to 100; 100 for one that came
-    // with the first package.
+    // with the first package, -1 for one that did not come (start tries
+    // again).
     percent: function (path) {
       var p = game_path(path);
       if (!(p in files)) return 100;
       var s = state[p];
       if (!s) return 0;
       if (s.done) return 100;
+      if (s.failed) return -1;
       return Math.min(99, Math.floor(100 * s.got / Math.max(1, files[p][1])));
     },
     // For the tests: the later files that have come.

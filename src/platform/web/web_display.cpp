@@ -238,7 +238,11 @@ void tweb_platform::present() {
   EM_ASM({ zimbozarPage.frames += 1; });
   if (play_shown_ != (page_play_shown_ == 1)) {
     page_play_shown_ = play_shown_ ? 1 : 0;
-    EM_ASM({ if (zimbozarPage.showsPlay) zimbozarPage.showsPlay(!!$0); }, play_shown_);
+    EM_ASM(
+        {
+          if (zimbozarPage.showsPlay) zimbozarPage.showsPlay(!!$0);
+        },
+        play_shown_);
   }
   play_shown_ = false;
   // The browser shows the canvas, runs the page's events and comes back.

@@ -43,10 +43,13 @@ int typed_char(const char* key) {
   return 0;
 }
 
+// JavaScript, which clang-format would part (=== into == =).
+// clang-format off
 EM_JS(int, name_field_focused, (), {
   var f = document.activeElement;
   return f && f.id === 'name-field' ? 1 : 0;
 });
+// clang-format on
 
 tweb_platform* self(void* data) { return static_cast<tweb_platform*>(data); }
 

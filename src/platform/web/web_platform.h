@@ -117,7 +117,7 @@ class tweb_platform : public platform {
   std::string title_ = "Zimbozar";
   bool quit_requested_ = false;
   bool focus_lost_ = false;
-  bool play_shown_ = false;    // this frame shows the play (flipped, or the kept play frame)
+  bool play_shown_ = false;   // this frame shows the play (flipped, or the kept play frame)
   int page_play_shown_ = -1;  // what the page was last told of it
   bool display_open_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;

@@ -77,6 +77,8 @@ void tweb_platform::listen_to_touch() {
 }
 
 void tweb_platform::touch_event(double client_x, double client_y, bool down, bool up) {
+  // The page counts the fingers that came down as the pointer (for the tests).
+  if (down) EM_ASM({ zimbozarPage.touch.pointerDowns += 1; });
   move_pointer_to(client_x, client_y);
   if (down) input().set_button(true);
   if (up) input().set_button(false);

@@ -15,9 +15,12 @@
     '.zb-touch-button.held { background: rgba(255,210,31,0.45); }',
     'body.zb-touch.zb-play .zb-touch-button { display: flex; }',
     '#zb-pause { width: 48px; height: 48px; font-size: 20px; border-radius: 10px; }',
-    '#name-field { position: fixed; left: 50%; top: 70%; transform: translate(-50%, -50%); display: none;',
-    '  width: 60%; max-width: 420px; font-size: 22px; padding: 8px; text-align: center; z-index: 6;',
-    '  background: rgba(255,255,255,0.9); color: #000; border: 2px solid #ffd21f; border-radius: 6px; }',
+    // Over the name the game draws, which shows through it.
+    '#name-field { position: fixed; display: none; box-sizing: border-box; font-size: 16px; text-align: center;',
+    '  z-index: 6; background: rgba(255,255,255,0.08); color: transparent; caret-color: transparent;',
+    '  border: 2px dashed rgba(255,210,31,0.8); border-radius: 6px; outline: none; }',
+    '#name-field::placeholder { color: rgba(255,255,255,0.75); }',
+    '#name-field:focus::placeholder { color: transparent; }',
     '#turn { z-index: 8; font-size: 34px; letter-spacing: 3px; color: #ffd21f; display: none; }',
     '#turn small { display: block; margin-top: 12px; font-size: 16px; letter-spacing: 0; color: #aaa; }',
   ].join('\n');
@@ -31,7 +34,7 @@
     { id: 'zb-down', key: 'S', text: '\u25bc', side: 'right', row: 0, column: 0 },
     { id: 'zb-pause', key: 'P', text: 'II', side: 'top', row: 0, column: 0 },
   ];
-  var touch = { used: 0, playing: false, held: {}, turned: false };
+  var touch = { used: 0, playing: false, held: {}, turned: false, pointerDowns: 0 };
   page.touch = touch;  // for the tests
   function send(key, down) { if (Module._zb_touch_key) Module._zb_touch_key(key.charCodeAt(0), down ? 1 : 0); }
   buttons.forEach(function (b) {
@@ -131,7 +134,15 @@
     field.value = '';
     for (var i = 0; i < text.length; i++) if (Module._zb_type_char) Module._zb_type_char(text.charCodeAt(i));
   });
+  // Where GAME OVER draws the name: 546 to 630 of the game's 768 rows, the
+  // middle half of its width.
+  var nameTop = 546 / 768, nameHeight = 84 / 768;
   function showField(on) {
+    var r = document.getElementById('canvas').getBoundingClientRect();
+    field.style.left = Math.round(r.left + r.width / 4) + 'px';
+    field.style.width = Math.round(r.width / 2) + 'px';
+    field.style.top = Math.round(r.top + r.height * nameTop) + 'px';
+    field.style.height = Math.round(r.height * nameHeight) + 'px';
     field.style.display = on ? 'block' : 'none';
     if (!on && document.activeElement === field) field.blur();
     if (on) field.focus({ preventScroll: true });

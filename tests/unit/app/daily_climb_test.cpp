@@ -114,4 +114,44 @@ TEST_F(daily_climb_test, ATryIsPlayedFromTheBoardsSeedAndTheDaysTableFollows) {
   EXPECT_EQ(app.online->outbox->waiting(), 0u) << "a try without a name is not sent";
 }
 
+// Every try is started on the board, CLIMB AGAIN too: the board times each
+// from its own start, and each hands out a try of its own.
+TEST_F(daily_climb_test, EachTryIsStartedOnTheBoard) {
+  ASSERT_TRUE(app.online->set_on(true));
+  app.online->settings.ghost = tghost_choice::off;
+  hp.set_answer_delay_ms(100);
+  int starts = 0;
+  hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/daily/start")
+      return answered(200, R"({"day":"2026-12-14","opens":"x","closes":"y","seed":4242,"started":"z","try":")" +
+                               std::string(32, static_cast<char>('a' + starts++)) + "\"}");
+    if (r.url == "http://board.test/v1/boards/daily")
+      return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[]})");
+    return std::nullopt;
+  };
+  // Esc ends each game and leaves its game-over screen; on the day's table
+  // Enter climbs again the first time, Esc goes back the second.
+  int tables = 0;
+  int64_t last_press = 0;
+  hp.set_frame_limit(hp.frames_presented() + 4000);
+  hp.on_frame = [&](theadless_platform& p, int64_t index) {
+    const tframe& f = p.last_frame();
+    if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || index - last_press < 20) return;
+    last_press = index;
+    if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text("NO CLIMBS YET TODAY")) {
+      p.press(tables++ == 0 ? tkey::enter : tkey::escape);
+    } else {
+      p.press(tkey::escape);
+    }
+  };
+  app.play_daily();
+  hp.on_frame = nullptr;
+  EXPECT_EQ(tables, 2);
+  EXPECT_EQ(starts, 2);
+  std::vector<std::string> urls;
+  for (const tnet_request& r : hp.requests()) urls.push_back(r.url);
+  EXPECT_EQ(urls, (std::vector<std::string>{"http://board.test/v1/daily/start", "http://board.test/v1/boards/daily",
+                                            "http://board.test/v1/daily/start", "http://board.test/v1/boards/daily"}));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/menu_frame.h"
+#include "app/menu_text.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -72,6 +73,17 @@ TEST_F(menu_pointer_test, AClickOnAnItemChoosesIt) {
   EXPECT_EQ(app.play_menu(2), 4);
 }
 
+TEST_F(menu_pointer_test, TheChoiceComesOnceTheButtonIsLetGo) {
+  // The game that a click on EASY starts must not see the click's release
+  // (it would let go of the rope).
+  script({point(5, 5, false), point_at("EASY", true), point_at("EASY", true), point_at("EASY", true),
+          point_at("EASY", false)});
+  const int64_t before = hp.frames_presented();
+  EXPECT_EQ(app.play_menu(1), 2);
+  EXPECT_FALSE(hp.mouse_down());
+  EXPECT_EQ(hp.frames_presented() - before, 5);
+}
+
 TEST_F(menu_pointer_test, AButtonHeldFromTheScreenBeforeChoosesNothing) {
   // The click that opened the menu is still down over an item: only Enter,
   // after it, chooses (the highlighted item, which the pointer moved to).
@@ -124,6 +136,39 @@ TEST_F(menu_pointer_test, AClickOnASettingChangesItByItsSideAndBesideTheLinesLea
     EXPECT_EQ(app.music_volume, c.after) << c.start << (c.right_half ? " right" : " left");
     // It left by the click above the lines (no key was pressed).
     EXPECT_EQ(hp.frames_presented() - before, 4);
+  }
+}
+
+TEST_F(menu_pointer_test, AClickOnAnAssistLineTurnsItAndBesideTheLinesGoesBack) {
+  app.assists.aim_guide = false;
+  const std::string line = "AIM GUIDE= OFF";
+  script({point(5, 5, false), point_at(line, true), point(5, 5, false), point(5, 5, true), point(5, 5, false)});
+  const int64_t before = hp.frames_presented();
+  app.show_assists();
+  EXPECT_TRUE(app.assists.aim_guide);
+  EXPECT_EQ(hp.frames_presented() - before, 4);
+}
+
+TEST_F(menu_pointer_test, TheHintsStayInTheLeftThirdBelowTheItems) {
+  // The centred lines of every screen keep the middle third; the page's
+  // tests read the menus there too.
+  for (const char* hint : {menu_hint, menu_hint_main, settings_hint, leave_hint}) {
+    script({[hint, this](theadless_platform& p) {
+      const tdraw_call* c = p.last_frame().find_text(hint);
+      ASSERT_NE(c, nullptr) << hint;
+      EXPECT_LT(c->x + c->w * c->scale_x, app.screen_width / 3.0) << hint;
+      EXPECT_GT(c->y, app.screen_height * 0.9) << hint;
+      p.press(tkey::escape);
+    }});
+    if (hint == menu_hint) app.play_menu(2);
+    if (hint == settings_hint) app.show_options();
+    if (hint == leave_hint) app.show_credits();
+    if (hint == menu_hint_main) {
+      try {
+        app.main_menu(1);
+      } catch (const tprocess_end&) {
+      }
+    }
   }
 }
 

@@ -102,6 +102,33 @@ TEST_F(outbox_test, RunsAreSentOldestFirstSignedAndRemovedWhenKept) {
   EXPECT_EQ(runs_on_disk(), 0u);
 }
 
+// A try of the daily climb names the board's try when it is sent, also
+// after the program starts again (the token is in the file's name); a run
+// of an older game's outbox, without one, goes as before; what is not a
+// token the board makes is never put in a name or an address.
+TEST_F(outbox_test, ADailyTryIsSentNamingItsTryAcrossARestart) {
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  const std::string daily = run_bytes("CY", 30), game = run_bytes("CY", 40);
+  {
+    toutbox box(folder);
+    ASSERT_TRUE(box.put(daily, hp.utc_ms(), token));
+    ASSERT_TRUE(box.put(game, hp.utc_ms()));
+    for (const std::string& bad :
+         {std::string("../../x"), std::string("ABC"), std::string("0123 4567"), std::string(65, 'a')})
+      EXPECT_FALSE(box.put(game, hp.utc_ms(), bad)) << bad;
+  }
+  EXPECT_EQ(runs_on_disk(), 2u);
+  toutbox box(folder);
+  keeping_board();
+  run_for(box, 2000);
+  ASSERT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(hp.requests()[0].body, daily);
+  EXPECT_EQ(hp.requests()[0].url, board + "/v1/runs?try=" + token);
+  EXPECT_EQ(hp.requests()[1].body, game);
+  EXPECT_EQ(hp.requests()[1].url, board + "/v1/runs");
+  EXPECT_EQ(runs_on_disk(), 0u);
+}
+
 TEST_F(outbox_test, PausesGrowWhileTheBoardCannotTakeRunsAndOutliveTheProgram) {
   ASSERT_TRUE(toutbox(folder).put(run_bytes("BEA", 50), hp.utc_ms()));
   // Each kind of "not now": no network, silence, a busy board, too many runs.

@@ -2,6 +2,7 @@
 // limiters.
 #include <functional>
 
+#include "game/replay_file.h"
 #include "physics/label.h"
 #include "support/game_world_fixture.h"
 
@@ -109,6 +110,66 @@ TEST_F(pause_test, esc_also_resumes_and_its_press_is_used_up) {
   EXPECT_EQ(pp.sleep_calls(), 3);
   EXPECT_EQ(pp.pending_hits(tkey::escape), 0);
   EXPECT_TRUE(pp.key_down(tkey::escape));  // still held: the frame may end the game
+}
+
+// A platform that keeps the last play frame, as the desktop and the page
+// do: drawing it again shows the level (one picture of it here).
+class tkeeping_platform : public tpressing_platform {
+ public:
+  int kept_drawn = 0;
+  image_ref level = test_image("level");
+  bool draw_kept_frame() override {
+    ++kept_drawn;
+    draw_image(level, 512, 384);
+    return true;
+  }
+};
+
+// An ordinary game's pause shows its kept frame under the PAUSED line; the
+// daily climb's shows the line over the clear colour and nothing of the
+// level, so a pause cannot be used to look at it. Either way the replay
+// being kept notes how long the pause lasted.
+TEST(pause_picture, the_daily_climb_hides_its_level_while_paused) {
+  struct tcase {
+    const char* what;
+    bool daily;
+    bool kept_frame_drawn;
+  };
+  for (const tcase& c : {tcase{"a game", false, true}, tcase{"the daily climb", true, false}}) {
+    tkeeping_platform kp;
+    install_platform(&kp);
+    kp.keep_all_frames(true);
+    auto world = std::make_unique<tworld>();
+    give_test_media(*world);
+    world->daily = c.daily;
+    world->replay_recording = std::make_unique<treplay>();
+    world->replay_recording->add_frame({});
+    kp.press(tkey::p);
+    kp.release(tkey::p);
+    kp.press_after_sleeps = 120;  // 0.6 s of looking at the keys
+    kp.key = tkey::p;
+    const int before = kp.millisecs();
+    world->pause();
+    const int after = kp.millisecs();
+
+    EXPECT_EQ(kp.kept_drawn > 0, c.kept_frame_drawn) << c.what;
+    ASSERT_FALSE(kp.all_frames().empty()) << c.what << ": the paused picture is shown";
+    for (const tframe& f : kp.all_frames()) {
+      EXPECT_TRUE(f.has_text("PAUSED")) << c.what;
+      EXPECT_EQ(f.of_kind(tdraw_kind::image).empty(), c.daily) << c.what;
+      if (c.daily) {
+        ASSERT_FALSE(f.calls.empty());
+        EXPECT_EQ(f.calls.front().kind, tdraw_kind::clear) << c.what;
+      }
+    }
+    const std::vector<treplay_pause> noted = world->replay_recording->pauses;
+    ASSERT_EQ(noted.size(), 1u) << c.what;
+    EXPECT_EQ(noted[0].frame, 1u) << c.what;
+    EXPECT_EQ(noted[0].ms, static_cast<uint32_t>(after - before)) << c.what;
+    EXPECT_GE(noted[0].ms, 600u) << c.what;
+    world.reset();
+    install_platform(nullptr);
+  }
 }
 
 // A platform that runs a script at each sleep of the pause, counted from 1.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "world/difficulty.h"
 
@@ -37,9 +38,24 @@ treplay sample_replay() {
       {replay_button_before_pause, 0, 0},
   };
   for (const treplay_input& f : frames) r.add_frame(f);
+  r.add_pause(0);
   for (int i = 0; i < 70000; ++i) r.add_frame(frames[2]);
+  r.add_pause(UINT32_MAX);
   return r;
 }
+
+// The same game as a format older than pauses kept: none were noted.
+treplay without_pauses(treplay r) {
+  r.pauses.clear();
+  return r;
+}
+
+// The sample's last bytes: the kind of climb, the pause count, its two
+// pauses (frame, ms) and the checksum.
+constexpr size_t sample_pauses = 2;
+size_t kind_at(const std::string& b) { return b.size() - 4 - 8 * sample_pauses - 4 - 1; }
+size_t pause_count_at(const std::string& b) { return kind_at(b) + 1; }
+size_t pause_at(const std::string& b, size_t i) { return pause_count_at(b) + 4 + 8 * i; }
 
 // The bytes with the checksum made right again after a change.
 std::string resealed(std::string bytes) {
@@ -52,14 +68,17 @@ std::string resealed(std::string bytes) {
 TEST(replay_file, WhatIsWrittenIsReadBackUnchanged) {
   const treplay r = sample_replay();
   ASSERT_EQ(r.frames, 70005u);
+  ASSERT_EQ(r.pauses, (std::vector<treplay_pause>{{5, 0}, {70005, UINT32_MAX}}));
+  EXPECT_EQ(r.paused_ms(), uint64_t{UINT32_MAX});
   treplay back;
   ASSERT_EQ(decode_replay(encode_replay(r), back), treplay_error::none);
   EXPECT_EQ(back, r);
 }
 
-// A daily climb says so in its last byte; a replay of format 1, which has
-// no such byte, is still read, as a game.
-TEST(replay_file, TheDailyClimbIsMarkedAndFormatOneStillReads) {
+// A daily climb says so after its runs; the older formats are still read:
+// 2, which keeps no pauses, and 1, which does not say the kind of climb
+// either (a game). Each ends where its format ends.
+TEST(replay_file, TheDailyClimbIsMarkedAndOlderFormatsStillRead) {
   treplay daily = sample_replay();
   daily.daily = true;
   treplay back;
@@ -67,14 +86,23 @@ TEST(replay_file, TheDailyClimbIsMarkedAndFormatOneStillReads) {
   EXPECT_TRUE(back.daily);
   EXPECT_EQ(back, daily);
 
-  std::string old = encode_replay(sample_replay());
-  old[4] = 1;
-  old.erase(old.size() - 5, 1);
-  ASSERT_EQ(decode_replay(resealed(old), back), treplay_error::none);
-  EXPECT_FALSE(back.daily);
-  EXPECT_EQ(back, sample_replay());
-  const std::string one_byte_more = old.substr(0, old.size() - 4) + std::string(5, '\0');
-  EXPECT_EQ(decode_replay(resealed(one_byte_more), back), treplay_error::damaged) << "format 1 ends with its runs";
+  const std::string now = encode_replay(daily);
+  struct told {
+    int version;
+    size_t kept;  // bytes kept before the checksum
+    bool daily;
+  };
+  for (const told& t : {told{2, pause_count_at(now), true}, told{1, kind_at(now), false}}) {
+    std::string old = now.substr(0, t.kept) + std::string(4, '\0');
+    old[4] = static_cast<char>(t.version);
+    ASSERT_EQ(decode_replay(resealed(old), back), treplay_error::none) << "format " << t.version;
+    treplay expected = without_pauses(daily);
+    expected.daily = t.daily;
+    EXPECT_EQ(back, expected) << "format " << t.version;
+    const std::string one_byte_more = old.substr(0, old.size() - 4) + std::string(5, '\0');
+    EXPECT_EQ(decode_replay(resealed(one_byte_more), back), treplay_error::damaged)
+        << "format " << t.version << " ends there";
+  }
 }
 
 TEST(replay_file, EqualFramesInARowMakeOneRun) {
@@ -137,11 +165,20 @@ void put_u32(std::string& b, size_t at, uint32_t v) {
 INSTANTIATE_TEST_SUITE_P(
     cases, replay_file_content,
     ::testing::Values(
-        tbad_content{"a newer format", [](std::string& b) { b[4] = 3; }, treplay_error::newer_format},
+        tbad_content{"a newer format", [](std::string& b) { b[4] = 4; }, treplay_error::newer_format},
         tbad_content{"format 0", [](std::string& b) { b[4] = 0; }, treplay_error::damaged},
-        tbad_content{"a kind of climb no game plays", [](std::string& b) { b[b.size() - 5] = 2; },
+        tbad_content{"a kind of climb no game plays", [](std::string& b) { b[kind_at(b)] = 2; },
                      treplay_error::damaged},
-        tbad_content{"no kind of climb in format 2", [](std::string& b) { b.erase(b.size() - 5, 1); },
+        tbad_content{"no kind of climb in format 3", [](std::string& b) { b.erase(kind_at(b), 1); },
+                     treplay_error::damaged},
+        tbad_content{"pauses in format 2", [](std::string& b) { b[4] = 2; }, treplay_error::damaged},
+        tbad_content{"one pause more than the file holds", [](std::string& b) { put_u32(b, pause_count_at(b), 3); },
+                     treplay_error::damaged},
+        tbad_content{"more pauses than bytes", [](std::string& b) { put_u32(b, pause_count_at(b), 0x7fffffff); },
+                     treplay_error::damaged},
+        tbad_content{"a pause after the last frame", [](std::string& b) { put_u32(b, pause_at(b, 1), 70006); },
+                     treplay_error::damaged},
+        tbad_content{"pauses out of order", [](std::string& b) { put_u32(b, pause_at(b, 0), 70005); },
                      treplay_error::damaged},
         tbad_content{"difficulty 4", [](std::string& b) { b[5] = 4; }, treplay_error::damaged},
         tbad_content{"an unknown ASSIST flag", [](std::string& b) { b[6] = 4; }, treplay_error::damaged},

@@ -23,6 +23,18 @@ TEST_F(hp_test, ClockReadsAdvanceSoSpinWaitsEnd) {
   EXPECT_LT(hp.now_us(), 17000);
 }
 
+// The wide bits of a game's seed: the system's random bytes differ at every
+// look (two equal 64-bit draws would be once in 2^64); the headless
+// platform's are its virtual calendar, so a scripted game repeats.
+TEST_F(hp_test, WideSeedBitsComeFromTheSystemAndHeadlessFromItsCalendar) {
+  EXPECT_NE(hp.platform::wide_seed_bits(), hp.platform::wide_seed_bits());
+  hp.set_utc_base_ms(1798761600000);
+  EXPECT_EQ(hp.wide_seed_bits(), static_cast<uint64_t>(hp.utc_ms()));
+  const uint64_t before = hp.wide_seed_bits();
+  hp.advance_us(1000);
+  EXPECT_EQ(hp.wide_seed_bits(), before + 1);
+}
+
 TEST_F(hp_test, SleepAdvancesTheClockAtOnce) {
   int64_t before = hp.now_us();
   hp.sleep_ms(2000);

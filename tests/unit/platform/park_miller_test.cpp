@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -89,6 +91,30 @@ TEST(park_miller, RandOverTheWholeIntRangeDoesNotOverflow) {
   }
   EXPECT_TRUE(negative);
   EXPECT_TRUE(positive);
+}
+
+// Players who start their games at the same moment after the program's start
+// (the clock alone gave them one level) get levels of their own once wide
+// bits are mixed in, and every seed is one the generator moves from.
+TEST(park_miller, FreshGameSeedsSpreadOverTheWholeRange) {
+  std::set<int32_t> seeds;
+  const int clocks[] = {0, 1, 2000, 2001, std::numeric_limits<int>::max(), -1};
+  constexpr int players = 500;
+  for (int clock : clocks)
+    for (int k = 0; k < players; ++k) {
+      // A calendar a millisecond apart, as random bytes would be further apart.
+      const int32_t s = fresh_game_seed(clock, 1798761600000ull + static_cast<uint64_t>(k));
+      EXPECT_GE(s, 1);
+      EXPECT_LE(s, 2147483646);
+      seeds.insert(s);
+    }
+  EXPECT_EQ(seeds.size(), std::size(clocks) * players) << "two games shared a level";
+  // The clock still counts: the same wide bits a millisecond later differ.
+  EXPECT_NE(fresh_game_seed(2000, 42), fresh_game_seed(2001, 42));
+  // Spread: the high half of the range is reached as often as the low.
+  int high = 0;
+  for (int32_t s : seeds) high += s > 1073741823;
+  EXPECT_NEAR(high, static_cast<int>(seeds.size()) / 2, static_cast<int>(seeds.size()) / 10);
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// The page on a phone (Debian's chromium, headless: 844 x 390 CSS pixels at
+// device scale 3, mobile, touch events), played by touch alone: CLICK TO
+// PLAY and the first question by taps, the menus to EASY by taps on their
+// items, a game in which the on-screen controls swing and shorten the rope
+// and taps shoot the hook (the browser test's climbing hand, by touch: one
+// tap with a thumb on a swing control at once), TURN YOUR PHONE in portrait
+// while the game waits, and on again in landscape; GAME OVER with a name
+// typed through the page's field for the phone's keyboard and DONE tapped;
+// the replay of that game checked by the native replay-check, and the score
+// in scores.txt and on SCORES after a reload.
+//   node --experimental-websocket browser_phone_test.mjs URL OUT_DIR REPLAY_CHECK
+// Screenshots of each screen go to OUT_DIR (phone-*.png).
+import { writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { tbrowser, sleep } from './cdp.mjs';
+import {
+  signature, text_lines, wait_menu, differ, wait_frames, bad_console, game_over, play_screen, climb_target,
+  read_scores, height_of, player_replays, check_natively, shown, centre_of, button_at,
+} from './page_reading.mjs';
+
+const [url, out, replay_check] = process.argv.slice(2);
+const player = 'THUMB';
+let failures = 0, passes = 0;
+function check(ok, what) {
+  if (ok) passes += 1; else failures += 1;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+}
+
+const landscape = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+                    screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+const portrait = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
+                   screenOrientation: { type: 'portraitPrimary', angle: 0 } };
+// A point of the canvas (its own pixels) in the window.
+const on_canvas = (x, y) => `(() => { const cv = document.getElementById('canvas'), r = cv.getBoundingClientRect();
+  return [r.left + ${x} * r.width / cv.width, r.top + ${y} * r.height / cv.height]; })()`;
+
+// Fingers: each [x, y] of the window; all come down together, and all go.
+async function fingers_down(b, points) {
+  await b.send('Input.dispatchTouchEvent', { type: 'touchStart',
+    touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+}
+const fingers_up = (b) => b.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+// A tap the game sees however slowly its frames come: down for two frames.
+async function tap(b, points) {
+  await fingers_down(b, points);
+  await wait_frames(b, 2);
+  await fingers_up(b);
+  await wait_frames(b, 2);
+}
+// A menu's item k (from 1) of count, as the canvas shows its lines.
+async function item_at(b, k, count) {
+  const lines = (await b.eval(text_lines)).slice(-count);
+  const l = lines[k - 1];
+  return b.eval(on_canvas(512, (l.top + l.bottom) / 2));
+}
+// A control held for that many frames.
+async function hold_control(b, id, n) {
+  await fingers_down(b, [await b.eval(centre_of(id))]);
+  await wait_frames(b, n);
+  await fingers_up(b);
+}
+// GAME OVER's DONE is drawn (the name is asked from then on too): a line of
+// text at its place, on the blue screen.
+async function wait_done(b) {
+  const end = Date.now() + 60000;
+  while (Date.now() < end) {
+    if (await b.eval(game_over) && (await b.eval(text_lines)).some((l) => l.top > 670 && l.bottom < 730)) return true;
+    await sleep(100);
+  }
+  return false;
+}
+async function moves(b, ms) {
+  const before = await b.eval(signature);
+  await sleep(ms);
+  return differ(before, await b.eval(signature));
+}
+
+// EASY games by touch from the difficulty menu (on EASY), at most `games`,
+// until one's score is kept under the name; as browser_test.mjs's hand, with
+// the controls for the keys and taps for the clicks.
+async function scored_game(b, name, games) {
+  for (let game = 1; game <= games; game++) {
+    await tap(b, [await item_at(b, 2, 4)]);
+    if (!await b.until("document.body.classList.contains('zb-play')", 20000)) return { height: 0, games: game };
+    await wait_frames(b, 10);
+    const before = await b.eval(play_screen);
+    await hold_control(b, 'zb-up', 150);
+    await wait_frames(b, 60);
+    const screen = await b.eval(play_screen);
+    if (game === 1) {
+      writeFileSync(join(out, 'phone-climbed.png'), Buffer.from(await b.eval(
+        "document.getElementById('canvas').toDataURL('image/png').split(',')[1]"), 'base64'));
+      // The camera follows the monkey: the rope's length shows as the
+      // distance to the ball it hangs from, the nearest above it.
+      const hung = (sc) => sc.monkey ? Math.min(...sc.balls.filter(([, y]) => y < sc.monkey[1])
+        .map(([x, y]) => Math.hypot(x - sc.monkey[0], y - sc.monkey[1])).map((d) => d / sc.unit)) : Infinity;
+      check(hung(screen) < hung(before) - 40,
+            `the rope control shortens the rope (the ball held ${hung(before).toFixed(0)} units above, then ${hung(screen).toFixed(0)})`);
+    }
+    const target = climb_target(screen);
+    if (target) {
+      await tap(b, [target]);
+      // The second tap, with a thumb on the right swing control at once.
+      await tap(b, [target, await b.eval(centre_of('zb-right'))]);
+      await wait_frames(b, 60);
+    }
+    await tap(b, [await b.eval(on_canvas(512, 384))]);
+    const drowned = await b.until(game_over, 90000) && await wait_done(b);
+    let typed = false;
+    if (await b.eval(shown('name-field'))) {
+      await tap(b, [await b.eval(centre_of('name-field'))]);
+      typed = await b.until("document.activeElement === document.getElementById('name-field')", 5000);
+      await b.send('Input.insertText', { text: name });
+      await wait_frames(b, 6);
+      if (game === 1 || typed) await b.screenshot(join(out, 'phone-game-over.png'));
+    }
+    await tap(b, [await b.eval(on_canvas(512, 692))]);  // DONE
+    const back = await wait_menu(b, 4, 2);
+    const height = height_of(await read_scores(b), name);
+    console.log(`     game ${game}: ${screen.balls.length} balls, shot at ${JSON.stringify(target)}, drowned ${drowned}, ` +
+                `the field focused ${typed}, back on the menu ${back.ok}, ${height} ft`);
+    if (height > 0 || !drowned || !back.ok) return { height, games: game };
+  }
+  return { height: 0, games };
+}
+
+// In the first game: the controls show, swing moves the monkey, and the
+// phone turned to portrait makes the game wait.
+async function first_game_checks(b) {
+  const controls = await b.eval(`['zb-left', 'zb-right', 'zb-up', 'zb-down', 'zb-pause'].every((id) => ${shown('id').replace('"id"', 'id')})`);
+  check(controls, 'the on-screen controls show in the game after the taps');
+  // None stands over the banana bar (the canvas's top middle) or the top
+  // corners' notes.
+  const clear = await b.eval(`(() => { const cv = document.getElementById('canvas').getBoundingClientRect();
+    const k = cv.width / 1024; const bar = { left: cv.left + 300 * k, right: cv.right - 300 * k, top: cv.top, bottom: cv.top + 45 * k };
+    const note = { top: cv.top, bottom: cv.top + 60 * k };
+    return ['zb-left', 'zb-right', 'zb-up', 'zb-down', 'zb-pause'].every((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      const over = (a) => r.left < a.right && r.right > a.left && r.top < a.bottom && r.bottom > a.top;
+      return !over(bar) && !over({ ...note, left: cv.left, right: cv.left + 200 * k }) && !over({ ...note, left: cv.right - 200 * k, right: cv.right });
+    }); })()`);
+  check(clear, 'no control covers the banana bar or the top corners');
+  await b.screenshot(join(out, 'phone-play.png'));
+  const at_rest = await b.eval(play_screen);
+  await hold_control(b, 'zb-left', 40);
+  await wait_frames(b, 5);
+  const swung = await b.eval(play_screen);
+  check(at_rest.monkey && swung.monkey && Math.abs(swung.monkey[0] - at_rest.monkey[0]) > 3,
+        `the swing control swings the monkey (${JSON.stringify(at_rest.monkey)} to ${JSON.stringify(swung.monkey)})`);
+  // Portrait.
+  await b.send('Emulation.setDeviceMetricsOverride', portrait);
+  check(await b.until(shown('turn'), 5000), 'in portrait the page says TURN YOUR PHONE');
+  await sleep(300);
+  check(await moves(b, 800) === 0, 'and the game waits');
+  await b.screenshot(join(out, 'phone-portrait.png'));
+  await b.send('Emulation.setDeviceMetricsOverride', landscape);
+  check(await b.until(`!(${shown('turn')})`, 5000), 'turned to landscape, TURN YOUR PHONE goes');
+  check(await moves(b, 1000) > 10, 'and the game goes on');
+  await b.screenshot(join(out, 'phone-turned-back.png'));
+  // The pause button pauses, and again goes on.
+  await tap(b, [await b.eval(centre_of('zb-pause'))]);
+  await wait_frames(b, 3);
+  check(await moves(b, 800) === 0, 'the pause button pauses the game');
+  await b.screenshot(join(out, 'phone-paused.png'));
+  await tap(b, [await b.eval(centre_of('zb-pause'))]);
+  check(await moves(b, 1000) > 10, 'and a tap on it again goes on');
+  // This game ends in the water; its GAME OVER is left by DONE.
+  check(await b.until(game_over, 120000) && await wait_done(b), 'the game ends in the water, on GAME OVER');
+  await tap(b, [await b.eval(on_canvas(512, 692))]);
+  const back = await wait_menu(b, 4, 2, 20000);
+  if (!back.ok) await b.screenshot(join(out, 'phone-not-back.png'));
+  check(back.ok, `a tap on DONE comes back to the difficulty menu (${JSON.stringify(back.state)})`);
+}
+
+const b = await tbrowser.start({ width: 844, height: 390 });
+try {
+  await b.send('Emulation.setDeviceMetricsOverride', landscape);
+  await b.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await b.navigate(url);
+  check(await b.until('zimbozarPage.waitingForClick', 30000), 'the page loads on the phone');
+  const fit = await b.eval(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.width, r.height, innerWidth, innerHeight]; })()`);
+  check(fit[1] === fit[3] && Math.abs(fit[0] - fit[1] * 4 / 3) <= 1,
+        `the canvas fills the phone's height at the game's shape (${fit[0]} x ${fit[1]} in ${fit[2]} x ${fit[3]})`);
+  await b.screenshot(join(out, 'phone-start.png'));
+  await tap(b, [[422, 195]]);
+  check(await b.until(`(${button_at('No')}) !== null`, 20000), 'a tap starts the game, which asks its first question');
+  await b.screenshot(join(out, 'phone-question.png'));
+  await tap(b, [await b.eval(button_at('No'))]);
+  check((await wait_menu(b, 7, 1)).ok, 'a tap on No comes to the main menu');
+  check(!await b.eval(shown('zb-left')), 'the on-screen controls stay hidden over the menus');
+  await b.screenshot(join(out, 'phone-menu.png'));
+  await tap(b, [await item_at(b, 1, 7)]);
+  check((await wait_menu(b, 4, 2)).ok, 'a tap on PLAY opens the difficulty menu on EASY');
+  await b.screenshot(join(out, 'phone-play-menu.png'));
+  await tap(b, [await item_at(b, 2, 4)]);
+  check(await b.until("document.body.classList.contains('zb-play')", 20000), 'a tap on EASY starts a game');
+  await wait_frames(b, 10);
+  await first_game_checks(b);
+
+  const writes = await b.eval('zimbozarPage.writesBack');
+  const scored = await scored_game(b, player, Number(process.env.ZB_PHONE_GAMES || 8));
+  check(scored.height > 0, `by touch, a climb named its score (${player}, ${scored.height} ft, game ${scored.games} of at most 8)`);
+  check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000), 'the score and its replay were written back');
+  const replays = await player_replays(b);
+  if (replays.length === 1 && replay_check) {
+    const played = await check_natively(b, replays[0], resolve(out, 'phone.zbr'), replay_check);
+    check(played.height === scored.height, `the native replay-check plays the touch game's replay to its end (${played.said})`);
+  } else {
+    check(false, `the touch game's replay is in the player's folder (${JSON.stringify(replays)})`);
+  }
+  check(bad_console(b).length === 0, `no console errors ${JSON.stringify(bad_console(b))}`);
+
+  // ---- a reload: SCORES by taps ----
+  await b.navigate(url);
+  check(await b.until('zimbozarPage.waitingForClick && zimbozarPage.playerFilesRead', 30000), 'the page loads again');
+  check(height_of(await read_scores(b), player) === scored.height, 'the score is still in scores.txt after the reload');
+  await tap(b, [[422, 195]]);
+  check((await wait_menu(b, 7, 1)).ok, 'a tap comes to the main menu');
+  await tap(b, [await item_at(b, 6, 7)]);
+  check((await wait_menu(b, 3, 1)).ok, 'a tap on SCORES opens the tables on EASY');
+  const chooser = await b.eval(signature);
+  await tap(b, [await item_at(b, 1, 3)]);
+  await wait_frames(b, 70);  // the entries come one every five frames
+  check(differ(chooser, await b.eval(signature)) > 50, 'a tap on EASY shows its table');
+  await b.screenshot(join(out, 'phone-scores.png'));
+  await tap(b, [await b.eval(on_canvas(900, 700))]);
+  check((await wait_menu(b, 3, 1)).ok, 'a tap beside the entries leaves the table');
+} catch (e) {
+  check(false, `the phone test ran to its end: ${e.stack || e}`);
+} finally {
+  await b.close();
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);
