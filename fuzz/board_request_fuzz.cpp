@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                {board_secret, {"https://allowed.example"}}};
   const tresponse r = handle_request(req, board);
   const int s = r.status;
-  zb_fuzz::check(s == 200 || s == 201 || s == 204 || s == 400 || s == 401 || s == 404 || s == 405 || s == 409 ||
-                     s == 410 || s == 413 || s == 421 || s == 422 || s == 426 || s == 429 || s == 503,
+  zb_fuzz::check(s == 200 || s == 201 || s == 204 || s == 301 || s == 304 || s == 400 || s == 401 || s == 404 ||
+                     s == 405 || s == 409 || s == 410 || s == 413 || s == 421 || s == 422 || s == 426 || s == 429 ||
+                     s == 503,
                  "a status of the contract");
   if (r.content_type == "application/json" && req.method != "HEAD")
     zb_fuzz::check(nlohmann::json::accept(r.body), "JSON answers parse");

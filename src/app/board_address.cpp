@@ -4,10 +4,24 @@
 
 #include "app/board_requests.h"
 
+namespace {
+// An address is checked while the player waits on the screen, ms.
+constexpr int identity_timeout_ms = 5000;
+constexpr size_t identity_answer_limit = 16u << 10;
+}  // namespace
+
 std::string board_base(const std::string& address) {
   std::string b = address;
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
+}
+
+tnet_request board_identity(const std::string& address) {
+  tnet_request r;
+  r.url = board_base(address) + "/v1/board";
+  r.timeout_ms = identity_timeout_ms;
+  r.answer_limit = identity_answer_limit;
+  return r;
 }
 
 std::string board_identity_trouble(const tnet_answer& a) {

@@ -11,10 +11,12 @@
 // The address without its trailing slashes, as the board's calls join it.
 std::string board_base(const std::string& address);
 
-// Whether the answer to GET /v1/board (identity_read, board_requests.h),
-// asked of an address before it is kept, is a world board's (its id, and
-// "game": "zimbozar"): empty when it is, else why the address is refused, in
-// capitals as the screen shows it.
+// What the board is (GET /v1/board): asked of an address before it is kept,
+// and before a signed write (the id the game signs for).
+tnet_request board_identity(const std::string& address);
+// Whether that answer is a world board's (its id, and "game": "zimbozar"):
+// empty when it is, else why the address is refused, in capitals as the
+// screen shows it.
 std::string board_identity_trouble(const tnet_answer& answer);
 
 // The run in the board's page, to watch, or to race in the day's climb.

@@ -1,5 +1,6 @@
 #include "app/board_call.h"
 
+#include "app/board_address.h"
 #include "platform/platform.h"
 
 namespace {
@@ -24,7 +25,7 @@ void tboard_call::start(const std::string& board, tboard_ids& ids, tsigned_write
     return;
   }
   step_ = tstep::identity;
-  ticket_ = plat().start_request(identity_read(board));
+  ticket_ = plat().start_request(board_identity(board));
 }
 
 void tboard_call::send_write(const tboard_identity& who) {
@@ -51,7 +52,7 @@ std::optional<tnet_answer> tboard_call::take_answer() {
     asked_again_ = true;
     ids_->erase(board_);
     step_ = tstep::identity;
-    ticket_ = plat().start_request(identity_read(board_));
+    ticket_ = plat().start_request(board_identity(board_));
     return std::nullopt;
   }
   step_ = tstep::idle;

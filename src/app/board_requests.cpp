@@ -3,6 +3,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "app/board_address.h"
 #include "platform/signed_request.h"
 
 namespace {
@@ -15,15 +16,8 @@ constexpr size_t reason_limit = 60;
 // A table's answer (a hundred lines) and a replay (the board keeps at most 2 MB).
 constexpr size_t table_answer_limit = 256u << 10;
 constexpr size_t replay_answer_limit = 2u << 20;
-// The board's identity: an id and a clock.
-constexpr size_t identity_answer_limit = 4096;
+// The longest board id believed, characters.
 constexpr size_t board_id_longest = 128;
-
-std::string trimmed(const std::string& board) {
-  std::string b = board;
-  while (!b.empty() && b.back() == '/') b.pop_back();
-  return b;
-}
 
 // A write signed for the board: the time is the player's clock as the
 // board's would show it; the query, when there is one, goes in its signed
@@ -36,7 +30,7 @@ tnet_request signed_request(const char* method, const std::string& board, const 
   const std::string target = signed_target(path, query);
   tnet_request r;
   r.method = method;
-  r.url = trimmed(board) + target;
+  r.url = board_base(board) + target;
   r.headers.emplace_back(signed_key_header, key.public_b64());
   r.headers.emplace_back(signed_time_header, std::to_string(time));
   r.headers.emplace_back(signed_nonce_header, nonce);
@@ -56,14 +50,6 @@ std::optional<nlohmann::json> json_object(const tnet_answer& a) {
   return j;
 }
 }  // namespace
-
-tnet_request identity_read(const std::string& board) {
-  tnet_request r;
-  r.url = trimmed(board) + "/v1/board";
-  r.timeout_ms = read_timeout_ms;
-  r.answer_limit = identity_answer_limit;
-  return r;
-}
 
 std::optional<tboard_identity> identity_of(const tnet_answer& a, int64_t now_ms) {
   const auto j = json_object(a);
@@ -104,7 +90,7 @@ tnet_request forget_me(const std::string& board, const tplayer_key& key, const t
 
 tnet_request table_read(const std::string& board, const std::string& table) {
   tnet_request r;
-  r.url = trimmed(board) + "/v1/boards/" + table;
+  r.url = board_base(board) + "/v1/boards/" + table;
   r.timeout_ms = read_timeout_ms;
   r.answer_limit = table_answer_limit;
   return r;
@@ -112,7 +98,7 @@ tnet_request table_read(const std::string& board, const std::string& table) {
 
 tnet_request replay_download(const std::string& board, int64_t run_id) {
   tnet_request r;
-  r.url = trimmed(board) + "/v1/runs/" + std::to_string(run_id) + "/replay";
+  r.url = board_base(board) + "/v1/runs/" + std::to_string(run_id) + "/replay";
   r.timeout_ms = write_timeout_ms;
   r.answer_limit = replay_answer_limit;
   return r;

@@ -22,9 +22,7 @@ struct tboard_identity {
 // The boards asked, by address, for the length of the program.
 using tboard_ids = std::map<std::string, tboard_identity>;
 
-// Who the board is (GET /v1/board).
-tnet_request identity_read(const std::string& board);
-// The identity in the board's answer, its clock compared with now_ms (the
+// The identity in the board's answer to board_identity (app/board_address.h), its clock compared with now_ms (the
 // player's calendar when the answer came); nothing when it says none.
 std::optional<tboard_identity> identity_of(const tnet_answer& answer, int64_t now_ms);
 // The board refused a signature for its id or its time: the game asks it

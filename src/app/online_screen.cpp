@@ -131,7 +131,7 @@ void tapp::show_online() {
         if (!board_address_valid(typed)) {
           status = "NOT A BOARD'S ADDRESS: TYPE HTTP://HOST:PORT OR HTTPS://HOST";
         } else {
-          checking = p.start_request(identity_read(typed));
+          checking = p.start_request(board_identity(typed));
           step = tonline_step::checking;
         }
       }

@@ -79,6 +79,11 @@ void tworld::pause() {
       redraw = false;
       drawn_at = p.millisecs();
       if (daily) {
+        // The kept frame goes first, so the backend takes the picture for
+        // the paused one it presents in full each time (the desktop's lost
+        // the next Esc after paused pictures it held back as repeats); the
+        // clear then covers every pixel of it before anything is shown.
+        p.draw_kept_frame();
         p.clear_screen();
         draw_paused_line(focus_lost);
         p.present_paced();

@@ -38,7 +38,6 @@ treplay_outcome treplay_world::run() {
   // The key that chose the replay must not end it.
   plat().flush_keys();
   if (start()) {
-    int height_before = best_height;
     while (has_next_frame()) {
       if (ending_key_held()) {
         out.left = true;
@@ -47,10 +46,6 @@ treplay_outcome treplay_world::run() {
       play_next_frame();
       if (view_ == treplay_view::checked && frame > 0 && frame % static_cast<int>(replay_checkpoint_frames) == 0)
         out.checkpoints.push_back(hash_world(*this));
-      if (best_height > height_before) {
-        height_before = best_height;
-        out.height_frame = static_cast<uint32_t>(frame);
-      }
     }
   }
   if (music_volume > 0) stop_music(music_channel);

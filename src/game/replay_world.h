@@ -24,9 +24,6 @@ struct treplay_outcome {
   // In a check: hash_world after every replay_checkpoint_frames-th play frame,
   // taken between frames, so the game plays as it would without them.
   std::vector<uint64_t> checkpoints;
-  // The play frame after which the height was last raised (0: never above
-  // where the game began).
-  uint32_t height_frame = 0;
 };
 
 // Play frames between a check's checkpoints: one second of play.

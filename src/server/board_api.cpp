@@ -274,7 +274,7 @@ tresponse post_run(const trequest& req, tboard& b) {
   game.frames = outcome.frames;
   game.final_hash = outcome.hash;
   game.own_from = verdict->own_from;
-  game.height_at = checkpoint_of_height(outcome.height_frame);
+  game.height_at = checkpoint_of_height(outcome.reach_frame);
   game.checkpoints = outcome.checkpoints;
   const tadd_result added = b.store.add_run(run, req.body, game);
   switch (added.outcome) {

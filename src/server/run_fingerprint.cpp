@@ -8,9 +8,7 @@ uint64_t trun_fingerprint::own_hash() const {
   return own_from >= 0 && static_cast<size_t>(own_from) < checkpoints.size() ? checkpoints[own_from] : final_hash;
 }
 
-int checkpoint_of_height(uint32_t height_frame) {
-  return static_cast<int>(height_frame / replay_checkpoint_frames) - 1;
-}
+int checkpoint_of_height(uint32_t reach_frame) { return static_cast<int>(reach_frame / replay_checkpoint_frames) - 1; }
 
 bool same_game(const trun_fingerprint& later, const trun_fingerprint& earlier) {
   if (later.seed != earlier.seed || later.difficulty != earlier.difficulty || later.own_from != earlier.own_from)

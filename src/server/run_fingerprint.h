@@ -42,9 +42,9 @@
 // Checkpoints compared from where the player's own play begins: ten seconds.
 inline constexpr int copy_window_checkpoints = 10;
 
-// The height_at of a run whose height was last raised after play frame
-// height_frame (0: never).
-int checkpoint_of_height(uint32_t height_frame);
+// The height_at of a run whose height was first reached on play frame
+// reach_frame (treplay_outcome's; 0: never above the start).
+int checkpoint_of_height(uint32_t reach_frame);
 
 struct trun_fingerprint {
   int32_t seed = 0;

@@ -27,6 +27,13 @@ trun_fingerprint changed_from(size_t from, trun_fingerprint f = owner()) {
   return f;
 }
 
+// The owner's run with one thing edited.
+template <class F>
+trun_fingerprint owner_with(F edit, trun_fingerprint f = owner()) {
+  edit(f);
+  return f;
+}
+
 TEST(board_copy_rule, which_agreement_makes_a_copy) {
   const struct {
     const char* what;
@@ -34,59 +41,25 @@ TEST(board_copy_rule, which_agreement_makes_a_copy) {
     bool copy;
   } cases[] = {
       {"the same game", owner(), true},
-      {"the same game, ended otherwise after its last checkpoint",
-       [] {
-         trun_fingerprint f = owner();
+      {"the same game, ended otherwise after its last checkpoint", owner_with([](trun_fingerprint& f) {
          f.final_hash = 1;
          f.frames += 10;
-         return f;
-       }(),
+       }),
        true},
       {"changed eleven seconds into its play", changed_from(2 + 11), true},
       {"changed at its tenth second", changed_from(2 + 9), false},
       {"changed where its play begins", changed_from(2), false},
-      {"on another seed",
-       [] {
-         trun_fingerprint f = owner();
-         f.seed = 8;
-         return f;
-       }(),
-       false},
-      {"another difficulty",
-       [] {
-         trun_fingerprint f = owner();
-         f.difficulty = 2;
-         return f;
-       }(),
-       false},
-      {"its own play beginning a second later",
-       [] {
-         trun_fingerprint f = owner();
-         f.own_from = 3;
-         return f;
-       }(),
-       false},
+      {"on another seed", owner_with([](trun_fingerprint& f) { f.seed = 8; }), false},
+      {"another difficulty", owner_with([](trun_fingerprint& f) { f.difficulty = 2; }), false},
+      {"its own play beginning a second later", owner_with([](trun_fingerprint& f) { f.own_from = 3; }), false},
       {"its height at its 5th checkpoint, changed after it",
-       [] {
-         trun_fingerprint f = changed_from(6);
-         f.height_at = 5;
-         return f;
-       }(),
-       true},
+       owner_with([](trun_fingerprint& f) { f.height_at = 5; }, changed_from(6)), true},
       {"its height at its 5th checkpoint, changed at it",
-       [] {
-         trun_fingerprint f = changed_from(5);
-         f.height_at = 5;
-         return f;
-       }(),
-       false},
-      {"a shorter run that agrees as far as it goes",
-       [] {
-         trun_fingerprint f = owner();
+       owner_with([](trun_fingerprint& f) { f.height_at = 5; }, changed_from(5)), false},
+      {"a shorter run that agrees as far as it goes", owner_with([](trun_fingerprint& f) {
          f.checkpoints.resize(6);
          f.height_at = 5;
-         return f;
-       }(),
+       }),
        true},
   };
   for (const auto& c : cases) EXPECT_EQ(same_game(c.later, owner()), c.copy) << c.what;

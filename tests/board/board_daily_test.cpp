@@ -253,8 +253,8 @@ TEST_F(board_daily, a_key_starts_a_bounded_number_of_tries_a_day) {
 }
 
 // Of two runs as high, the one that reached the height in fewer frames is
-// ahead, however long each went on after; of two that reached it on the same
-// frame, the one kept first. The player's own best follows the same rule.
+// ahead, however long each went on after. Two players' runs that reach it on
+// the same frame by one game are no tie: the later is a copy.
 TEST_F(board_daily, runs_of_one_height_go_by_the_frame_they_got_there_then_by_who_came_first) {
   // Two games of one height reached on different frames (found by playing
   // a few seeds: the fixture is chosen, not the outcome).
@@ -300,42 +300,47 @@ TEST_F(board_daily, runs_of_one_height_go_by_the_frame_they_got_there_then_by_wh
   const struct {
     const char* player;
     std::string run;
+    int status;
   } sent[] = {
       // got there first, played longest
-      {"tie1", renamed(played[early.seed], "EARLY")},
+      {"tie1", renamed(played[early.seed], "EARLY"), 201},
       // got there last
-      {"tie2", autopilot_replay(1, late.seed, static_cast<int>(late.reach + 40), "LATE")},
-      // got there as EARLY did, but was kept after it, and played least
-      {"tie3", renamed(same->bytes, "SAME")},
+      {"tie2", autopilot_replay(1, late.seed, static_cast<int>(late.reach + 40), "LATE"), 201},
+      // got there as EARLY did, on EARLY's game to its height: not a tie but
+      // a copy of EARLY's run, which another key may not send
+      {"tie3", renamed(same->bytes, "SAME"), 409},
   };
+  int64_t early_id = 0;
   for (const auto& s : sent) {
     auto r = post_signed(*c, "/v1/runs", s.run, tplayer(s.player));
-    ASSERT_EQ(r->status, 201) << r->body;
+    ASSERT_EQ(r->status, s.status) << r->body;
+    if (s.status != 201) {
+      EXPECT_EQ(json::parse(r->body)["error"], "a copy of run " + std::to_string(early_id));
+      continue;
+    }
     EXPECT_EQ(json::parse(r->body)["table"], "easy");
+    if (early_id == 0) early_id = json::parse(r->body)["id"];
   }
   auto r = c->Get("/v1/boards/easy");
   ASSERT_EQ(r->status, 200);
   const json lines = json::parse(r->body)["runs"];
-  ASSERT_EQ(lines.size(), 3u) << r->body;
-  const char* order[] = {"EARLY", "SAME", "LATE"};
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(lines.size(), 2u) << r->body;
+  const char* order[] = {"EARLY", "LATE"};
+  for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(lines[i]["name"], order[i]) << r->body;
     EXPECT_EQ(lines[i]["height"], early.height);
     EXPECT_EQ(lines[i]["place"], i + 1);
   }
   EXPECT_EQ(lines[0]["reached"], early.reach);
-  EXPECT_EQ(lines[2]["reached"], late.reach);
+  EXPECT_EQ(lines[1]["reached"], late.reach);
 
   // LATE's player sends EARLY's game swinging the other way after its
-  // height: as high, got there sooner, so it is their best now and its place
-  // is told.
+  // height: as high and got there sooner, but EARLY's game: a copy too.
   const auto better = quiet_as_high(played[early.seed], early.reach + 1, late.reach + 30, replay_d, early.height);
   ASSERT_TRUE(better) << "EARLY's game hanging on climbed higher";
   r = post_signed(*c, "/v1/runs", renamed(better->bytes, "LATE"), tplayer("tie2"));
-  ASSERT_EQ(r->status, 201) << r->body;
-  const json kept = json::parse(r->body);
-  EXPECT_EQ(kept["best"], true);
-  EXPECT_EQ(kept["place"], 3) << "as EARLY and SAME, and kept after both";
+  ASSERT_EQ(r->status, 409) << r->body;
+  EXPECT_EQ(json::parse(r->body)["error"], "a copy of run " + std::to_string(early_id));
 }
 
 // A board kept by the version before tries and reach frames: its runs and

@@ -6,8 +6,9 @@
 // run answered 201 is kept once, and the servers and the proxy agree on the
 // tables, the daily seed and the answer to a run already kept. Players
 // behind the proxy are limited each by their own address. And PostgreSQL
-// stopped and started again under load: 503 with Retry-After while it is
-// away, every run answered 201 kept, the server answering again by itself.
+// stopped and started again under load: 503 with Retry-After (and from
+// /healthz) while it is away, every run answered 201 kept, the server
+// answering again by itself.
 // Bounded: every loop has a count, every request a time-out.
 #include <gtest/gtest.h>
 
@@ -265,16 +266,19 @@ TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_r
   ASSERT_TRUE(cluster_.stop());
   // While it is away, reads and runs are answered 503 with Retry-After.
   auto reader = client_from("127.0.0.9", port);
-  bool read_busy = false, run_busy = false;
-  for (int i = 0; i < 50 && !(read_busy && run_busy); ++i) {
+  bool read_busy = false, run_busy = false, unhealthy = false;
+  for (int i = 0; i < 50 && !(read_busy && run_busy && unhealthy); ++i) {
     auto t = reader->Get("/v1/runs/1");
     read_busy = read_busy || (t && t->status == 503 && t->has_header("Retry-After"));
+    auto h = reader->Get("/healthz");
+    unhealthy = unhealthy || (h && h->status == 503);
     auto p = post_signed(*reader, "/v1/runs", runs.bodies[15][7], runs.players[15]);
     run_busy = run_busy || (p && p->status == 503 && p->has_header("Retry-After"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(read_busy);
   EXPECT_TRUE(run_busy);
+  EXPECT_TRUE(unhealthy) << "/healthz said the store answers while PostgreSQL was away";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_TRUE(cluster_.start());
   for (auto& t : clients) t.join();
@@ -289,6 +293,9 @@ TEST_F(board_fleet, postgresql_stopped_and_started_under_load_answers_503_then_r
   auto t = reader->Get("/v1/boards/easy");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->status, 200);
+  auto h = reader->Get("/healthz");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->status, 200);
   expect_kept_once(*store, sent);
 }
 

@@ -208,6 +208,19 @@ keys Down Return
 sleep 4
 zb_shot daily_play
 zb_alive "in the daily climb"
+# P pauses the try: the PAUSED line over the clear colour, nothing of the
+# level that lit the play picture (a pause is no time to study it); P carries on.
+keys p
+sleep 0.7
+zb_shot daily_paused
+keys p
+sleep 0.3
+above_line="1024x280+0+0"
+paused_line="1024x140+0+300"
+lit daily_play "$above_line" 0.01 || zb_fail "the daily climb's play picture shows no level"
+lit daily_paused "$above_line" 0.001 &&
+  zb_fail "the daily climb's pause shows its level: $(zb_mean "$work/daily_paused.png" "$above_line")"
+lit daily_paused "$paused_line" 0.01 || zb_fail "the daily climb's pause shows no PAUSED line"
 # Esc ends the try, Esc leaves GAME OVER; the day's table follows.
 keys Escape
 sleep 1.5

@@ -66,6 +66,15 @@ TEST(board_identity, only_another_board_or_a_stale_time_is_asked_again) {
   for (const auto& c : cases) EXPECT_EQ(identity_refused(answered(401, c.body)), c.again) << c.body;
 }
 
+// The board's refusal of the older signed form, as every game shows it (the
+// older games read reasons the same way).
+TEST(board_identity, the_older_forms_refusal_reads_as_a_line_to_the_player) {
+  EXPECT_EQ(
+      board_reason(answered(426, R"({"error":"this game is too old for the board: update it","code":"too-old"})")),
+      "THIS GAME IS TOO OLD FOR THE BOARD: UPDATE IT");
+  EXPECT_EQ(delivery_of(answered(426, "{}")), tdelivery::refused);
+}
+
 class board_call_test : public headless_test {
  protected:
   void SetUp() override {

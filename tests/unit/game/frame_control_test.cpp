@@ -116,10 +116,8 @@ TEST_F(pause_test, esc_also_resumes_and_its_press_is_used_up) {
 // do: drawing it again shows the level (one picture of it here).
 class tkeeping_platform : public tpressing_platform {
  public:
-  int kept_drawn = 0;
   image_ref level = test_image("level");
   bool draw_kept_frame() override {
-    ++kept_drawn;
     draw_image(level, 512, 384);
     return true;
   }
@@ -127,15 +125,15 @@ class tkeeping_platform : public tpressing_platform {
 
 // An ordinary game's pause shows its kept frame under the PAUSED line; the
 // daily climb's shows the line over the clear colour and nothing of the
-// level, so a pause cannot be used to look at it. Either way the replay
-// being kept notes how long the pause lasted.
+// level (whatever was drawn before the frame's last clear is not seen), so
+// a pause cannot be used to look at it. Either way the replay being kept
+// notes how long the pause lasted.
 TEST(pause_picture, the_daily_climb_hides_its_level_while_paused) {
   struct tcase {
     const char* what;
     bool daily;
-    bool kept_frame_drawn;
   };
-  for (const tcase& c : {tcase{"a game", false, true}, tcase{"the daily climb", true, false}}) {
+  for (const tcase& c : {tcase{"a game", false}, tcase{"the daily climb", true}}) {
     tkeeping_platform kp;
     install_platform(&kp);
     kp.keep_all_frames(true);
@@ -152,15 +150,16 @@ TEST(pause_picture, the_daily_climb_hides_its_level_while_paused) {
     world->pause();
     const int after = kp.millisecs();
 
-    EXPECT_EQ(kp.kept_drawn > 0, c.kept_frame_drawn) << c.what;
     ASSERT_FALSE(kp.all_frames().empty()) << c.what << ": the paused picture is shown";
     for (const tframe& f : kp.all_frames()) {
       EXPECT_TRUE(f.has_text("PAUSED")) << c.what;
-      EXPECT_EQ(f.of_kind(tdraw_kind::image).empty(), c.daily) << c.what;
-      if (c.daily) {
-        ASSERT_FALSE(f.calls.empty());
-        EXPECT_EQ(f.calls.front().kind, tdraw_kind::clear) << c.what;
-      }
+      // What the picture shows: the calls after the frame's last clear.
+      size_t seen_from = 0;
+      for (size_t i = 0; i < f.calls.size(); ++i)
+        if (f.calls[i].kind == tdraw_kind::clear) seen_from = i;
+      bool level_seen = false;
+      for (size_t i = seen_from; i < f.calls.size(); ++i) level_seen |= f.calls[i].kind == tdraw_kind::image;
+      EXPECT_EQ(level_seen, !c.daily) << c.what;
     }
     const std::vector<treplay_pause> noted = world->replay_recording->pauses;
     ASSERT_EQ(noted.size(), 1u) << c.what;
