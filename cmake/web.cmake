@@ -36,19 +36,21 @@ function(zb_web_page)
   add_executable(zimbozar_page ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   target_link_libraries(zimbozar_page PRIVATE zb_app zb_web)
   set(shell ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html)
+  set(online_js ${CMAKE_SOURCE_DIR}/src/platform/web/web_online.js)
   target_link_options(zimbozar_page PRIVATE
     -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
     -lidbfs.js -lopenal -sMINIFY_HTML=0 --shell-file ${shell}
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/later_media.js"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js"
+    "SHELL:--pre-js ${online_js}"
     --preload-file ${CMAKE_SOURCE_DIR}/media@/media)
   foreach(later ${ZB_WEB_LATER_MEDIA})
     target_link_options(zimbozar_page PRIVATE "SHELL:--exclude-file */media/${later}")
   endforeach()
   set_target_properties(zimbozar_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page-link LINK_DEPENDS
-                        "${shell};${CMAKE_SOURCE_DIR}/src/platform/web/later_media.js;${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js")
+                        "${shell};${CMAKE_SOURCE_DIR}/src/platform/web/later_media.js;${CMAKE_SOURCE_DIR}/src/platform/web/web_touch.js;${online_js}")
   # What the page step writes in: a change builds the page again.
   set_property(TARGET zimbozar_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_page_files.py
                ${CMAKE_SOURCE_DIR}/src/platform/web/sw.js ${CMAKE_SOURCE_DIR}/src/platform/web/icon-192.png

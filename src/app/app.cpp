@@ -58,6 +58,7 @@ void tapp::run() {
   }
   load_scores();
   play_start_sound();
+  follow_start_link(p.start_link());
 
   int choice = item_play;
   for (;;) {

@@ -18,7 +18,9 @@
 #include "world/assists.h"
 #include "world/score.h"
 
+class tapp;
 class tworld;
+struct treplay;
 struct tworld_table;
 
 // The main menu's answer for DAILY CLIMB (shown while ONLINE is on).
@@ -33,6 +35,10 @@ using score_table_array = std::array<tlist<tscore>, score_table_count>;
 
 // The resolution index (1..3) of a screen size; 0 when it is none of them.
 int resolution_of(int width, int height);
+
+// A line of text under the drifting colours until Enter, Esc or Space, or a
+// few seconds (replay_screen.cpp).
+void show_message(tapp& app, const std::string& text);
 
 class tapp {
  public:
@@ -94,6 +100,15 @@ class tapp {
   // no longer plays to its recorded end, only a message says so. A message
   // also follows one of this version that did not end as recorded.
   virtual void watch_replay(const std::string& path);
+  // The same for a replay at hand (a board's run), under its caption.
+  void watch_replay(const treplay& replay, const std::string& caption);
+  // A try of the day's climb with a run of that day as its ghost, for as
+  // long as the player climbs again (the page's #race= link); a message
+  // instead when that day is not open now or ONLINE is off.
+  void race_daily(const treplay& run, const std::string& run_day);
+  // The run the start link asks for (platform/start_link.h), watched or
+  // raced, before the main menu; a message when it cannot be had.
+  void follow_start_link(const tstart_link& link);
   virtual int main_menu(int selected);
   virtual int choose_score_table(int selected);
   virtual int play_menu(int selected);

@@ -48,6 +48,11 @@ std::optional<tnet_answer> tboard_call::take_answer() {
     send_write(*who);
     return std::nullopt;
   }
+  if (nonce_refused(*a) && !asked_again_) {
+    asked_again_ = true;
+    send_write((*ids_)[board_]);
+    return std::nullopt;
+  }
   if (identity_refused(*a) && !asked_again_) {
     asked_again_ = true;
     ids_->erase(board_);

@@ -4,8 +4,10 @@
 // (once per board address, kept in memory in tboard_ids), then the write is
 // made with that identity and the time of sending; when the board answers
 // that the id or the time was wrong (it moved, or the player's clock did),
-// the game asks it again and signs anew, once. Never waits: the answer is
-// looked for once a frame.
+// the game asks it again and signs anew, once; when it answers that the
+// request was sent before (the network sent it twice), the game signs anew
+// and sends it again, once. Never waits: the answer is looked for once a
+// frame.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -64,12 +64,20 @@ std::optional<tboard_identity> identity_of(const tnet_answer& a, int64_t now_ms)
   return who;
 }
 
-bool identity_refused(const tnet_answer& a) {
+namespace {
+std::string refusal_code(const tnet_answer& a) {
   const auto j = json_object(a);
-  if (!j || !j->contains("code") || !(*j)["code"].is_string()) return false;
-  const std::string code = (*j)["code"].get<std::string>();
+  if (!j || !j->contains("code") || !(*j)["code"].is_string()) return {};
+  return (*j)["code"].get<std::string>();
+}
+}  // namespace
+
+bool identity_refused(const tnet_answer& a) {
+  const std::string code = refusal_code(a);
   return code == refusal_another_board || code == refusal_stale;
 }
+
+bool nonce_refused(const tnet_answer& a) { return refusal_code(a) == refusal_sent_before; }
 
 tnet_request run_upload(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms,
                         const std::string& replay_bytes, const std::string& try_token) {

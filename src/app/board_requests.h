@@ -28,6 +28,9 @@ std::optional<tboard_identity> identity_of(const tnet_answer& answer, int64_t no
 // The board refused a signature for its id or its time: the game asks it
 // who it is again and signs anew.
 bool identity_refused(const tnet_answer& answer);
+// The board had seen the request's nonce: the network sent it twice, and the
+// game signs it anew.
+bool nonce_refused(const tnet_answer& answer);
 
 // A run's replay, for the board's tables (POST /v1/runs); a try of the daily
 // climb names the try the board timed it by (?try=TOKEN, signed with the rest).

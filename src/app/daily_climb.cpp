@@ -5,6 +5,7 @@
 // (the board times the try from its start), and after it the day's world top
 // ten show with the player's own runs marked. Without the board it says so and
 // goes back. The board's answers are waited for frame by frame.
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,9 +109,15 @@ void show_daily_message(tapp& app, const std::string& text) {
 }
 }  // namespace
 
-void tapp::play_daily() {
+namespace {
+
+// Tries of the day's climb until the player leaves its results, each
+// started on the board; the ghost of every try is the raced run (of the day
+// raced_day) when there is one, else as OPTIONS chose. A raced run of a day
+// that is not the board's today says so instead.
+void climb_daily(tapp& app, const treplay* raced, const std::string& raced_day) {
   platform& p = plat();
-  tonline& o = *online;
+  tonline& o = *app.online;
   // The day's table as last fetched: the ghost of the day's best comes from it.
   std::optional<tworld_table> table;
   for (;;) {
@@ -119,19 +126,31 @@ void tapp::play_daily() {
     start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
       return daily_start(o.settings.board, o.key, who, now_ms);
     });
-    const std::optional<tnet_answer> answer = wait_for_answer(*this, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+    const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
     if (!answer) return;
     const std::optional<tdaily_day> day = daily_of(*answer);
     if (!day) {
-      show_daily_message(*this, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+      show_daily_message(app, net_success(*answer) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*answer));
+      return;
+    }
+    if (raced && (raced_day != day->day || !ghost_fits(*raced, day->seed))) {
+      std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", raced_day.c_str(), day->day.c_str());
+      show_daily_message(app, "THAT RUN IS OF " + (raced_day.empty() ? std::string("ANOTHER DAY") : raced_day) +
+                                  ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
       return;
     }
     auto world = std::make_unique<tworld>();
-    setup_world(*world, difficulty_easy);
+    app.setup_world(*world, difficulty_easy);
     world->assists = {};
     world->daily = true;
     world->replay_recording = std::make_unique<treplay>();
-    world->ghost = find_daily_ghost(*this, day->seed, day->day, table);
+    if (raced) {
+      std::fprintf(stderr, "zimbozar: racing a run of %s as the ghost\n", day->day.c_str());
+      world->ghost = std::make_unique<tghost>(*raced, app.media);
+      if (!world->ghost->start()) world->ghost = nullptr;
+    } else {
+      world->ghost = find_daily_ghost(app, day->seed, day->day, table);
+    }
     p.rng().seed(day->seed);
     const ref<tscore> result = world->play(false);
     // Ordinary games go on from a seed of their own.
@@ -141,8 +160,21 @@ void tapp::play_daily() {
       keep_daily_best(day->day, day->seed, *world->replay_recording);
     }
     if (world->quit_after_game) quit_game();
-    if (!show_daily_results(day->day, &table)) return;
+    if (!app.show_daily_results(day->day, &table)) return;
   }
+}
+
+}  // namespace
+
+void tapp::play_daily() { climb_daily(*this, nullptr, ""); }
+
+void tapp::race_daily(const treplay& run, const std::string& run_day) {
+  if (!online->active()) {
+    std::fprintf(stderr, "zimbozar: ONLINE is off: no race\n");
+    show_daily_message(*this, "TURN ONLINE ON IN OPTIONS TO RACE A DAILY CLIMB");
+    return;
+  }
+  climb_daily(*this, &run, run_day);
 }
 
 bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table>* fetched) {

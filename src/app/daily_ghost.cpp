@@ -21,11 +21,6 @@ namespace {
 constexpr int ghost_wait_frames = 3 * 60;
 // Each request's own time-out, ms: no longer than the wait.
 constexpr int ghost_request_timeout_ms = 3000;
-constexpr double title_y = 30;
-constexpr double message_y = 350;
-constexpr double message_scale = 0.25;
-constexpr double keys_y = 680;
-constexpr double note_scale = 0.15;
 const char* const best_prefix = "best-";
 const char* const best_suffix = ".zbr";
 
@@ -51,15 +46,7 @@ std::optional<tnet_answer> wait_a_moment(tapp& app, tnet_request request, int& f
   const net_ticket ticket = p.start_request(request);
   for (; frames_left > 0; --frames_left) {
     if (std::optional<tnet_answer> a = p.take_answer(ticket)) return a;
-    drift_colors(app.menu_color, app.menu_color_step);
-    p.clear_screen();
-    const double unit = layout_unit(app);
-    set_row_colour(app, title_row);
-    draw_centred(app, "DAILY CLIMB", title_y * unit, menu_title_scale);
-    set_row_colour(app, body_row);
-    draw_centred_fitted(app, "FETCHING THE GHOST...", message_y * unit, message_scale);
-    set_grey(app);
-    draw_centred(app, "ESC: CLIMB WITHOUT IT", keys_y * unit, note_scale);
+    draw_waiting_screen(app, "DAILY CLIMB", "FETCHING THE GHOST...", "ESC: CLIMB WITHOUT IT");
     p.present_paced();
     poll_quit();
     if (take_menu_acts(tline_kind::choice).leave) break;

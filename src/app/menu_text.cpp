@@ -1,6 +1,8 @@
 #include "app/menu_text.h"
 
 #include "app/app.h"
+#include "app/colours.h"
+#include "app/menu_frame.h"
 #include "platform/platform.h"
 #include "world/contrast.h"
 
@@ -56,4 +58,22 @@ void draw_menu_hint(const tapp& app, const std::string& text) {
   set_text_colour(app, {hint_grey, hint_grey, hint_grey});
   p.set_scale(s, s);
   p.draw_text(text, hint_margin * unit, app.screen_height - hint_margin * unit - p.text_height(text) * s);
+}
+
+void draw_waiting_screen(tapp& app, const std::string& title, const std::string& line, const std::string& keys) {
+  constexpr double title_y = 30;  // layout units
+  constexpr double line_y = 350;
+  constexpr double line_scale = 0.25;  // factor of W / 1024
+  constexpr double keys_y = 680;
+  constexpr double keys_scale = 0.15;
+  platform& p = plat();
+  drift_colors(app.menu_color, app.menu_color_step);
+  p.clear_screen();
+  const double unit = layout_unit(app);
+  set_row_colour(app, title_row);
+  draw_centred(app, title, title_y * unit, menu_title_scale);
+  set_row_colour(app, body_row);
+  draw_centred_fitted(app, line, line_y * unit, line_scale);
+  set_grey(app);
+  draw_centred(app, keys, keys_y * unit, keys_scale);
 }

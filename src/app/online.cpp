@@ -15,7 +15,11 @@ constexpr size_t own_runs_limit = 10000;
 void tonline::load() {
   const tfolders& f = plat().folders();
   std::string note;
-  settings = read_online_settings(f.user_file(online_file_path), default_board_address(), note);
+  // A game served by a board (the page at its /play/) speaks to that board.
+  const std::string serving = plat().serving_board();
+  settings =
+      read_online_settings(f.user_file(online_file_path), serving.empty() ? default_board_address() : serving, note);
+  if (!serving.empty()) settings.board = serving;
   if (!note.empty()) notes.push_back(note);
   note.clear();
   load_player_key(f.user_file(player_key_path), key, note);
@@ -42,8 +46,8 @@ bool tonline::set_on(bool on) {
 void tonline::forget_key() {
   const tfolders& f = plat().folders();
   std::error_code ec;
+  key.forget();
   std::filesystem::remove(f.user_file(player_key_path), ec);
-  key = {};
   settings.on = false;
   own_runs.clear();
   std::filesystem::remove(f.user_file(own_runs_path), ec);

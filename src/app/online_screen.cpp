@@ -182,6 +182,10 @@ void tapp::show_online() {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
       if (on && !o.offered()) {
         status = "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE";
+      } else if (const std::string trouble = on && o.needs_consent() ? p.signing_trouble() : ""; !trouble.empty()) {
+        // No key can be had here (a browser without Ed25519): nothing weaker
+        // stands in for it.
+        status = trouble + ": ONLINE STAYS OFF";
       } else if (on && !o.settings.on && o.needs_consent()) {
         step = tonline_step::confirm_on;
       } else if (on != o.settings.on) {

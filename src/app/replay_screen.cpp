@@ -1,5 +1,5 @@
-// Watching the replay of a score entry, and the message shown instead of a
-// replay that cannot be shown as it was played.
+// Watching the replay of a score entry or of a board's run, and the message
+// shown instead of a replay that cannot be shown as it was played.
 #include <string>
 
 #include "app/app.h"
@@ -19,8 +19,10 @@ constexpr double message_y = 350;       // layout units
 constexpr double message_scale = 0.3;   // factor of W / 1024
 constexpr int message_frames = 4 * 60;  // shown at most this long, then back
 
+}  // namespace
+
 // The message until Enter, Esc or Space, or a few seconds.
-void show_message(tapp& app, const char* text) {
+void show_message(tapp& app, const std::string& text) {
   platform& p = plat();
   p.flush_keys();
   for (int frame = 0; frame < message_frames; ++frame) {
@@ -36,10 +38,12 @@ void show_message(tapp& app, const char* text) {
   p.flush_keys();
 }
 
-treplay_outcome run_replay(tapp& app, const treplay& r, treplay_view view) {
+namespace {
+
+treplay_outcome run_replay(tapp& app, const treplay& r, treplay_view view, const std::string& caption) {
   treplay_world world(r, view);
   app.setup_world(world, r.difficulty);
-  world.caption = r.name + " - " + std::to_string(r.height) + " FT";
+  world.caption = caption;
   if (view == treplay_view::checked) world.music_volume = world.sound_volume = 0;
   return world.run();
 }
@@ -48,7 +52,15 @@ treplay_outcome run_replay(tapp& app, const treplay& r, treplay_view view) {
 
 void tapp::watch_replay(const std::string& path) {
   treplay r;
-  const int res = read_replay_file(path, r) == treplay_error::none ? resolution_of(r.screen_width, r.screen_height) : 0;
+  if (read_replay_file(path, r) != treplay_error::none) {
+    show_message(*this, unreadable_text);
+    return;
+  }
+  watch_replay(r, r.name + " - " + std::to_string(r.height) + " FT");
+}
+
+void tapp::watch_replay(const treplay& r, const std::string& caption) {
+  const int res = resolution_of(r.screen_width, r.screen_height);
   if (res == 0) {
     show_message(*this, unreadable_text);
     return;
@@ -63,12 +75,12 @@ void tapp::watch_replay(const std::string& path) {
   // so a game that now goes differently is never shown as the one played.
   bool left = false;
   if (r.game_version != game_version()) {
-    const treplay_outcome check = run_replay(*this, r, treplay_view::checked);
+    const treplay_outcome check = run_replay(*this, r, treplay_view::checked, caption);
     left = check.left;
     shown_right = check.match;
   }
   if (shown_right && !left) {
-    const treplay_outcome out = run_replay(*this, r, treplay_view::shown);
+    const treplay_outcome out = run_replay(*this, r, treplay_view::shown, caption);
     shown_right = out.left || out.match;
   }
   // A replay of this version that goes astray (a file damaged past its

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/folders.h"
@@ -18,6 +19,8 @@
 #include "platform/keys.h"
 #include "platform/net_request.h"
 #include "platform/park_miller.h"
+#include "platform/signing_key.h"
+#include "platform/start_link.h"
 
 // A set of the game's keys, one bit per key.
 using tkey_set = std::bitset<static_cast<size_t>(tkey::count)>;
@@ -212,6 +215,23 @@ class platform {
   virtual net_ticket start_request(const tnet_request& /*request*/) { return no_net_ticket; }
   virtual std::optional<tnet_answer> take_answer(net_ticket ticket);
   virtual void drop_request(net_ticket /*ticket*/) {}
+
+  // The player's signing key (signing_key.h): made, found again from its
+  // text, and random bytes beside it (the requests' nonces). The defaults are
+  // the crypto library's (libsodium); the page's backend has the browser's.
+  // signing_trouble is empty when keys can be had, else why not (shown to
+  // the player, who then cannot turn ONLINE on).
+  virtual std::string signing_trouble() { return crypto_library::trouble(); }
+  virtual signing_key_ref make_signing_key() { return crypto_library::make_key(); }
+  virtual signing_key_ref signing_key_from_text(std::string_view text) { return crypto_library::key_from_text(text); }
+  virtual bool random_bytes(void* out, size_t size) { return crypto_library::random_bytes(out, size); }
+
+  // What the player asked for when starting the game (start_link.h): a run
+  // to watch or to race, from the page's address; none by default.
+  virtual tstart_link start_link() { return {}; }
+  // The world board that served the game, when it was served by one (the
+  // page at a board's /play/); empty otherwise. Asked once, at start-up.
+  virtual std::string serving_board() { return {}; }
 
   // The random generator (Park-Miller), seeded by the game.
   tpark_miller& rng() { return rng_; }

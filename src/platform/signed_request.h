@@ -34,6 +34,10 @@ inline constexpr int64_t signed_time_window_ms = 5 * 60000;
 inline constexpr char refusal_another_board[] = "another-board";
 inline constexpr char refusal_stale[] = "stale";
 inline constexpr char refusal_too_old[] = "too-old";
+// The nonce was used before: a request the network sent twice (a client
+// library may send a request again on a fresh connection when the first
+// died before its answer); the game signs anew and sends once more.
+inline constexpr char refusal_sent_before[] = "sent-before";
 
 inline bool nonce_well_formed(const std::string& nonce) {
   if (nonce.size() < nonce_shortest || nonce.size() > nonce_longest) return false;

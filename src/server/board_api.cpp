@@ -98,7 +98,7 @@ std::optional<std::string> signer(const trequest& req, tboard& b, tresponse& ref
   }
   std::string spelled = base64_encode(*base64_decode(key));
   if (!b.store.use_nonce(spelled, nonce, *signed_ms, now - signed_time_window_ms)) {
-    refusal = refuse(409, "this request was sent before");
+    refusal = refuse_coded(409, "this request was sent before", refusal_sent_before);
     return std::nullopt;
   }
   return spelled;

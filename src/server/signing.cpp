@@ -20,26 +20,8 @@ constexpr size_t board_id_bytes = 16;
 
 bool init_signing() { return sodium_init() >= 0; }
 
-std::optional<std::string> base64_decode(std::string_view text) {
-  if (text.empty() || text.size() > base64_text_limit) return std::nullopt;
-  std::string out(text.size(), '\0');
-  size_t len = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                        &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  out.resize(len);
-  return out;
-}
-
-std::string base64_encode(std::string_view bytes) {
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
 bool signature_valid(std::string_view key_b64, std::string_view signature_b64, std::string_view body) {
+  if (key_b64.size() > base64_text_limit || signature_b64.size() > base64_text_limit) return false;
   const auto key = base64_decode(key_b64);
   const auto sig = base64_decode(signature_b64);
   if (!key || !sig || key->size() != crypto_sign_PUBLICKEYBYTES || sig->size() != crypto_sign_BYTES) return false;

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base64.h"
+
 // Must be called once before anything below (it is safe to call again).
 bool init_signing();
 
-// Standard base64 with padding, as the game sends keys and signatures.
-std::optional<std::string> base64_decode(std::string_view text);
-std::string base64_encode(std::string_view bytes);
+// Keys and signatures come in standard base64 with padding, spelled as the
+// game spells them (platform/base64.h).
 
 // True when signature_b64 is the Ed25519 signature, by the public key
 // key_b64, of exactly these bytes (a request's signed text).

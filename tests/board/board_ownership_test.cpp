@@ -81,7 +81,7 @@ TEST_F(board_ownership, a_signature_is_worth_one_request_on_one_board_for_a_few_
   };
   const tcase cases[] = {
       {"the daily start's signature as FORGET ME", started, me, true, 401, "signature", ""},
-      {"the daily start sent again", started, start, false, 409, "sent before", ""},
+      {"the daily start sent again", started, start, false, 409, "sent before", refusal_sent_before},
       {"FORGET ME signed for another board", victim.signed_headers("DELETE", me, "", std::string(32, 'f')), me, true,
        421, "another board", refusal_another_board},
       {"the daily start signed for another path", victim.signed_headers("POST", "/v1/runs", "", id), start, false, 401,

@@ -15,10 +15,10 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
 import {
-  signature, signature_blue, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
-  same_layout, bad_console, game_over, play_screen, climb_target, read_scores, height_of, player_replays,
-  check_natively,
+  signature, ball_near, text_lines, wait_menu, lit, differ, frames, wait_frames, press,
+  same_layout, bad_console, game_over, read_scores, height_of, player_replays, check_natively,
 } from './page_reading.mjs';
+import { scored_game } from './climbing_hand.mjs';
 
 const [url, broken_url, out, native_file, native_result, replay_check] = process.argv.slice(2);
 // A replay made by the native autopilot under the name NATIVE (browser.sh),
@@ -34,75 +34,6 @@ function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
 }
 
-// The canvas as a PNG (base64).
-const canvas_png = "document.getElementById('canvas').toDataURL('image/png').split(',')[1]";
-// The canvas's middle in the window.
-const middle = `(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2]; })()`;
-// A key held down for that many frames of the game.
-async function hold(b, code, key, n, vk = key.toUpperCase().charCodeAt(0)) {
-  const base = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
-  await b.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base });
-  await wait_frames(b, n);
-  await b.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
-}
-// A click the game sees however slowly its frames come: the button is down
-// for two frames and up for two more.
-async function click_seen(b, x, y) {
-  await b.mouse('mouseMoved', x, y);
-  await b.mouse('mousePressed', x, y);
-  await wait_frames(b, 2);
-  await b.mouse('mouseReleased', x, y);
-  await wait_frames(b, 2);
-}
-// EASY games from the difficulty menu (on EASY), played by a player's hand,
-// at most `games`, until one's score is kept under the name: the hand
-// climbs the starting rope (W held 150 frames), waits for the swing to die
-// down, clicks twice at the ball climb_target chooses (the first click lets
-// go of the rope, the second fires the hook), lets go of whatever it holds
-// and drowns; at GAME OVER it clears the name kept from before (Backspace),
-// types the name and confirms it (Enter). Gives the height kept and the
-// games played. A game with no ball in reach is left with Esc.
-async function scored_game(b, name, games) {
-  for (let game = 1; game <= games; game++) {
-    const started = Date.now();
-    await press(b, 'Enter', 'Enter');
-    await wait_frames(b, 10);
-    await hold(b, 'KeyW', 'w', 150);
-    await wait_frames(b, 60);
-    const screen = await b.eval(play_screen);
-    const target = climb_target(screen);
-    // (A screenshot here would wait for SwiftShader, far behind during a game.)
-    if (game === 1) writeFileSync(join(out, 'climbed.png'), Buffer.from(await b.eval(canvas_png), 'base64'));
-    if (!target) {
-      // No ball to climb to: Esc leaves the game, which keeps no score.
-      await press(b, 'Escape', 'Escape');
-      const left = await wait_menu(b, 4, 2);
-      console.log(`     game ${game}: monkey ${JSON.stringify(screen.monkey)}, ${screen.balls.length} balls, ` +
-                  `no ball in reach, left ${left.ok}, ${((Date.now() - started) / 1000).toFixed(1)} s`);
-      if (!left.ok) return { height: 0, games: game };
-      continue;
-    }
-    await click_seen(b, ...target);
-    await click_seen(b, ...target);
-    await wait_frames(b, 60);
-    await click_seen(b, ...(await b.eval(middle)));
-    const drowned = await b.until(game_over, 90000);
-    await wait_frames(b, 90);  // the name is asked 80 frames into GAME OVER
-    await press(b, 'Backspace', 'Backspace', 15);
-    for (const ch of name) await press(b, `Key${ch}`, ch.toLowerCase());
-    // GAME OVER sees whether Enter is down in a frame: a slow frame can miss
-    // a short press.
-    await hold(b, 'Enter', 'Enter', 3, 13);
-    const back = await wait_menu(b, 4, 2);
-    const height = height_of(await read_scores(b), name);
-    console.log(`     game ${game}: monkey ${JSON.stringify(screen.monkey)}, ${screen.balls.length} balls, ` +
-                `shot at ${JSON.stringify(target)}, drowned ${drowned}, back on the menu ${back.ok}, ${height} ft, ` +
-                `${((Date.now() - started) / 1000).toFixed(1)} s`);
-    if (height > 0 || !drowned || !back.ok) return { height, games: game };
-  }
-  return { height: 0, games };
-}
 // Watches the highlighted entry's replay from the SCORES screen (whose text
 // lines are given) until the table is back: how many frames were shown and
 // whether the other-version message came instead of the end.
@@ -189,7 +120,7 @@ try {
   await press(b, 'Enter', 'Enter');
   check((await wait_menu(b, 4, 2)).ok, 'a game at 0 ft asks for no name: Enter goes back to the difficulty menu on EASY');
   const writes = await b.eval('zimbozarPage.writesBack');
-  const scored = await scored_game(b, player, 14);
+  const scored = await scored_game(b, player, 14, out);
   check(scored.height > 0, `a player's hand climbed above the start and named its score (${player}, ${scored.height} ft, ` +
         `game ${scored.games} of at most 14)`);
   check(await b.until(`zimbozarPage.writesBack >= ${writes + 2}`, 10000),

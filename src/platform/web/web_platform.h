@@ -75,6 +75,18 @@ class tweb_platform : public platform {
   void open_url(const std::string& url) override;
   void copy_text(const std::string& text) override;
 
+  // The board (web_network.cpp, by the Fetch API), the player's key
+  // (web_signing.cpp, Web Crypto) and the page's address (web_links.cpp).
+  net_ticket start_request(const tnet_request& request) override;
+  std::optional<tnet_answer> take_answer(net_ticket ticket) override;
+  void drop_request(net_ticket ticket) override;
+  std::string signing_trouble() override;
+  signing_key_ref make_signing_key() override;
+  signing_key_ref signing_key_from_text(std::string_view text) override;
+  bool random_bytes(void* out, size_t size) override;
+  tstart_link start_link() override;
+  std::string serving_board() override;
+
   int millisecs() override;
   void sleep_ms(int ms) override;
   void wait_until_ms(int target) override;

@@ -161,6 +161,28 @@ TEST_F(board_call_test, told_another_board_it_asks_again_and_signs_anew_once) {
   EXPECT_EQ(hp.requests().size(), 6u);  // the write, who, the write
 }
 
+TEST_F(board_call_test, a_request_the_network_sent_twice_is_signed_anew_and_sent_once_more) {
+  ids[board] = {id_one, 0};
+  std::vector<std::string> nonces;
+  hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+    nonces.push_back(header(r, signed_nonce_header));
+    if (nonces.size() == 1) return answered(409, R"({"error":"this request was sent before","code":"sent-before"})");
+    return answered(200, R"({"deleted":false})");
+  };
+  EXPECT_EQ(forget_me_status(), 200);
+  ASSERT_EQ(nonces.size(), 2u);
+  EXPECT_NE(nonces[0], nonces[1]);
+  EXPECT_TRUE(signature_checks(hp.requests()[1], board, id_one));
+  // Told so twice in one call, the refusal is the answer.
+  nonces.clear();
+  hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+    nonces.push_back(header(r, signed_nonce_header));
+    return answered(409, R"({"error":"this request was sent before","code":"sent-before"})");
+  };
+  EXPECT_EQ(forget_me_status(), 409);
+  EXPECT_EQ(nonces.size(), 2u);
+}
+
 TEST_F(board_call_test, without_an_identity_the_write_is_not_sent_and_the_reason_shows) {
   const struct {
     const char* what;

@@ -10,6 +10,7 @@
 #include "game/replay_file.h"
 #include "support/options_fixture.h"
 #include "support/net_answers.h"
+#include "support/short_replay.h"
 
 namespace {
 
@@ -147,18 +148,8 @@ TEST_F(world_screen_test, LeftAndRightTurnThePagesAndADamagedReplayIsNotShown) {
 namespace {
 
 TEST_F(world_screen_test, AWorldRunsReplayIsDownloadedShownAndNotKept) {
-  // A short game of this version on this screen: it plays as recorded, and
-  // since it is no whole game (its end state is made up) the screen then
-  // says it did not end as recorded, as for a local replay.
-  treplay r;
-  r.difficulty = 1;
-  r.screen_width = app.screen_width;
-  r.screen_height = app.screen_height;
-  r.seed = 77;
-  r.game_version = game_version();
-  r.name = "ANN";
-  for (int i = 0; i < 30; ++i) r.add_frame(treplay_input{0, 512, 384});
-  const std::string bytes = encode_replay(r);
+  // The screen then says it did not end as recorded, as for a local replay.
+  const std::string bytes = short_replay_bytes(app, "ANN");
   hp.board = [&](const tnet_request& q) -> std::optional<tnet_answer> {
     if (q.url == "http://board.test/v1/runs/7/replay") return answered(200, bytes);
     return answered(200, easy_answer);
