@@ -28,8 +28,10 @@ std::string board_identity_trouble(const tnet_answer& a) {
   if (a.outcome != tnet_outcome::answered) return board_reason(a);
   if (a.status == 404) return "THAT SERVER IS NO WORLD BOARD";
   if (!net_success(a)) return board_reason(a);
+  // A board's identity (the id the game signs for) that says it is this game's.
   const nlohmann::json j = nlohmann::json::parse(a.body, nullptr, false);
-  if (!j.is_object() || !j.contains("game") || j["game"] != "zimbozar") return "THAT SERVER IS NO WORLD BOARD";
+  if (!identity_of(a, 0) || !j.is_object() || !j.contains("game") || j["game"] != "zimbozar")
+    return "THAT SERVER IS NO WORLD BOARD";
   return "";
 }
 

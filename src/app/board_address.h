@@ -1,6 +1,6 @@
 #pragma once
-// A board's address: the question that checks an address the player typed
-// is a world board's before it is kept (GET /v1/board), and the links to a
+// A board's address: whether an address the player typed answers as a world
+// board's before it is kept (GET /v1/board), and the links to a
 // run in the board's web page (/play/#watch=ID, /play/#race=ID) that a
 // player shares.
 #include <cstdint>
@@ -11,10 +11,12 @@
 // The address without its trailing slashes, as the board's calls join it.
 std::string board_base(const std::string& address);
 
-// What the board is (GET /v1/board): asked of an address before it is kept.
+// What the board is (GET /v1/board): asked of an address before it is kept,
+// and before a signed write (the id the game signs for).
 tnet_request board_identity(const std::string& address);
-// Empty when the answer is a world board's ({"game": "zimbozar", ...});
-// else why the address is refused, in capitals as the screen shows it.
+// Whether that answer is a world board's (its id, and "game": "zimbozar"):
+// empty when it is, else why the address is refused, in capitals as the
+// screen shows it.
 std::string board_identity_trouble(const tnet_answer& answer);
 
 // The run in the board's page, to watch, or to race in the day's climb.

@@ -213,10 +213,10 @@ TEST_F(board_pages, a_run_of_the_open_day_can_be_raced) {
   const auto started_at = std::chrono::steady_clock::now();
   const int32_t seed = json::parse(start->body)["seed"];
   const std::string day = json::parse(start->body)["day"];
+  const std::string try_token = json::parse(start->body)["try"];
   const int frames = 130;
   const std::string daily = autopilot_replay(1, seed, frames, "FRED");
   std::this_thread::sleep_until(started_at + std::chrono::milliseconds(frames * 16 + 500));
-  const std::string try_token = json::parse(start->body)["try"];
   auto r = post_signed(*c, "/v1/runs?try=" + try_token, daily, fred);
   ASSERT_EQ(r->status, 201) << r->body;
   const std::string id = std::to_string(json::parse(r->body)["id"].get<int64_t>());

@@ -53,7 +53,7 @@ TEST_F(online_screen_test, ATypedBoardIsCheckedThenKeptInOnlineTxt) {
   hp.set_answer_delay_ms(50);
   hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
     if (r.url != "http://127.0.0.1:8765/v1/board") return answered(404, "{\"error\":\"no such page\"}");
-    return answered(200, "{\"game\":\"zimbozar\",\"page\":\"/play/\"}");
+    return answered(200, "{\"id\":\"b0a4\",\"contract\":2,\"time\":0,\"game\":\"zimbozar\",\"page\":\"/play/\"}");
   };
   auto keys = into_online();
   keys[2] = {tkey::down};
@@ -108,7 +108,9 @@ TEST_F(online_screen_test, AnAddressThatIsNoBoardIsRefusedWithTheReason) {
       {"http://web.test", true, answered(404, "<html>not found</html>"),
        "THAT SERVER IS NO WORLD BOARD: THE ADDRESS WAS NOT KEPT"},
       {"http://web.test", true, answered(200, "<html>a web site</html>"), "THAT SERVER IS NO WORLD BOARD"},
-      {"http://other.test", true, answered(200, "{\"game\":\"another\"}"), "THAT SERVER IS NO WORLD BOARD"},
+      {"http://other.test", true, answered(200, "{\"id\":\"b0a4\",\"game\":\"another\"}"),
+       "THAT SERVER IS NO WORLD BOARD"},
+      {"http://noid.test", true, answered(200, "{\"game\":\"zimbozar\"}"), "THAT SERVER IS NO WORLD BOARD"},
       {"http://busy.test", true, answered(503, "{\"error\":\"the board cannot answer now\"}"),
        "THE BOARD CANNOT ANSWER NOW: THE ADDRESS WAS NOT KEPT"},
       {"http://gone.test", true, tnet_answer{}, "THE BOARD CANNOT BE REACHED: THE ADDRESS WAS NOT KEPT"},
