@@ -107,6 +107,25 @@ climb_up() {
 # climb_game_over IMAGE: the game-over screen's blue fills the bottom band.
 climb_game_over() { zb_blue "$1" 600x30+200+700; }
 
+# climb_done_shown IMAGE: the game-over screen's DONE is drawn (red on the
+# blue). It comes well after the screen stops throwing away the keys held
+# as the game ended, and the letters typed with them.
+climb_done_shown() { zb_brighter "$(zb_mean "$1" 200x50+412+685)" 0.11; }
+
+# climb_wait_done: up to 20 s for DONE; a loaded machine draws the screen's
+# passes slowly, and a name typed before the keys are taken is lost in part
+# (the name kept would be the last one with some of the new letters after
+# it).
+climb_wait_done() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    zb_shot climb_over
+    climb_done_shown "$work/climb_over.png" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # climb_playing IMAGE: the banana bar's yellow stands at the top, as only
 # the play screen has it.
 climb_playing() {
@@ -141,7 +160,8 @@ climb_scored_game() {
     if climb_game_over "$work/climb_look.png"; then
       # The name is taken once the screen's first keys have been let go; the
       # last name typed stands ready, and goes first.
-      sleep 2
+      climb_wait_done || echo "climb: GAME OVER never showed DONE"
+      sleep 0.3
       for ((k = 0; k < 15; k++)); do xdotool key --window "$win" BackSpace; done
       xdotool type --window "$win" --delay 80 "$name"
       sleep 0.5

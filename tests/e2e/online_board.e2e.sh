@@ -149,7 +149,8 @@ climb_scored_game FIRSTRUN 30 "$work/game/scores.txt" || zb_fail "no game climbe
 height=$(score_of FIRSTRUN)
 echo "the game kept $height ft"
 cp "$work/climb_named.png" "$work/online_name.png"
-waits 60 on_board FIRSTRUN || zb_fail "the board never showed the run: $(cat "$work/board.log")"
+waits 60 on_board FIRSTRUN ||
+  zb_fail "the board never showed the run: $(board_table easy); scores.txt: $(tr '\r\n' '  ' <"$work/game/scores.txt"); $(cat "$work/board.log")"
 waits 10 no_runs_waiting || zb_fail "the run stayed in the outbox after the board kept it"
 waits 10 test -s "$work/game/own-runs.txt" || zb_fail "the game did not note the board's number of its run"
 board_height=$(board_table easy | python3 -c '
@@ -182,7 +183,7 @@ zb_alive "before the board went"
 restart_game
 climb_scored_game FIRSTRUN 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
 zb_alive "playing with the board away"
-waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox"
+waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox: $(runs_waiting) runs wait"
 tried() { grep -q '^TRIES=[1-9]' "$work/game/outbox/pause.txt" 2>/dev/null; }
 waits 20 tried || zb_fail "no try was counted: $(cat "$work/game/outbox/pause.txt" 2>&1)"
 # The run waits across a crash.
