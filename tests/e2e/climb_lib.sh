@@ -170,7 +170,13 @@ climb_scored_game() {
     elif climb_playing "$work/climb_look.png"; then
       shots=$(climb_up 5)
       echo "climb: game $started, $shots shots"
-      if [ "$shots" -eq 0 ]; then climb_key Escape; else climb_click 512 760; fi
+      # Esc and the click that lets go both leave GAME OVER too (the click
+      # lands on its DONE), taking the name the held rope key typed there:
+      # they go only while the game still plays.
+      zb_shot climb_look
+      if climb_playing "$work/climb_look.png"; then
+        if [ "$shots" -eq 0 ]; then climb_key Escape; else climb_click 512 760; fi
+      fi
     else
       ((started < games)) || break
       started=$((started + 1))

@@ -183,7 +183,7 @@ zb_alive "before the board went"
 restart_game
 climb_scored_game FIRSTRUN 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
 zb_alive "playing with the board away"
-waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox: $(runs_waiting) runs wait"
+waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox: $(runs_waiting) runs wait: $(ls "$work/game/outbox"); scores.txt: $(tr '\r\n' '  ' <"$work/game/scores.txt")"
 tried() { grep -q '^TRIES=[1-9]' "$work/game/outbox/pause.txt" 2>/dev/null; }
 waits 20 tried || zb_fail "no try was counted: $(cat "$work/game/outbox/pause.txt" 2>&1)"
 # The run waits across a crash.
