@@ -140,7 +140,10 @@ async function first_game_checks(b) {
   await hold_control(b, 'zb-left', 40);
   await wait_frames(b, 5);
   const swung = await b.eval(play_screen);
-  check(at_rest.monkey && swung.monkey && Math.abs(swung.monkey[0] - at_rest.monkey[0]) > 3,
+  // The swing moves the monkey along its arc: across, or up and down where
+  // the arc turns, so the distance is what counts.
+  check(at_rest.monkey && swung.monkey &&
+            Math.hypot(swung.monkey[0] - at_rest.monkey[0], swung.monkey[1] - at_rest.monkey[1]) > 3,
         `the swing control swings the monkey (${JSON.stringify(at_rest.monkey)} to ${JSON.stringify(swung.monkey)})`);
   // Portrait.
   await b.send('Emulation.setDeviceMetricsOverride', portrait);
