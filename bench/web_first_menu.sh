@@ -22,25 +22,27 @@ cleanup() {
   [ -z "$board_data" ] || rm -rf "$board_data"
 }
 trap cleanup EXIT
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+wait_for() {  # wait_for URL: until it answers, 10 s at most
+  for _ in $(seq 100); do
+    python3 -c "import urllib.request; urllib.request.urlopen('$1')" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+port=$(free_port)
 python3 "$here/../scripts/serve-page" "$web/page" "$port" 127.0.0.1 >/dev/null 2>&1 &
 server=$!
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/sw.js')" 2>/dev/null && break
-  sleep 0.1
-done
+wait_for "http://127.0.0.1:$port/sw.js"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the page from scripts/serve-page"
 node --experimental-websocket --no-warnings "$here/web_first_menu.mjs" "http://127.0.0.1:$port/index.html" "$runs"
 if [ -n "$native" ]; then
-  board_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  board_port=$(free_port)
   board_data=$(mktemp -d)
   "$native/zimbozar-board" --listen "127.0.0.1:$board_port" --data "$board_data" --page "$web/page" >/dev/null 2>&1 &
   board=$!
-  for _ in $(seq 100); do
-    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$board_port/healthz')" 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_for "http://127.0.0.1:$board_port/healthz"
   echo "== the same page from the board's /play/"
   node --experimental-websocket --no-warnings "$here/web_first_menu.mjs" "http://127.0.0.1:$board_port/play/index.html" "$runs"
 fi
