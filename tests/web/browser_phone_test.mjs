@@ -136,10 +136,20 @@ async function first_game_checks(b) {
     }); })()`);
   check(clear, 'no control covers the banana bar or the top corners');
   await b.screenshot(join(out, 'phone-play.png'));
-  const at_rest = await b.eval(play_screen);
+  // The canvas is read a few frames running until the monkey's belly is
+  // found (a frame where sparks or the rope cross it shows none).
+  const monkey_seen = async () => {
+    for (let i = 0; i < 20; ++i) {
+      const seen = await b.eval(play_screen);
+      if (seen.monkey) return seen;
+      await wait_frames(b, 1);
+    }
+    return { monkey: null };
+  };
+  const at_rest = await monkey_seen();
   await hold_control(b, 'zb-left', 40);
   await wait_frames(b, 5);
-  const swung = await b.eval(play_screen);
+  const swung = await monkey_seen();
   // The swing moves the monkey along its arc: across, or up and down where
   // the arc turns, so the distance is what counts.
   check(at_rest.monkey && swung.monkey &&
