@@ -199,7 +199,7 @@ TEST_F(board_shared, a_key_or_an_address_sending_to_two_servers_is_limited_as_by
 }
 
 TEST(client_address, believes_only_trusted_proxies_and_the_hop_they_saw) {
-  const std::vector<std::string> proxies = {"127.0.0.1", "10.0.0.2"};
+  const std::vector<std::string> proxies = {"127.0.0.1", "127.0.0.2"};
   struct tcase {
     const char* peer;
     const char* forwarded_for;
@@ -212,9 +212,9 @@ TEST(client_address, believes_only_trusted_proxies_and_the_hop_they_saw) {
       {"192.0.2.7", "198.51.100.1", "198.51.100.1", "192.0.2.7", "headers from a peer that is no proxy"},
       {"127.0.0.1", "198.51.100.1", "", "198.51.100.1", "the proxy's word"},
       {"127.0.0.1", "203.0.113.9, 198.51.100.1", "", "198.51.100.1", "what the client wrote left of its address"},
-      {"127.0.0.1", "198.51.100.1, 10.0.0.2", "", "198.51.100.1", "two trusted hops"},
-      {"127.0.0.1", "198.51.100.1,10.0.0.2,", "", "198.51.100.1", "no spaces, a trailing comma"},
-      {"127.0.0.1", "10.0.0.2", "", "10.0.0.2", "only trusted hops: the first of them"},
+      {"127.0.0.1", "198.51.100.1, 127.0.0.2", "", "198.51.100.1", "two trusted hops"},
+      {"127.0.0.1", "198.51.100.1,127.0.0.2,", "", "198.51.100.1", "no spaces, a trailing comma"},
+      {"127.0.0.1", "127.0.0.2", "", "127.0.0.2", "only trusted hops: the first of them"},
       {"127.0.0.1", "<script>, 198.51.100.1", "", "198.51.100.1", "rubbish left of the address"},
       {"127.0.0.1", "198.51.100.1, rubbish", "", "127.0.0.1", "rubbish from the proxy: counted as the proxy"},
       {"127.0.0.1", "", "198.51.100.4", "198.51.100.4", "X-Real-IP alone"},
