@@ -74,13 +74,7 @@ std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const s
   p.flush_keys();
   for (;;) {
     if (std::optional<tnet_answer> a = call.take_answer()) return a;
-    drift_colors(app.menu_color, app.menu_color_step);
-    p.clear_screen();
-    const double unit = layout_unit(app);
-    set_row_colour(app, title_row);
-    draw_centred(app, daily_title, title_y * unit, menu_title_scale);
-    set_row_colour(app, body_row);
-    draw_centred_fitted(app, line, message_y * unit, message_scale);
+    draw_waiting_screen(app, daily_title, line, "");
     p.present_paced();
     poll_quit();
     if (take_menu_acts(tline_kind::choice).leave) {

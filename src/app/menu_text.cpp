@@ -74,6 +74,7 @@ void draw_waiting_screen(tapp& app, const std::string& title, const std::string&
   draw_centred(app, title, title_y * unit, menu_title_scale);
   set_row_colour(app, body_row);
   draw_centred_fitted(app, line, line_y * unit, line_scale);
+  if (keys.empty()) return;
   set_grey(app);
   draw_centred(app, keys, keys_y * unit, keys_scale);
 }

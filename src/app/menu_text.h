@@ -27,8 +27,8 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);
 
 // A screen that waits for the world board: the title, one line in the
-// middle and what Esc does in grey below, in the drifting colours (moved a
-// step), cleared first; the caller presents it.
+// middle and what Esc does in grey below (none when keys is empty), in the
+// drifting colours (moved a step), cleared first; the caller presents it.
 void draw_waiting_screen(tapp& app, const std::string& title, const std::string& line, const std::string& keys);
 
 // How to use a screen, in small letters in its bottom-left corner, short
