@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two programs' --help name everything a player or an operator meets:
-# zimbozar's every file the game keeps in the player's folder, and
+# zimbozar's (and its manual page's) every file the game keeps in the
+# player's folder, and
 # zimbozar-board's every option its command line takes. Both lists are read
 # from the sources (the names handed to user_file, the options the board's
 # parsers compare with), so a new file or option left out of the help fails
@@ -9,6 +10,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)/src
+manual=$(cd "$2" && pwd)/docs/zimbozar.6.in
 
 fail() {
   echo "FAIL: $*" >&2
@@ -27,7 +29,7 @@ answer() {
   printf '%s\n' "$out"
 }
 
-echo "== zimbozar --help names every file the game keeps"
+echo "== zimbozar --help and its manual page name every file the game keeps"
 game_help=$(answer "$build/zimbozar" --help)
 # The value of a constant defined in the sources: NAME[] = "value" or NAME = "value".
 constant_value() {
@@ -47,6 +49,8 @@ for k in "${kept[@]}"; do
   fi
   # A line of the help's list: two spaces, the name (a folder with its /), a space.
   grep -qE "^  ${file//./\\.}/? " <<<"$game_help" || fail "zimbozar --help does not name $file ($k)"
+  # The manual page's FILES: ".I NAME" on a line of its own.
+  grep -qE "^\.I ${file//./\\.}/?$" "$manual" || fail "the manual page does not name $file ($k)"
   echo "named: $file"
 done
 
