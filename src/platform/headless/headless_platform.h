@@ -211,6 +211,9 @@ class theadless_platform : public platform {
   void type_text(const std::string& text);
   void set_mouse(int x, int y);
   void set_mouse_down(bool down);
+  // The button pressed and let go before the next poll, as a quick tap is
+  // heard: the frame sees it down, the next one up.
+  void click();
   // The window loses the focus: held keys and the button are let go.
   void lose_focus();
   // A key that is none of the game's goes down.

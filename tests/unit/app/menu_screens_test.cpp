@@ -74,6 +74,24 @@ TEST_F(menu_screens_test, UpAndDownWrapAroundTheMainMenu) {
   EXPECT_EQ(lit, expected);
 }
 
+// Quick fingers: presses that come within one frame each move a line.
+TEST_F(menu_screens_test, PressesWithinOneFrameEachMoveALine) {
+  struct tcase {
+    std::vector<tkey> together;  // pressed after the first frame
+    int chosen;                  // by Enter, from PLAY
+  };
+  const tcase cases[] = {
+      {{tkey::down, tkey::down}, 3},
+      {{tkey::down, tkey::down, tkey::down}, 4},
+      {{tkey::up, tkey::up}, 6},  // round from PLAY to QUIT, then SCORES
+      {{tkey::down, tkey::down, tkey::up}, 2},
+  };
+  for (const tcase& c : cases) {
+    script({{0, c.together}, {1, {tkey::enter}}});
+    EXPECT_EQ(app.main_menu(1), c.chosen) << c.together.size() << " presses";
+  }
+}
+
 TEST_F(menu_screens_test, EnterAndSpaceChooseTheHighlightedItem) {
   for (tkey key : {tkey::enter, tkey::space}) {
     script({{0, {tkey::down}}, {1, {key}}});
