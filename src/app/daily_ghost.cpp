@@ -13,6 +13,7 @@
 #include "game/replay_file.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -126,6 +127,24 @@ bool keep_daily_best(const std::string& day, int32_t seed, const treplay& run) {
       std::filesystem::remove(entry.path(), ec);
   }
   return true;
+}
+
+std::string daily_ghost_line(const tapp& app, const std::string& day, const std::optional<tworld_table>& table) {
+  switch (app.online->settings.ghost) {
+    case tghost_choice::off: return "GHOST: OFF (SET IN OPTIONS)";
+    case tghost_choice::my_best: {
+      treplay r;
+      std::error_code ec;
+      if (!day_valid(day) || !std::filesystem::exists(daily_best_path(day), ec) ||
+          read_replay_file(daily_best_path(day), r) != treplay_error::none)
+        return "GHOST: YOUR BEST OF TODAY, NONE YET";
+      return "GHOST: YOUR BEST OF TODAY, " + to_text(static_cast<int>(r.height)) + " FT";
+    }
+    case tghost_choice::best_of_day: break;
+  }
+  if (!table || table->day != day) return "GHOST: THE DAY'S BEST, FETCHED AS THE TRY STARTS";
+  if (table->lines.empty()) return "GHOST: THE DAY'S BEST, NONE YET";
+  return "GHOST: THE DAY'S BEST, " + table->lines.front().name + " " + to_text(table->lines.front().height) + " FT";
 }
 
 std::unique_ptr<tghost> find_daily_ghost(tapp& app, int32_t seed, const std::string& day,
