@@ -42,15 +42,6 @@ no_game_tcp() { [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE 
 # score_of NAME: the height kept under NAME in scores.txt (a name line, then
 # its height).
 score_of() { tr -d '\r' <"$work/game/scores.txt" | awk -v n="$1" 'found { print; exit } $0 == n { found = 1 }'; }
-# restart_game: the game ended at once, as by a crash (a polite end would
-# ask the quit question), and started again.
-restart_game() {
-  kill -9 "$game_pid"
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-  start_game
-}
-
 echo "== an EASY game played with ONLINE off: kept, and nothing sent"
 start_game
 no_game_tcp

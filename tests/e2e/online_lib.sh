@@ -73,6 +73,16 @@ start_game() {
   done
   zb_fail "the main menu never showed"
 }
+# restart_game: the game ended at once, as by a crash (a polite end would
+# ask the quit question), and started again; the outbox is read as it
+# starts.
+restart_game() {
+  kill -9 "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  start_game
+}
+
 # keys KEY...: one at a time, each given time to act.
 keys() {
   local k

@@ -57,13 +57,6 @@ lacks() {
   [ "${#read}" -gt 40 ] || zb_fail "$1 reads as almost nothing: $read"
   if grep -qF -- "$2" <<<"$read"; then zb_fail "$1 shows \"$2\": $read"; fi
 }
-# restart_game: the game ended at once and started again (the outbox is
-# read as the game starts).
-restart_game() {
-  kill -9 "$game_pid"
-  wait "$game_pid" 2>/dev/null || true
-  start_game
-}
 own_runs() { [ -s "$work/game/own-runs.txt" ] && wc -l <"$work/game/own-runs.txt" || echo 0; }
 
 start_board 127.0.0.1:0

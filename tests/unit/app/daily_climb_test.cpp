@@ -150,7 +150,8 @@ TEST_F(daily_climb_test, ATryIsPlayedFromTheBoardsSeedAndTheDaysTableFollows) {
 }
 
 // Every try is started on the board, CLIMB AGAIN too: the board times each
-// from its own start, and each hands out a try of its own.
+// from its own start, and each hands out a try of its own; each after its
+// card of the day, started with Enter or a click.
 TEST_F(daily_climb_test, EachTryIsStartedOnTheBoard) {
   ASSERT_TRUE(app.online->set_on(true));
   app.online->settings.ghost = tghost_choice::off;
@@ -168,17 +169,24 @@ TEST_F(daily_climb_test, EachTryIsStartedOnTheBoard) {
   // Esc ends each game and leaves its game-over screen; on the day's table
   // Enter climbs again the first time, Esc goes back the second.
   int tables = 0, cards = 0;
-  int64_t last_press = 0;
+  int64_t last_press = 0, clicked_at = -10;
   hp.set_frame_limit(hp.frames_presented() + 4000);
   hp.on_frame = [&](theadless_platform& p, int64_t index) {
     const tframe& f = p.last_frame();
+    if (index == clicked_at + 1) p.set_mouse_down(false);
     if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || f.has_text("STARTING YOUR TRY ON THE BOARD...") ||
         index - last_press < 20)
       return;
     last_press = index;
     if (f.has_text(card_keys)) {
-      ++cards;
-      p.press(tkey::enter);
+      // Enter starts the first try, a click the second.
+      if (++cards == 1) {
+        p.press(tkey::enter);
+      } else {
+        p.set_mouse(500, 400);
+        p.set_mouse_down(true);
+        clicked_at = index;
+      }
     } else if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text("NO CLIMBS YET TODAY")) {
       p.press(tables++ == 0 ? tkey::enter : tkey::escape);
     } else {
@@ -314,6 +322,44 @@ TEST_F(daily_climb_test, TheCardSaysWhichGhostComesAndHowLongTheDayStaysOpen) {
     const std::vector<std::string> lines = daily_card_lines(app, card, "GHOST");
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A run raced from a link: its card names it as the ghost; a run of
+// another day is refused with the day that is open before any try is
+// started on the board.
+TEST_F(daily_climb_test, ARacedRunIsTheCardsGhostAndAnotherDaysIsRefusedFirst) {
+  ASSERT_TRUE(app.online->set_on(true));
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == day_url) return answered(200, day_answer);
+    if (r.url == table_url) return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[]})");
+    return answered(500, R"({"error":"no try should be started"})");
+  };
+  treplay raced;
+  raced.seed = 4242;
+  raced.height = 77;
+  raced.name = "RACER";
+  raced.daily = true;
+  hp.set_frame_limit(hp.frames_presented() + 2000);
+  size_t from = hp.all_frames().size();
+  run({{40, {tkey::escape}}}, [&] { app.race_daily(raced, "2026-12-14"); });
+  bool named = false;
+  for (size_t i = from; i < hp.all_frames().size(); ++i)
+    named = named || hp.all_frames()[i].has_text("GHOST: THE RUN YOU RACE, RACER 77 FT");
+  EXPECT_TRUE(named);
+
+  from = hp.all_frames().size();
+  const size_t asked = hp.requests().size();
+  run({}, [&] { app.race_daily(raced, "2026-12-13"); });
+  bool refused = false;
+  for (size_t i = from; i < hp.all_frames().size(); ++i)
+    refused =
+        refused || hp.all_frames()[i].has_text("THAT RUN IS OF 2026-12-13: ONLY TODAY'S CLIMB (2026-12-14) IS OPEN");
+  EXPECT_TRUE(refused);
+  for (size_t i = asked; i < hp.requests().size(); ++i) EXPECT_NE(hp.requests()[i].url, start_url);
 }
 
 }  // namespace
