@@ -23,19 +23,21 @@ command -v tesseract >/dev/null || zb_fail "tesseract is not installed (scripts/
 # key used).
 player=CARDTEST
 
-# screen_text NAME: the words tesseract reads in screenshot NAME, light text
-# on dark made dark on light and enlarged, as it reads best; read three ways
-# (as it is, and cut to black and white, as one block; larger, as a page),
-# one after the other, since a lone digit of the game's font is misread by
-# one way or another now and then.
+# screen_text NAME: the words tesseract reads in screenshot NAME. Each pixel
+# is taken at its brightest channel (the drifting colours may be a dark
+# blue), light on dark made dark on light, and enlarged, as it reads best;
+# read three ways (stretched to full contrast, and cut to black and white,
+# as one block; larger, as a page), one after the other, since a lone digit
+# of the game's font is misread by one way or another now and then.
 screen_text() {
-  local page="$work/$1.read.png" cut="$work/$1.cut.png"
-  convert "$work/$1.png" -colorspace Gray -negate -resize 200% "$page"
-  convert "$work/$1.png" -colorspace Gray -threshold 25% -negate -resize 200% "$cut"
+  local bright="$work/$1.bright.png" page="$work/$1.read.png"
+  convert "$work/$1.png" -separate -evaluate-sequence Max "$bright"
   {
+    convert "$bright" -normalize -negate -resize 200% "$page"
     tesseract "$page" - --psm 6 2>/dev/null
-    tesseract "$cut" - --psm 6 2>/dev/null
-    convert "$work/$1.png" -colorspace Gray -negate -resize 300% "$page"
+    convert "$bright" -threshold 25% -negate -resize 200% "$page"
+    tesseract "$page" - --psm 6 2>/dev/null
+    convert "$bright" -negate -resize 300% "$page"
     tesseract "$page" - --psm 3 2>/dev/null
   } | tr -s ' \n' ' '
 }
