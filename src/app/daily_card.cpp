@@ -42,17 +42,16 @@ int64_t board_now_ms(const tapp& app) {
   const auto who = o.board_ids.find(o.settings.board);
   return plat().utc_ms() + (who == o.board_ids.end() ? 0 : who->second.clock_ahead_ms);
 }
-}  // namespace
 
+// The day in the board's answer to GET /v1/daily, or nothing.
 std::optional<std::string> day_of_answer(const std::string& body) {
   const auto j = nlohmann::json::parse(body, nullptr, false);
   if (!j.is_object() || !j.contains("day") || !j["day"].is_string()) return std::nullopt;
   const std::string day = j["day"].get<std::string>();
-  if (day.size() != 10) return std::nullopt;
-  for (size_t i = 0; i < day.size(); ++i)
-    if ((i == 4 || i == 7) ? day[i] != '-' : (day[i] < '0' || day[i] > '9')) return std::nullopt;
+  if (!day_valid(day)) return std::nullopt;
   return day;
 }
+}  // namespace
 
 std::optional<tdaily_card> fetch_daily_card(tapp& app, std::string& trouble) {
   platform& p = plat();

@@ -27,9 +27,6 @@ struct tdaily_card {
 // day, and then trouble says why (empty after Esc).
 std::optional<tdaily_card> fetch_daily_card(tapp& app, std::string& trouble);
 
-// The day's answer of the board read: the day, or nothing.
-std::optional<std::string> day_of_answer(const std::string& body);
-
 // The card's lines under its title: the rules, then the day's best, then the
 // ghost (ghost_line, as daily_ghost_line says it or the raced run).
 std::vector<std::string> daily_card_lines(const tapp& app, const tdaily_card& card, const std::string& ghost_line);

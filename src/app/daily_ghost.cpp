@@ -25,17 +25,6 @@ constexpr int ghost_request_timeout_ms = 3000;
 const char* const best_prefix = "best-";
 const char* const best_suffix = ".zbr";
 
-// A day as the board names it, YYYY-MM-DD: the only thing that goes into a
-// file name of the player's folder.
-bool day_valid(const std::string& day) {
-  if (day.size() != 10) return false;
-  for (size_t i = 0; i < day.size(); ++i) {
-    const bool dash = i == 4 || i == 7;
-    if (dash ? day[i] != '-' : (day[i] < '0' || day[i] > '9')) return false;
-  }
-  return true;
-}
-
 void say_no_ghost(const std::string& why) { std::fprintf(stderr, "zimbozar: no ghost in this try: %s\n", why.c_str()); }
 
 // Waits for the answer to a request, a frame at a time, with a line on the
