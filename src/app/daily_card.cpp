@@ -69,7 +69,7 @@ std::optional<tdaily_card> fetch_daily_card(tapp& app, std::string& trouble) {
         const std::optional<std::string> day = net_success(*a) ? day_of_answer(a->body) : std::nullopt;
         if (!day) {
           trouble = net_success(*a) ? "THE BOARD'S ANSWER MADE NO SENSE" : board_reason(*a);
-          p.drop_request(table_ticket);
+          if (!table_done) p.drop_request(table_ticket);
           return std::nullopt;
         }
         card.day = *day;

@@ -1,10 +1,11 @@
 // DAILY CLIMB, on the main menu while ONLINE is on: the card of the day
 // (daily_card) before every try, then the board hands out the day's seed
-// with a try (POST /v1/daily/start), and the player climbs it on EASY's rules as often as they like; each try that ends
-// with a name goes to the outbox as a run of the daily climb naming its try
-// (the board times the try from its start), and after it the day's world top
-// ten show with the player's own runs marked. Without the board it says so and
-// goes back. The board's answers are waited for frame by frame.
+// with a try (POST /v1/daily/start), and the player climbs it on EASY's
+// rules as often as they like; each try that ends with a name goes to the
+// outbox as a run of the daily climb naming its try (the board times the
+// try from its start), and after it the day's world top ten show with the
+// player's own runs marked. Without the board it says so and goes back. The
+// board's answers are waited for frame by frame.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
