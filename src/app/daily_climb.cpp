@@ -36,6 +36,7 @@ constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
 constexpr double place_y = 610;
+constexpr double outbox_y = 648;
 constexpr double keys_y = 680;
 constexpr double note_scale = 0.15;
 constexpr double message_scale = 0.25;
@@ -178,6 +179,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
   std::string trouble;
   net_ticket fetching = no_net_ticket;
   int frame = 0;
+  o.nudge();
   p.flush_keys();
   for (;;) {
     ++frame;
@@ -224,6 +226,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
     }
     set_row_colour(*this, body_row);
     draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
+    draw_centred_fitted(*this, o.outbox_line(), outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
     p.present_paced();

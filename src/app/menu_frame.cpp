@@ -25,6 +25,8 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
   // Keys pressed on the previous screen must not act here.
   p.flush_keys();
+  // A run waiting for a board that was away goes now.
+  app.online->nudge();
   const double item_scale = menu_item_scale * layout_unit(app);
   std::vector<double> tops;
   for (const tmenu_item& item : menu.items) tops.push_back(item.y);

@@ -31,6 +31,7 @@ constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
 constexpr double link_y = 590;
 constexpr double status_y = 640;
+constexpr double outbox_y = 670;
 constexpr double keys_y = 700;
 constexpr double note_scale = 0.15;
 constexpr int lines_shown = 10;
@@ -73,6 +74,7 @@ void tapp::show_world() {
       pg.fetching = p.start_request(table_read(o.settings.board, world_tables[k]));
   };
   ask(page);
+  o.nudge();
   p.flush_keys();
   for (;;) {
     // Answers that came since the last frame.
@@ -149,6 +151,7 @@ void tapp::show_world() {
     if (!download_trouble.empty()) status = download_trouble;
     if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
+    draw_centred_fitted(*this, o.outbox_line(), outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
                         link.empty()
