@@ -1,5 +1,6 @@
 #include "app/online.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +66,11 @@ void tonline::between_frames() {
   const std::string learnt = outbox->take_board_name();
   if (!learnt.empty() && learnt != board_name())
     write_online_name(plat().folders().user_file(online_name_path), key.public_b64(), settings.board, learnt);
+  // Each new line of the outbox's goes to the log too.
+  if (std::string line = outbox_line(); line != logged_line_) {
+    if (!line.empty()) std::fprintf(stderr, "zimbozar: online: %s\n", line.c_str());
+    logged_line_ = std::move(line);
+  }
   const std::vector<int64_t> kept = outbox->take_kept_ids();
   if (kept.empty()) return;
   // Appended, not replaced: the list only marks lines on a screen.

@@ -62,4 +62,7 @@ class tonline {
   void nudge();
   // The notes not shown yet (damaged files, refused runs); now shown.
   std::vector<std::string> take_notes();
+
+ private:
+  std::string logged_line_;  // the outbox's line as the log last had it
 };

@@ -165,7 +165,7 @@ void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
       // The board keeps a key's first name: the one this run went up under.
       if (online_name_valid(tidy_name(sending_name_))) board_name_ = tidy_name(sending_name_);
       last_ = toutbox_event::sent;
-      sent_as_ = renamed_to_;
+      sent_as_ = tidy_name(sending_name_);
       renamed_to_.clear();
       held_by_.clear();
       if (tries_ != 0) {

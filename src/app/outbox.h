@@ -42,7 +42,7 @@ struct toutbox_state {
   int tries = 0;        // failed tries in a row
   std::string held_by;  // why the last try failed, when it did in this run of the program
   toutbox_event last = toutbox_event::none;
-  std::string sent_as;  // the key's name on the board, when the last run went up under it instead of its own
+  std::string sent_as;  // the name the last run went up under
   std::string refusal;  // the last refusal's reason
 };
 
@@ -103,7 +103,7 @@ class toutbox {
   bool away_ = false;         // the last try found no board at all
   int64_t last_try_ms_ = 0;   // when the last try was answered
   std::string sending_name_;  // the name of the run under way
-  std::string renamed_to_;    // the front run's new name, once renamed to the key's
+  std::string renamed_to_;    // the front run's new name, once renamed to the key's (renamed once at most)
   std::string board_name_;    // learnt, not taken yet
   std::string held_by_;
   toutbox_event last_ = toutbox_event::none;

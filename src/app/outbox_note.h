@@ -1,8 +1,8 @@
 #pragma once
 // The one line that says what ONLINE is doing with the player's runs, as GAME
 // OVER, SCORES and the WORLD tables show it: runs going, waiting for the board
-// (and why), the last one sent (under the key's name on the board when that
-// is not its own) or refused (and why). Empty when there is nothing to say.
+// (and why), the last one sent (and the name it went up under) or refused
+// (and why). Empty when there is nothing to say.
 #include <string>
 
 #include "app/outbox.h"

@@ -50,6 +50,7 @@ constexpr double notes_scale = 0.12;
 constexpr size_t notes_shown = 2;
 // What ONLINE is doing with the runs, between the entries and the hint.
 constexpr double outbox_y = 655;  // layout units
+constexpr double outbox_scale = 0.15;
 }  // namespace
 
 std::string score_table_title(int table) {
@@ -180,7 +181,7 @@ void tapp::show_scores(int table) {
     }
     if (const std::string line = online->outbox_line(); !line.empty()) {
       set_row_colour(*this, body_row);
-      draw_centred_fitted(*this, line, outbox_y * unit, notes_scale);
+      draw_centred_fitted(*this, line, outbox_y * unit, outbox_scale);
     }
     set_row_colour(*this, title_row);
     for (size_t n = 0; n < notes.size(); ++n)

@@ -85,7 +85,7 @@ bool is_accepted_punctuation(int code) {
 }  // namespace
 
 std::string online_name_line(const std::string& board_name, const std::string& typed) {
-  if (board_name.empty()) return "ONLINE: THE BOARD KEEPS THIS NAME FOR YOU";
+  if (board_name.empty()) return "ONLINE: THE BOARD KEEPS THE FIRST NAME IT GETS FROM YOU";
   if (typed.empty() || same_name(typed, board_name)) return "ONLINE AS " + board_name;
   return "THE BOARD KNOWS YOU AS " + board_name + ": THE RUN GOES UP AS " + board_name;
 }

@@ -329,7 +329,7 @@ TEST_F(outbox_test, ABoardThatIsAwayIsTriedAgainWithinSecondsAndAtOnceWhenNudged
   run_for(box, 50);
   EXPECT_EQ(hp.requests().size(), before + 1);
   EXPECT_EQ(box.waiting(), 0u);
-  EXPECT_EQ(outbox_note(box.state()), "SENT TO THE BOARD");
+  EXPECT_EQ(outbox_note(box.state()), "LAST RUN SENT TO THE BOARD AS FAY");
   EXPECT_EQ(toutbox(folder).tries(), 0);
 
   // A busy board asked for ten minutes: nudges do not shorten them.
@@ -396,13 +396,13 @@ TEST_F(outbox_test, ARunNamedOtherwiseThanItsKeyGoesAgainUnderTheKeysName) {
       EXPECT_EQ(box.take_kept_ids(), std::vector<int64_t>{7}) << c.what;
       EXPECT_EQ(box.take_board_name(), "ANNA") << c.what;
       EXPECT_TRUE(box.take_unshown_refusals().empty()) << c.what;
-      EXPECT_EQ(outbox_note(box.state()), "SENT TO THE BOARD AS ANNA") << c.what;
+      EXPECT_EQ(outbox_note(box.state()), "LAST RUN SENT TO THE BOARD AS ANNA") << c.what;
     } else {
       EXPECT_EQ(hp.requests().size(), base + 1) << c.what;
       EXPECT_EQ(box.waiting(), 0u) << c.what;
       EXPECT_EQ(box.take_board_name(), "") << c.what;
       EXPECT_EQ(box.take_unshown_refusals().size(), 1u) << c.what;
-      EXPECT_EQ(outbox_note(box.state()).rfind("REFUSED: ", 0), 0u) << c.what;
+      EXPECT_EQ(outbox_note(box.state()).rfind("LAST RUN REFUSED: ", 0), 0u) << c.what;
     }
   }
 }
@@ -418,7 +418,7 @@ TEST_F(outbox_test, ARenamedRunIsNotRenamedAgain) {
   run_for(box, 500);
   EXPECT_EQ(hp.requests().size(), 2u);
   EXPECT_EQ(box.waiting(), 0u);
-  EXPECT_EQ(outbox_note(box.state()), "REFUSED: THIS KEY PLAYS AS ANNA");
+  EXPECT_EQ(outbox_note(box.state()), "LAST RUN REFUSED: THIS KEY PLAYS AS ANNA");
 }
 
 // The name the board knows the key by is kept in online-name.txt once the
@@ -465,9 +465,9 @@ TEST(outbox_note_test, SaysWhatTheOutboxIsDoing) {
       {{1, 2, "THE BOARD CANNOT BE REACHED", toutbox_event::none, "", ""},
        "1 RUN WAITING: THE BOARD CANNOT BE REACHED"},
       {{2, 4, "", toutbox_event::none, "", ""}, "2 RUNS WAITING FOR THE BOARD"},
-      {{0, 0, "", toutbox_event::sent, "", ""}, "SENT TO THE BOARD"},
-      {{0, 0, "", toutbox_event::sent, "ANNA", ""}, "SENT TO THE BOARD AS ANNA"},
-      {{0, 0, "", toutbox_event::refused, "", "THE NAME IS TAKEN"}, "REFUSED: THE NAME IS TAKEN"},
+      {{0, 0, "", toutbox_event::sent, "", ""}, "LAST RUN SENT TO THE BOARD"},
+      {{0, 0, "", toutbox_event::sent, "ANNA", ""}, "LAST RUN SENT TO THE BOARD AS ANNA"},
+      {{0, 0, "", toutbox_event::refused, "", "THE NAME IS TAKEN"}, "LAST RUN REFUSED: THE NAME IS TAKEN"},
   };
   for (const tcase& c : cases) EXPECT_EQ(outbox_note(c.state), c.line);
 }

@@ -231,7 +231,8 @@ TEST_F(game_over_test, online_the_name_starts_as_the_board_knows_the_player_and_
          p.type_text("anna");
        },
        "ANNA", "ONLINE AS ANNA"},
-      {true, "", [](theadless_platform& p) { p.type_text("cy"); }, "CY", "ONLINE: THE BOARD KEEPS THIS NAME FOR YOU"},
+      {true, "", [](theadless_platform& p) { p.type_text("cy"); }, "CY",
+       "ONLINE: THE BOARD KEEPS THE FIRST NAME IT GETS FROM YOU"},
       {true, "ABCDEFGHIJKLMNOPQ", nothing, "ABCDEFGHIJKLMNO",
        "THE BOARD KNOWS YOU AS ABCDEFGHIJKLMNOPQ: THE RUN GOES UP AS ABCDEFGHIJKLMNOPQ"},
       {false, "ANNA", nothing, "", ""},
