@@ -8,7 +8,7 @@
 # BOB, the board keeps the run under ANNA, nothing is refused. Then, with the
 # board stopped, another game's run waits and SCORES says so; the board back
 # on its port, the run goes within seconds (not after a half-minute pause)
-# and SCORES says it was sent.
+# and SCORES and WORLD say it was sent.
 #   online_name.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,9 +50,11 @@ logged() { grep -qF "zimbozar: online: $1" "$work/game/out.log"; }
 logged_times() { grep -cF "zimbozar: online: $1" "$work/game/out.log" || true; }
 nothing_refused() { [ -z "$(ls "$work/game/outbox/refused" 2>/dev/null)" ]; }
 # The band of GAME OVER's line under the height that names the board's name,
-# and of the outbox's line on SCORES, between the entries and the hint.
+# and of the outbox's line on SCORES, between the entries and the hint, and
+# on WORLD, between the status and the keys.
 name_line_band="900x34+62+345"
 scores_line_band="900x24+62+652"
+world_line_band="900x20+62+668"
 blank_band="900x20+62+745"
 
 echo "== the key plays as ANNA on the board, and the game learns it"
@@ -103,6 +105,11 @@ sleep 0.5
 zb_shot scores_sent
 lit scores_sent "$scores_line_band" 0.01 || zb_fail "SCORES shows no line for the sent run"
 waits 10 test "$(name_runs ANNA)" -eq 3 || zb_fail "the board does not keep the waiting run under ANNA"
+# WORLD, the chooser's fourth line, says it too, under the table's status.
+keys Escape Down Down Down Return
+sleep 1.5
+zb_shot world_sent
+lit world_sent "$world_line_band" 0.01 || zb_fail "WORLD shows no line for the sent run"
 nothing_refused || zb_fail "a run was refused: $(cat "$work/game/outbox/refused/"*.txt)"
 zb_alive "after the delivery"
 echo "ONLINE names the run as the board knows the key, says it waits while the board is away, and sends it within seconds of its return"

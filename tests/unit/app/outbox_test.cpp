@@ -80,6 +80,14 @@ class outbox_test : public headless_folder_test {
       return answer(201);
     };
   }
+  // ONLINE read from the player's folder and turned on for this board, as
+  // the game knows it.
+  bool turn_online_on(tonline& online) {
+    online.load();
+    online.settings.board = board;
+    online.board_ids = ids;
+    return online.set_on(true);
+  }
   size_t runs_on_disk() const {
     size_t n = 0;
     std::error_code ec;
@@ -287,10 +295,7 @@ TEST_F(outbox_test, WithOnlineOffNothingIsSentAtAll) {
 
 TEST_F(outbox_test, ARunIsSentUnderItsNameAsTheTablesShowIt) {
   tonline online;
-  online.load();
-  online.settings.board = board;
-  online.board_ids = ids;
-  ASSERT_TRUE(online.set_on(true));
+  ASSERT_TRUE(turn_online_on(online));
   treplay r;
   ASSERT_EQ(decode_replay(run_bytes("  EVE   ADAMS ", 41), r), treplay_error::none);
   ASSERT_TRUE(online.keep_run(r));
@@ -426,10 +431,7 @@ TEST_F(outbox_test, ARenamedRunIsNotRenamedAgain) {
 // it whatever was typed, and FORGET ME forgets it.
 TEST_F(outbox_test, TheKeysNameIsKeptOnceTheBoardSaysItAndLaterRunsGoUnderIt) {
   tonline online;
-  online.load();
-  online.settings.board = board;
-  online.board_ids = ids;
-  ASSERT_TRUE(online.set_on(true));
+  ASSERT_TRUE(turn_online_on(online));
   EXPECT_EQ(online.board_name(), "");
   keeping_board();
   treplay r;
