@@ -455,6 +455,30 @@ TEST_F(outbox_test, TheKeysNameIsKeptOnceTheBoardSaysItAndLaterRunsGoUnderIt) {
   EXPECT_EQ(online.board_name(), "");
 }
 
+// A refusal that came while the game runs is on the outbox's line, and not
+// told twice on SCORES; one from an earlier start is still a note there.
+TEST_F(outbox_test, ARefusalIsToldOnTheLineOrAsANoteNotBoth) {
+  {
+    toutbox earlier(folder);
+    ASSERT_TRUE(earlier.put(run_bytes("HAL", 11), hp.utc_ms()));
+    hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+      return answer(422, R"({"error":"longer than the board replays"})");
+    };
+    run_for(earlier, 100);
+  }
+  tonline online;
+  ASSERT_TRUE(turn_online_on(online));
+  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+    return answer(422, R"({"error":"does not replay"})");
+  };
+  treplay r;
+  ASSERT_EQ(decode_replay(run_bytes("HAL", 12), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  EXPECT_EQ(online.outbox_line(), "LAST RUN REFUSED: DOES NOT REPLAY");
+  EXPECT_EQ(online.take_notes(), std::vector<std::string>{"THE BOARD REFUSED A RUN: LONGER THAN THE BOARD REPLAYS"});
+}
+
 // The outbox's line, for each thing it can be doing.
 TEST(outbox_note_test, SaysWhatTheOutboxIsDoing) {
   struct tcase {
