@@ -226,7 +226,8 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
     }
     set_row_colour(*this, body_row);
     draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
-    draw_centred_fitted(*this, o.outbox_line(), outbox_y * unit, note_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
     p.present_paced();

@@ -151,7 +151,8 @@ void tapp::show_world() {
     if (!download_trouble.empty()) status = download_trouble;
     if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
-    draw_centred_fitted(*this, o.outbox_line(), outbox_y * unit, note_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
                         link.empty()

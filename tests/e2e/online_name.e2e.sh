@@ -6,7 +6,8 @@
 # An EASY game played in the window: GAME OVER's name starts as ANNA and,
 # with BOB typed over it, says the run goes up as ANNA; the local table keeps
 # BOB, the board keeps the run under ANNA, nothing is refused. Then, with the
-# board stopped, another game's run waits and SCORES says so; the board back
+# board stopped, another game's run waits and the difficulty menu and
+# SCORES say so; the board back
 # on its port, the run goes within seconds (not after a half-minute pause)
 # and SCORES and WORLD say it was sent.
 #   online_name.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
@@ -50,11 +51,12 @@ logged() { grep -qF "zimbozar: online: $1" "$work/game/out.log"; }
 logged_times() { grep -cF "zimbozar: online: $1" "$work/game/out.log" || true; }
 nothing_refused() { [ -z "$(ls "$work/game/outbox/refused" 2>/dev/null)" ]; }
 # The band of GAME OVER's line under the height that names the board's name,
-# and of the outbox's line on SCORES, between the entries and the hint, and
-# on WORLD, between the status and the keys.
+# and of the outbox's line on SCORES, between the entries and the hint, on
+# WORLD, between the status and the keys, and under the difficulty menu.
 name_line_band="900x34+62+345"
 scores_line_band="900x24+62+652"
 world_line_band="900x20+62+668"
+play_line_band="900x24+62+618"
 blank_band="900x20+62+745"
 
 echo "== the key plays as ANNA on the board, and the game learns it"
@@ -84,6 +86,9 @@ climb_scored_game BOB 30 "$work/game/scores.txt" || zb_fail "no game climbed abo
 waits 10 test "$(runs_waiting)" -eq 1 || zb_fail "the run did not wait in the outbox"
 waits 20 logged "1 RUN WAITING: THE BOARD CANNOT BE REACHED" ||
   zb_fail "the game never said the run waits: $(grep online: "$work/game/out.log")"
+# The difficulty menu, which the game came back to, says so under its lines.
+zb_shot play_waiting
+lit play_waiting "$play_line_band" 0.01 || zb_fail "the difficulty menu shows no line for the waiting run"
 # From the play menu: Esc to the main menu at PLAY; SCORES is six lines
 # down with DAILY CLIMB shown; EASY is the chooser's first line.
 keys Escape Down Down Down Down Down Down Return Return
