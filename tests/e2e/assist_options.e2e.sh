@@ -91,15 +91,12 @@ for n in 1 2 3 4; do
 done
 
 echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"
-box=""
 for ((i = 0; i < 20; i++)); do
   zb_key "$win" Escape
   sleep 0.7
-  box=$(zb_dialog)
-  [ -n "$box" ] && break
+  [ -n "$(zb_asked_or_gone)" ] && break
 done
-[ -n "$box" ] || zb_fail "no quit question"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 5 "after Esc in the main menu"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?
