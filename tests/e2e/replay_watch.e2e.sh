@@ -133,11 +133,5 @@ echo "the replay took about $took s"
 hint_shown || zb_fail "not the table after the replay (no replay line)"
 [ -f "$work/game/replays/game.zbr" ] || zb_fail "watching removed the replay"
 
-kill -TERM "$game_pid"
-zb_quit_question 15 "after the close request"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_quit_on_term
 echo "PASS: a score entry's replay plays in the game's window and the table comes back"
