@@ -133,6 +133,7 @@ for ((i = 0; i < 20; i++)); do
   fi
 done
 [ -n "$watching" ] || zb_fail "Enter on a table of one run did not watch it"
+shows world_watch "REPLAY"
 keys Escape
 sleep 1
 zb_alive "after watching a world run"
