@@ -205,7 +205,7 @@ void tapp::show_online() {
 
     const tonline_item acted = selected;
     const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
-    if (acted == item_online && (acts.change != 0 || acts.cycle)) {
+    if (acted == item_online && (acts.change != 0 || acts.cycles % 2 != 0)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
       if (on && !o.offered()) {
         status = "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE";
@@ -231,11 +231,10 @@ void tapp::show_online() {
     // The lines as they stand now: FORGET ME comes with a key made above and
     // goes with the key.
     const std::vector<tonline_item> now = online_items(o);
-    size_t at = 0;
-    while (at < now.size() && now[at] != selected) ++at;
-    if (at == now.size()) at = 0;
-    if (acts.move != 0) at = (at + (acts.move > 0 ? 1 : now.size() - 1)) % now.size();
-    selected = now[at];
+    int at = 1;
+    while (at <= static_cast<int>(now.size()) && now[static_cast<size_t>(at - 1)] != selected) ++at;
+    if (at > static_cast<int>(now.size())) at = 1;
+    selected = now[static_cast<size_t>(moved_line(at, static_cast<int>(now.size()), acts.move) - 1)];
     if (acts.leave) break;
   }
   p.flush_keys();
