@@ -17,6 +17,7 @@ constexpr size_t reason_limit = 60;
 // A table's answer (a hundred lines) and a replay (the board keeps at most 2 MB).
 constexpr size_t table_answer_limit = 256u << 10;
 constexpr size_t replay_answer_limit = 2u << 20;
+constexpr size_t day_answer_limit = 4u << 10;  // a day, when it opens and closes
 // The longest board id believed, characters.
 constexpr size_t board_id_longest = 128;
 
@@ -102,6 +103,14 @@ tnet_request table_read(const std::string& board, const std::string& table) {
   r.url = board_base(board) + "/v1/boards/" + table;
   r.timeout_ms = read_timeout_ms;
   r.answer_limit = table_answer_limit;
+  return r;
+}
+
+tnet_request daily_read(const std::string& board) {
+  tnet_request r;
+  r.url = board_base(board) + "/v1/daily";
+  r.timeout_ms = read_timeout_ms;
+  r.answer_limit = day_answer_limit;
   return r;
 }
 

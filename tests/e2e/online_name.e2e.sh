@@ -15,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 source "$here/climb_lib.sh"
-source "$here/board_lib.sh"
+source "$here/online_lib.sh"
 zb_begin "$1"
 
 export SDL_AUDIODRIVER=dummy
@@ -38,6 +38,8 @@ chmod 600 "$work/game/player.key"
 (cd "$build" && ./autopilot --difficulty 1 --seed 7 --frames 600 --name ANNA --replay "$work/anna.zbr" >/dev/null)
 cp "$work/anna.zbr" "$work/game/outbox/run-000000000000001.zbr"
 
+runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
+no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 # name_runs NAME: how many of the key's runs (own-runs.txt) the board keeps
 # under NAME.
 name_runs() {
