@@ -163,8 +163,8 @@ void tworld::game_over_screen() {
     if (online && ask_name && t > name_prompt_after)
       draw_centred_fitted(online_name_line(online_name, player_name), text_scale(w, online_size),
                           layout_y(w, online_name_top), w);
-    if (online && online_note && t > height_line_after)
-      draw_centred_fitted(online_note(), text_scale(w, online_size), layout_y(w, online_note_top), w);
+    if (const std::string note = online && online_note && t > height_line_after ? online_note() : ""; !note.empty())
+      draw_centred_fitted(note, text_scale(w, online_size), layout_y(w, online_note_top), w);
     p.present_paced();
     p.set_scale(1, 1);
 
