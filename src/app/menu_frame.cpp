@@ -36,13 +36,8 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     set_row_colour(app, title_row);
     draw_centred(app, menu.title, title_y * layout_unit(app), menu_title_scale);
-    for (int i = 0; i < count; ++i) {
-      if (i + 1 == selected)
-        set_row_colour(app, body_row);
-      else
-        set_grey(app);
-      draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
-    }
+    for (int i = 0; i < count; ++i)
+      draw_menu_line(app, menu.items[i].text, menu.items[i].y, menu_item_scale, i + 1 == selected);
     draw_menu_hint(app, menu.esc_quits ? menu_hint_main : menu_hint);
     p.set_scale(1, 1);
 

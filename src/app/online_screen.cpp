@@ -82,13 +82,9 @@ void tapp::show_online() {
                                            : (o.settings.board.empty() ? "NONE" : o.settings.board);
     const std::string items[item_count] = {std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF"), "FORGET ME",
                                            "BOARD= " + board_text};
-    for (int k = 1; k <= item_count; ++k) {
-      if (k == selected)
-        set_row_colour(*this, body_row);
-      else
-        set_grey(*this);
-      draw_centred_fitted(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale);
-    }
+    for (int k = 1; k <= item_count; ++k)
+      draw_menu_line(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale, k == selected,
+                     tline_fit::fitted);
     std::string question;
     if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
     if (step == tonline_step::confirm_forget)
