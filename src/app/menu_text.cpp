@@ -51,6 +51,9 @@ double fitted_factor(const tapp& app, const std::string& text, double scale_fact
 
 const std::string marker_left = "> ";
 const std::string marker_right = " <";
+// The marks stay light whatever the drift makes of the chosen line's colour,
+// which can fall as dark as the screen behind it.
+constexpr int marker_grey = 255;
 }  // namespace
 
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor) {
@@ -69,6 +72,7 @@ void draw_menu_line(const tapp& app, const std::string& text, double y, double s
   draw_centred(app, text, y, scale_factor);
   if (!marked) return;
   platform& p = plat();
+  set_text_colour(app, {marker_grey, marker_grey, marker_grey});
   const double s = scale_factor * app.screen_width / layout_width;
   const double left = (app.screen_width - p.text_width(text) * s) / 2;
   p.draw_text(marker_left, left - p.text_width(marker_left) * s, y);

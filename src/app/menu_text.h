@@ -28,8 +28,8 @@ void draw_centred_fitted(const tapp& app, const std::string& text, double y, dou
 
 // A line of a menu, centred at scale factor x W / 1024 with its top edge at
 // y: the chosen one in the drifting colour and, with LINE MARKER on, between
-// "> " and " <" (the line itself where it would be without them), the
-// others grey. Fitted, the line (with its marks) shrinks as in
+// "> " and " <" in white (the line itself where it would be without them),
+// the others grey. Fitted, the line (with its marks) shrinks as in
 // draw_centred_fitted.
 enum class tline_fit { as_is, fitted };
 void draw_menu_line(const tapp& app, const std::string& text, double y, double scale_factor, bool chosen,

@@ -64,8 +64,8 @@ TEST_F(line_marker_test, the_chosen_line_of_each_menu_stands_between_the_marks) 
       for (const tdraw_call* mark : {&left, &right}) {
         EXPECT_EQ(mark->y, line.y) << c.screen << " " << mark->text;
         EXPECT_EQ(mark->scale_x, line.scale_x) << c.screen << " " << mark->text;
-        EXPECT_EQ(std::vector<int>({mark->r, mark->g, mark->b}), std::vector<int>({line.r, line.g, line.b}))
-            << c.screen << " " << mark->text << ": in the chosen line's colour";
+        EXPECT_EQ(std::vector<int>({mark->r, mark->g, mark->b}), std::vector<int>({255, 255, 255}))
+            << c.screen << " " << mark->text << ": light, whatever the drift makes of the line";
       }
       EXPECT_NEAR(left.x + left.w * left.scale_x, line.x, 1e-6) << c.screen << ": \"> \" ends where the line begins";
       EXPECT_NEAR(right.x, line.x + line.w * line.scale_x, 1e-6) << c.screen << ": \" <\" begins where it ends";
