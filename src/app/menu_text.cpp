@@ -71,12 +71,18 @@ void draw_menu_line(const tapp& app, const std::string& text, double y, double s
     set_grey(app);
   draw_centred(app, text, y, scale_factor);
   if (!marked) return;
+  const double s = scale_factor * app.screen_width / layout_width;
+  const double left = (app.screen_width - plat().text_width(text) * s) / 2;
+  draw_line_marks(app, left, left + plat().text_width(text) * s, y);
+}
+
+void draw_line_marks(const tapp& app, double left, double right, double y) {
+  if (!app.readable.line_marker) return;
   platform& p = plat();
   set_text_colour(app, {marker_grey, marker_grey, marker_grey});
-  const double s = scale_factor * app.screen_width / layout_width;
-  const double left = (app.screen_width - p.text_width(text) * s) / 2;
+  const double s = p.draw_state().scale_x;
   p.draw_text(marker_left, left - p.text_width(marker_left) * s, y);
-  p.draw_text(marker_right, left + p.text_width(text) * s, y);
+  p.draw_text(marker_right, right, y);
 }
 
 void draw_menu_hint(const tapp& app, const std::string& text) {
