@@ -50,10 +50,10 @@ constexpr int64_t game_over_typed_at = 45;
 const char* const game_over_name = "ZIMBO";
 
 [[noreturn]] void usage() {
-  std::fprintf(
-      stderr,
-      "usage: frame_snapshot menu|options|assist|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n"
-      "                      [--readable text,marker,water,height]\n");
+  std::fprintf(stderr,
+               "usage: frame_snapshot menu|options|assist|scores|play|tutorial|game_over FRAME [--png OUT.png] "
+               "[--repeat SECONDS]\n"
+               "                      [--readable text,marker,water,height]\n");
   std::exit(2);
 }
 
