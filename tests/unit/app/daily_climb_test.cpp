@@ -3,7 +3,11 @@
 // played from the board's seed and the day's table shows after the try.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/app.h"
+#include "app/scores.h"
 #include "support/options_fixture.h"
 #include "support/net_answers.h"
 
@@ -152,6 +156,55 @@ TEST_F(daily_climb_test, EachTryIsStartedOnTheBoard) {
   for (const tnet_request& r : hp.requests()) urls.push_back(r.url);
   EXPECT_EQ(urls, (std::vector<std::string>{"http://board.test/v1/daily/start", "http://board.test/v1/boards/daily",
                                             "http://board.test/v1/daily/start", "http://board.test/v1/boards/daily"}));
+}
+
+// SHOW HEIGHT in the daily climb: a try enters the day's table, not EASY's,
+// so no best is shown before the day's table has been seen (EASY's is not
+// the day's), and the day's best on every try after.
+TEST_F(daily_climb_test, ShowHeightsBestIsTheDaysOnceItsTableIsKnown) {
+  ASSERT_TRUE(app.online->set_on(true));
+  app.online->settings.ghost = tghost_choice::off;
+  app.readable.show_height = true;
+  fill_default_scores(app.score_tables[easy_table]);
+  insert_score("KONG", 593, app.score_tables[easy_table]);
+  hp.set_answer_delay_ms(100);
+  hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/daily/start")
+      return answered(200, R"({"day":"2026-12-14","opens":"x","closes":"y","seed":4242,"started":"z"})");
+    if (r.url == "http://board.test/v1/boards/daily")
+      return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[{"place":1,"name":"ZED","height":90,)"
+                           R"("frames":5,"id":30,"when":"x"}]})");
+    return std::nullopt;
+  };
+  int tables = 0;
+  int64_t last_press = 0;
+  int play_frames[2] = {0, 0};
+  std::set<std::string> bests[2];
+  hp.set_frame_limit(hp.frames_presented() + 4000);
+  hp.on_frame = [&](theadless_platform& p, int64_t index) {
+    const tframe& f = p.last_frame();
+    bool playing = false;
+    for (const tdraw_call* c : f.of_kind(tdraw_kind::text)) playing = playing || c->text.rfind("HEIGHT ", 0) == 0;
+    if (playing && tables < 2) {
+      ++play_frames[tables];
+      for (const tdraw_call* c : f.of_kind(tdraw_kind::text))
+        if (c->text.rfind("BEST ", 0) == 0) bests[tables].insert(c->text);
+    }
+    if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || index - last_press < 20) return;
+    last_press = index;
+    if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text("1: ZED")) {
+      p.press(tables++ == 0 ? tkey::enter : tkey::escape);
+    } else {
+      p.press(tkey::escape);
+    }
+  };
+  app.play_daily();
+  hp.on_frame = nullptr;
+  EXPECT_EQ(tables, 2);
+  EXPECT_GT(play_frames[0], 0);
+  EXPECT_GT(play_frames[1], 0);
+  EXPECT_TRUE(bests[0].empty()) << *bests[0].begin();
+  EXPECT_EQ(bests[1], (std::set<std::string>{"BEST 90 FT"}));
 }
 
 }  // namespace
