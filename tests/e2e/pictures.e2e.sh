@@ -20,6 +20,7 @@
 # and only inside the place where its option draws.
 # After a deliberate change of the pictures, make them again with
 #   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/PICTURE.png)
+# (with --readable OPTIONS for the pictures of option_scenes).
 #   pictures.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
