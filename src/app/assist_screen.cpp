@@ -92,9 +92,12 @@ void tapp::show_assists() {
     set_row_colour(*this, title_row);
     draw_centred(*this, "ASSIST", title_y * unit, menu_title_scale);
     const std::string items[item_count] = {
-        "GAME SPEED= " + to_text(assists.game_speed) + " %", "AIM GUIDE= " + on_off(assists.aim_guide),
-        "HOOK MAGNET= " + on_off(assists.hook_magnet),       "READABLE TEXT= " + on_off(readable.text),
-        "LINE MARKER= " + on_off(readable.line_marker),      "SEE-THROUGH WATER= " + on_off(readable.see_through_water),
+        "GAME SPEED= " + to_text(assists.game_speed) + " %",  //
+        "AIM GUIDE= " + on_off(assists.aim_guide),
+        "HOOK MAGNET= " + on_off(assists.hook_magnet),
+        "READABLE TEXT= " + on_off(readable.text),
+        "LINE MARKER= " + on_off(readable.line_marker),
+        "SEE-THROUGH WATER= " + on_off(readable.see_through_water),
         "SHOW HEIGHT= " + on_off(readable.show_height),
     };
     for (int k = 1; k <= item_count; ++k)

@@ -1,6 +1,7 @@
 // Handing a new world what it borrows from the application: the settings, the
-// difficulty, the best of its score table, the screen size and the loaded media. The world never loads
-// media itself; it shares these with the application.
+// difficulty, the best of its score table, the screen size and the loaded
+// media. The world never loads media itself; it shares these with the
+// application.
 #include <algorithm>
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 // start empty; the bodies, the hook and the hook line are made by the loop
 // that runs, not by the constructor, so a world is only usable once its loop
 // has started.
-#include <fstream>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
