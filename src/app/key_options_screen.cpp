@@ -8,6 +8,7 @@
 #include "app/colours.h"
 #include "app/controls_file.h"
 #include "app/menu_frame.h"
+#include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "game/key_label.h"
 #include "platform/platform.h"
@@ -105,8 +106,7 @@ void tapp::show_key_options() {
       choosing = tchoosing::yes;
       continue;
     }
-    if (p.key_hits(tkey::down) > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? item_count : selected - 1;
+    selected = moved_line(selected, item_count, p.key_hits(tkey::down) - p.key_hits(tkey::up));
   }
   write_controls(p.folders().user_file(controls_file_path), p.key_bindings());
   p.flush_keys();

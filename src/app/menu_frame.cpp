@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/colours.h"
+#include "app/menu_keys.h"
 #include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/platform.h"
@@ -10,11 +11,6 @@
 namespace {
 constexpr double title_y = 30;  // layout units
 
-int wrapped(int item, int count) {
-  if (item < 1) return count;
-  if (item > count) return 1;
-  return item;
-}
 }  // namespace
 
 int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
@@ -41,9 +37,9 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
     draw_menu_hint(app, menu.esc_quits ? menu_hint_main : menu_hint);
     p.set_scale(1, 1);
 
-    // Up and Down in the same frame cancel out.
-    if (p.key_hits(tkey::up) > 0) selected = wrapped(selected - 1, count);
-    if (p.key_hits(tkey::down) > 0) selected = wrapped(selected + 1, count);
+    // Each press moves a line, two quick ones in one frame too; an Up and a
+    // Down cancel out.
+    selected = moved_line(selected, count, p.key_hits(tkey::down) - p.key_hits(tkey::up));
 
     p.present_paced();
     poll_quit();

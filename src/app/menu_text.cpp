@@ -85,6 +85,12 @@ void draw_line_marks(const tapp& app, double left, double right, double y) {
   p.draw_text(marker_right, right, y);
 }
 
+std::string menu_hint_text(const tmenu_hint& hint) {
+  return std::string(hint.keys) + ", OR " + plat().pointer_press_word() + hint.pointer_target;
+}
+
+void draw_menu_hint(const tapp& app, const tmenu_hint& hint) { draw_menu_hint(app, menu_hint_text(hint)); }
+
 void draw_menu_hint(const tapp& app, const std::string& text) {
   constexpr double hint_scale = 0.14;  // factor of W / 1024
   constexpr double hint_margin = 10;   // layout units from the corner

@@ -174,7 +174,7 @@ void tapp::show_online() {
 
     const int acted = selected;
     const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
-    if (acted == item_online && (acts.change != 0 || acts.cycle)) {
+    if (acted == item_online && (acts.change != 0 || acts.cycles % 2 != 0)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
       if (on && !o.offered()) {
         status = "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE";
@@ -203,8 +203,7 @@ void tapp::show_online() {
         status = "THERE IS NO KEY TO FORGET";
       }
     }
-    if (acts.move > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (acts.move < 0) selected = selected == 1 ? item_count : selected - 1;
+    selected = moved_line(selected, item_count, acts.move);
     if (acts.leave) break;
   }
   p.flush_keys();

@@ -159,9 +159,7 @@ void tapp::show_world() {
     p.present_paced();
     poll_quit();
 
-    std::vector<tkey> pressed;
-    for (tkey key : menu_keys)
-      if (p.key_hits(key) > 0) pressed.push_back(key);
+    const std::vector<tkey> pressed = take_menu_presses();
     const tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
     // C, as typed: the link of the chosen run goes to the clipboard.
     for (int c = p.next_char(); c != 0; c = p.next_char())
@@ -173,14 +171,14 @@ void tapp::show_world() {
     const int count = pg.table ? std::min<int>(lines_shown, static_cast<int>(pg.table->lines.size())) : 0;
     if (acts.leave) break;
     if (turn != 0) {
-      page = (page + turn + world_table_count) % world_table_count;
+      page = ((page + turn) % world_table_count + world_table_count) % world_table_count;
       chosen = -1;
       download_trouble.clear();
       ask(page);
       continue;
     }
     if (acts.move != 0 && count > 0)
-      chosen = chosen < 0 ? (acts.move > 0 ? 0 : count - 1) : (chosen + acts.move + count) % count;
+      chosen = moved_line(chosen < 0 ? (acts.move > 0 ? 0 : 1) : chosen + 1, count, acts.move) - 1;
     if (acts.choose && chosen >= 0 && chosen < count && downloading == no_net_ticket) {
       downloading_id = pg.table->lines[static_cast<size_t>(chosen)].run_id;
       downloading = p.start_request(replay_download(o.settings.board, downloading_id));

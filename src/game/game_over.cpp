@@ -145,8 +145,11 @@ void tworld::game_over_screen() {
       quit_after_game = true;
       break;
     }
-    if (p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
-    if (p.key_down(tkey::space) && !ask_name) break;
+    // A press leaves, however short: a tap that went down and up within one
+    // frame counts. A key held from the game was thrown away above and
+    // counts only when pressed again.
+    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::escape) > 0) break;
+    if (!ask_name && p.key_hits(tkey::space) > 0) break;
     pointer.read();
     if (pointer.pressed() && t > name_prompt_after && pointer.y() >= layout_y(w, done_band_top)) break;
   }

@@ -269,17 +269,35 @@ keys Down Return
 has_ghost() { grep -q "the ghost in this try: FIRSTRUN" "$work/game/out.log"; }
 waits 10 has_ghost || zb_fail "the try started without the day's best as its ghost: $(tail -5 "$work/game/out.log")"
 # A swing the other way, so the two part; the readout stands top right.
+# Its letters are light grey (210, at 0.8 over the level): every channel of
+# their pixels is over 0.55 of full and under 0.92, whatever is behind them.
+# The level's balls, bananas and stars each have a dark channel, and a rope
+# or a monkey's belly across the band lights under 200 such pixels; the
+# readout about 620, over black or over a ball. (The band's brightness does
+# not tell: the day's seed changes with the board's secret, and a ball in the
+# band of the picture without a ghost outshone the readout.)
 readout_band="200x28+812+6"
-plain=$(zb_mean "$work/daily_play.png" "$readout_band")
+readout_least=400
+readout_pixels() {
+  convert "$work/$1.png" -crop "$readout_band" +repage -fx '(min(r,min(g,b)) > 0.55 && max(r,max(g,b)) < 0.92) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# The same level without a ghost shows none.
+plain=$(readout_pixels daily_play)
+[ "$plain" -lt "$readout_least" ] || zb_fail "the try without a ghost lit $plain readout pixels"
 xdotool keydown --window "$win" a
 lit_shots=0
+seen=""
 for i in 1 2 3 4 5 6 7 8 9 10; do
   sleep 0.5
   if [ "$i" -eq 4 ]; then xdotool keyup --window "$win" a; fi
   zb_shot "ghost_$i"
-  lit "ghost_$i" "$readout_band" "$(awk -v p="$plain" 'BEGIN { print p + 0.02 }')" && lit_shots=$((lit_shots + 1))
+  n=$(readout_pixels "ghost_$i")
+  seen="$seen $n"
+  [ "$n" -ge "$readout_least" ] && lit_shots=$((lit_shots + 1))
 done
-[ "$lit_shots" -ge 7 ] || zb_fail "the ghost's readout showed in $lit_shots of 10 pictures"
+[ "$lit_shots" -ge 7 ] ||
+  zb_fail "the ghost's readout showed in $lit_shots of 10 pictures (readout pixels:$seen; without a ghost $plain)"
 zb_alive "climbing beside the ghost"
 cp "$work/ghost_2.png" "$work/ghost.png"
 keys Escape

@@ -257,6 +257,44 @@ TEST_F(game_over_test, keys_from_the_game_are_thrown_away_for_40_passes) {
   EXPECT_EQ(world->result->name, "K");
 }
 
+// A tap shorter than a frame, down and up before the frame reads the keys,
+// leaves as a longer press does: Enter and Esc always, Space when no name is
+// asked, a click on DONE once it shows.
+TEST_F(game_over_test, a_tap_within_one_frame_leaves) {
+  struct tcase {
+    const char* name;
+    int height;
+    std::function<void(theadless_platform&)> tap;
+  };
+  const auto key_tap = [](tkey key) {
+    return [key](theadless_platform& p) {
+      p.press(key);
+      p.release(key);
+    };
+  };
+  const tcase cases[] = {
+      {"Enter", 42, key_tap(tkey::enter)},
+      {"Esc", 42, key_tap(tkey::escape)},
+      {"Space without a name", 0, key_tap(tkey::space)},
+      {"a click on DONE", 42,
+       [](theadless_platform& p) {
+         p.set_mouse(512, 690);
+         p.click();
+       }},
+  };
+  for (const tcase& c : cases) {
+    world->difficulty = difficulty_easy;
+    world->final_height = c.height;
+    const int64_t before = hp.frames_presented();
+    show([&](int pass) {
+      if (pass == 90) c.tap(hp);
+      if (pass == 200) hp.press(tkey::enter);  // only when the tap was lost
+    });
+    hp.release(tkey::enter);
+    EXPECT_EQ(hp.frames_presented() - before, 90) << c.name;
+  }
+}
+
 TEST_F(game_over_test, enter_held_from_the_game_stays_thrown_away_through_its_repeats) {
   world->difficulty = difficulty_easy;
   hp.press(tkey::enter);  // held as the monkey drowned, repeated by the system ever since
