@@ -32,6 +32,30 @@ class daily_climb_test : public options_fixture {
     fn();
     hp.on_frame = nullptr;
   }
+  // Plays DAILY CLIMB as a player who ends each try with Esc (which, held,
+  // leaves its game-over screen too), climbs again from the day's table (told
+  // by table_text) the first time it shows and goes back the second; watch
+  // sees every frame presented, with the number of tables shown before it.
+  // Returns the number of tables shown.
+  int climb_twice(const std::string& table_text, const std::function<void(const tframe&, int tables)>& watch = {}) {
+    int tables = 0;
+    int64_t last_press = 0;
+    hp.set_frame_limit(hp.frames_presented() + 4000);
+    hp.on_frame = [&](theadless_platform& p, int64_t index) {
+      const tframe& f = p.last_frame();
+      if (watch) watch(f, tables);
+      if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || index - last_press < 20) return;
+      last_press = index;
+      if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text(table_text)) {
+        p.press(tables++ == 0 ? tkey::enter : tkey::escape);
+      } else {
+        p.press(tkey::escape);
+      }
+    };
+    app.play_daily();
+    hp.on_frame = nullptr;
+    return tables;
+  }
   bool any_frame_has(const std::string& text) const {
     for (const tframe& f : hp.all_frames())
       if (f.has_text(text)) return true;
@@ -133,24 +157,7 @@ TEST_F(daily_climb_test, EachTryIsStartedOnTheBoard) {
       return answered(200, R"({"table":"daily","day":"2026-12-14","runs":[]})");
     return std::nullopt;
   };
-  // Esc ends each game and leaves its game-over screen; on the day's table
-  // Enter climbs again the first time, Esc goes back the second.
-  int tables = 0;
-  int64_t last_press = 0;
-  hp.set_frame_limit(hp.frames_presented() + 4000);
-  hp.on_frame = [&](theadless_platform& p, int64_t index) {
-    const tframe& f = p.last_frame();
-    if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || index - last_press < 20) return;
-    last_press = index;
-    if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text("NO CLIMBS YET TODAY")) {
-      p.press(tables++ == 0 ? tkey::enter : tkey::escape);
-    } else {
-      p.press(tkey::escape);
-    }
-  };
-  app.play_daily();
-  hp.on_frame = nullptr;
-  EXPECT_EQ(tables, 2);
+  EXPECT_EQ(climb_twice("NO CLIMBS YET TODAY"), 2);
   EXPECT_EQ(starts, 2);
   std::vector<std::string> urls;
   for (const tnet_request& r : hp.requests()) urls.push_back(r.url);
@@ -176,30 +183,16 @@ TEST_F(daily_climb_test, ShowHeightsBestIsTheDaysOnceItsTableIsKnown) {
                            R"("frames":5,"id":30,"when":"x"}]})");
     return std::nullopt;
   };
-  int tables = 0;
-  int64_t last_press = 0;
   int play_frames[2] = {0, 0};
   std::set<std::string> bests[2];
-  hp.set_frame_limit(hp.frames_presented() + 4000);
-  hp.on_frame = [&](theadless_platform& p, int64_t index) {
-    const tframe& f = p.last_frame();
+  const int tables = climb_twice("1: ZED", [&](const tframe& f, int tries) {
     bool playing = false;
     for (const tdraw_call* c : f.of_kind(tdraw_kind::text)) playing = playing || c->text.rfind("HEIGHT ", 0) == 0;
-    if (playing && tables < 2) {
-      ++play_frames[tables];
-      for (const tdraw_call* c : f.of_kind(tdraw_kind::text))
-        if (c->text.rfind("BEST ", 0) == 0) bests[tables].insert(c->text);
-    }
-    if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || index - last_press < 20) return;
-    last_press = index;
-    if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text("1: ZED")) {
-      p.press(tables++ == 0 ? tkey::enter : tkey::escape);
-    } else {
-      p.press(tkey::escape);
-    }
-  };
-  app.play_daily();
-  hp.on_frame = nullptr;
+    if (!playing || tries >= 2) return;
+    ++play_frames[tries];
+    for (const tdraw_call* c : f.of_kind(tdraw_kind::text))
+      if (c->text.rfind("BEST ", 0) == 0) bests[tries].insert(c->text);
+  });
   EXPECT_EQ(tables, 2);
   EXPECT_GT(play_frames[0], 0);
   EXPECT_GT(play_frames[1], 0);
