@@ -106,14 +106,11 @@ void tapp::show_online() {
     const std::vector<tonline_item> items = online_items(o);
     for (size_t k = 0; k < items.size(); ++k) {
       const tonline_item item = items[k];
-      if (item == selected)
-        set_row_colour(*this, body_row);
-      else
-        set_grey(*this);
       const std::string text = item == item_online   ? std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF")
                                : item == item_forget ? std::string("FORGET ME")
                                                      : "BOARD= " + board_text;
-      draw_centred_fitted(*this, text, (items_top + items_gap * static_cast<double>(k)) * unit, items_scale);
+      draw_menu_line(*this, text, (items_top + items_gap * static_cast<double>(k)) * unit, items_scale,
+                     item == selected, tline_fit::fitted);
     }
     std::string question;
     if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";

@@ -179,6 +179,7 @@ void tapp::show_scores(int table) {
         const std::string score = to_text(entry->score);
         const double right = screen_width - entry_margin * unit;
         p.draw_text(score, right - p.text_width(score) * s, y);
+        if (i - 1 == chosen) draw_line_marks(*this, entry_margin * unit, right, y);
       }
       ++i;
     }

@@ -145,7 +145,7 @@ void tworld::game_over_screen() {
 
     trgb colour{static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
                 static_cast<int>(spark_colour[2])};
-    if (readable_text) colour = readable_colour(colour, game_over_background);
+    if (readable.text) colour = readable_colour(colour, game_over_background);
     p.set_colour(colour.r, colour.g, colour.b);
     draw_centred("GAME OVER", game_over_scale, layout_y(w, game_over_top), w);
     if (t > height_line_after) {

@@ -213,4 +213,36 @@ TEST_F(score_replays_test, TheChosenEntryIsDrawnInTheTitlesColour) {
   EXPECT_TRUE(f.has_text("UP-DOWN: CHOOSE A REPLAY  ENTER: WATCH IT"));
 }
 
+// With LINE MARKER on, the chosen entry's row stands between "> " and " <"
+// (its place, name and height where they were); off, or before a choice,
+// there are no marks.
+TEST_F(score_replays_test, WithLineMarkerTheChosenEntryStandsBetweenTheMarks) {
+  enter(game_of(difficulty_easy, "CAT", 90, 1));
+  app.open_display(0, 3, false);  // the font, for the widths
+  hp.keep_all_frames(true);
+  for (bool on : {false, true}) {
+    app.readable.line_marker = on;
+    const size_t first = hp.all_frames().size();
+    choose(app, hp, easy_table, {tkey::down});
+    const tframe& f = hp.all_frames().back();
+    const tdraw_call* left = f.find_text("> ");
+    const tdraw_call* right = f.find_text(" <");
+    const tdraw_call* place = f.find_text("1");
+    const tdraw_call* cat = f.find_text(": CAT");
+    const tdraw_call* height = f.find_text("90");
+    ASSERT_TRUE(place && cat && height);
+    EXPECT_FALSE(hp.all_frames().at(first + 1).has_text("> ")) << "no mark before a choice";
+    if (!on) {
+      EXPECT_FALSE(left || right);
+      continue;
+    }
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->y, cat->y);
+    EXPECT_EQ(right->y, cat->y);
+    EXPECT_GT(left->x, 0);
+    EXPECT_LE(left->x + left->w * left->scale_x, place->x) << "left of the place";
+    EXPECT_NEAR(right->x, height->x + height->w * height->scale_x, 1e-6) << "right of the height";
+  }
+}
+
 }  // namespace
