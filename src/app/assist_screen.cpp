@@ -39,7 +39,7 @@ std::string on_off(bool on) { return on ? "ON" : "OFF"; }
 
 // What each line does, in a line.
 const char* const help_lines[item_count] = {
-    "PLAYS THE GAME SLOWER, SO YOU HAVE MORE TIME TO AIM AND SWING",
+    "PLAYS THE GAME SLOWER (RIGHT) OR FASTER (LEFT): MORE TIME TO AIM AND SWING",
     "SHOWS WHERE A SHOT WOULD GO AND WHAT IT WOULD CATCH",
     "A HOOK THAT PASSES CLOSE TO A GRAB BALL CATCHES IT",
     "KEEPS THE MENU COLOURS BRIGHT ENOUGH TO READ (NO ASSIST: GAMES STILL SCORE)",

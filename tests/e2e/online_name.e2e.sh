@@ -38,8 +38,6 @@ chmod 600 "$work/game/player.key"
 (cd "$build" && ./autopilot --difficulty 1 --seed 7 --frames 600 --name ANNA --replay "$work/anna.zbr" >/dev/null)
 cp "$work/anna.zbr" "$work/game/outbox/run-000000000000001.zbr"
 
-runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
-no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 # name_runs NAME: how many of the key's runs (own-runs.txt) the board keeps
 # under NAME.
 name_runs() {

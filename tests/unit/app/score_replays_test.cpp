@@ -153,7 +153,8 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
     std::vector<int> watched;  // places played, in order
   };
   const tcase cases[] = {
-      {{tkey::enter}, {}},                                           // nothing chosen: Enter leaves
+      {{tkey::enter}, {}},                                           // nothing chosen: Enter chooses the first
+      {{tkey::enter, tkey::enter}, {0}},                             // and the next Enter plays it
       {{tkey::down, tkey::enter}, {0}},                              // the first with a replay
       {{tkey::down, tkey::down, tkey::enter}, {2}},                  // DOG is passed over
       {{tkey::down, tkey::down, tkey::down, tkey::enter}, {0}},      // round again
@@ -169,9 +170,9 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
   }
 }
 
-// A table's only replay is chosen from the start: Enter plays it at once,
-// and Up or Down stay on it.
-TEST_F(score_replays_test, ATablesOnlyReplayIsChosenSoEnterPlaysIt) {
+// A table's only replay needs no choosing: Enter plays it at once, and Up or
+// Down stay on it.
+TEST_F(score_replays_test, EnterPlaysATablesOnlyReplayWithoutAChoice) {
   insert_score("DOG", 80, app.score_tables[easy_table]);
   enter(game_of(difficulty_easy, "EMU", 70, 2));  // place 2, below DOG
   const std::string emu = find_entry_replays(app.score_tables)[easy_table][1];
