@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/board_address.h"
+#include "app/online_name.h"
 #include "platform/signed_request.h"
 
 namespace {
@@ -126,6 +127,23 @@ tdelivery delivery_of(const tnet_answer& a) {
   if (a.status >= 200 && a.status < 300) return tdelivery::kept;
   if (a.status >= 400 && a.status < 500 && a.status != 408 && a.status != 429) return tdelivery::refused;
   return tdelivery::later;
+}
+
+std::string key_name_of(const tnet_answer& a) {
+  const auto j = json_object(a);
+  if (!j || a.status != 409) return {};
+  if (refusal_code(a) == refusal_plays_as && j->contains("name") && (*j)["name"].is_string()) {
+    std::string name = (*j)["name"].get<std::string>();
+    return online_name_valid(name) ? name : std::string();
+  }
+  // A board of an older version says it in its reason alone.
+  static const std::string older = "this key plays as ";
+  if (j->contains("error") && (*j)["error"].is_string()) {
+    const std::string reason = (*j)["error"].get<std::string>();
+    if (reason.rfind(older, 0) == 0 && online_name_valid(reason.substr(older.size())))
+      return reason.substr(older.size());
+  }
+  return {};
 }
 
 std::string board_reason(const tnet_answer& a) {

@@ -54,6 +54,10 @@ tnet_request replay_download(const std::string& board, int64_t run_id);
 enum class tdelivery { kept, refused, later };
 tdelivery delivery_of(const tnet_answer& answer);
 
+// The name a refusal says the key plays as (the board keeps a key's first
+// name and refuses runs named otherwise), or empty when it names none.
+std::string key_name_of(const tnet_answer& answer);
+
 // The board's reason in a refusal ({"error": "..."}), else what happened,
 // in capitals as the screens show it; at most a line.
 std::string board_reason(const tnet_answer& answer);

@@ -38,6 +38,7 @@ constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
 constexpr double place_y = 610;
+constexpr double outbox_y = 648;
 constexpr double keys_y = 680;
 constexpr double note_scale = 0.15;
 constexpr double message_scale = 0.25;
@@ -202,6 +203,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
   std::string trouble;
   net_ticket fetching = no_net_ticket;
   int frame = 0;
+  o.nudge();
   p.flush_keys();
   for (;;) {
     ++frame;
@@ -248,6 +250,8 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
     }
     set_row_colour(*this, body_row);
     draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
     p.present_paced();

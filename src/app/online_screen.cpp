@@ -231,10 +231,11 @@ void tapp::show_online() {
     // The lines as they stand now: FORGET ME comes with a key made above and
     // goes with the key.
     const std::vector<tonline_item> now = online_items(o);
-    int at = 1;
-    while (at <= static_cast<int>(now.size()) && now[static_cast<size_t>(at - 1)] != selected) ++at;
-    if (at > static_cast<int>(now.size())) at = 1;
-    selected = now[static_cast<size_t>(moved_line(at, static_cast<int>(now.size()), acts.move) - 1)];
+    size_t at = 0;
+    while (at < now.size() && now[at] != selected) ++at;
+    if (at == now.size()) at = 0;
+    at = static_cast<size_t>(moved_line(static_cast<int>(at) + 1, static_cast<int>(now.size()), acts.move) - 1);
+    selected = now[at];
     if (acts.leave) break;
   }
   p.flush_keys();

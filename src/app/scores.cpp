@@ -48,6 +48,9 @@ constexpr double notes_y = 735;   // layout units
 constexpr double notes_gap = 16;  // layout units
 constexpr double notes_scale = 0.12;
 constexpr size_t notes_shown = 2;
+// What ONLINE is doing with the runs, between the entries and the hint.
+constexpr double outbox_y = 655;  // layout units
+constexpr double outbox_scale = 0.15;
 }  // namespace
 
 std::string score_table_title(int table) {
@@ -142,6 +145,7 @@ void tapp::show_scores(int table) {
   p.flush_keys();
   const double unit = layout_unit(*this);
   tentry_replays replays = find_entry_replays(score_tables);
+  online->nudge();
   std::vector<std::string> notes = online->take_notes();
   if (notes.size() > notes_shown) notes.resize(notes_shown);
   int chosen = only_replay(replays[table]);  // the highlighted entry (0 for the first)
@@ -183,6 +187,10 @@ void tapp::show_scores(int table) {
     if (any_replay) {
       set_row_colour(*this, body_row);
       draw_centred(*this, replay_hint, replay_hint_y * unit, replay_hint_scale);
+    }
+    if (const std::string line = online->outbox_line(); !line.empty()) {
+      set_row_colour(*this, body_row);
+      draw_centred_fitted(*this, line, outbox_y * unit, outbox_scale);
     }
     set_row_colour(*this, title_row);
     for (size_t n = 0; n < notes.size(); ++n)

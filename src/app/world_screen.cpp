@@ -35,6 +35,7 @@ constexpr double line_scale = 0.25;
 constexpr double empty_y = 320;  // NO RUNS YET, in the middle of the table's room
 constexpr double link_y = 590;
 constexpr double status_y = 640;
+constexpr double outbox_y = 670;
 constexpr double keys_y = 700;
 constexpr double note_scale = 0.15;
 constexpr int lines_shown = 10;
@@ -81,6 +82,7 @@ void tapp::show_world() {
       pg.fetching = p.start_request(table_read(o.settings.board, world_tables[k]));
   };
   ask(page);
+  o.nudge();
   p.flush_keys();
   for (;;) {
     // Answers that came since the last frame.
@@ -161,6 +163,8 @@ void tapp::show_world() {
     if (!download_trouble.empty()) status = download_trouble;
     if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
                         link.empty()

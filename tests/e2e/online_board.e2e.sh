@@ -24,8 +24,6 @@ export SDL_AUDIODRIVER=dummy
 source "$here/online_lib.sh"
 # on_board NAME: the EASY table names NAME.
 on_board() { board_table easy | grep -q "\"name\":\"$1\""; }
-runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
-no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 
 start_board 127.0.0.1:0
 echo "board on port $port"

@@ -102,6 +102,9 @@ keys() {
   done
 }
 
+# runs_waiting: how many runs the game's outbox holds for the board.
+runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
+no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 # tries_started: how many tries of the daily climb the board has handed out.
 tries_started() { board_sql "SELECT COUNT(*) FROM daily_tries"; }
 # through_daily_card: DAILY CLIMB was chosen: once its card of the day is up,
