@@ -121,3 +121,40 @@ through_daily_card() {
   done
   zb_fail "Enter on the card of the day started no try"
 }
+
+# screen_text NAME: the words tesseract reads in screenshot NAME. Each pixel
+# is taken at its brightest channel (the drifting colours may be a dark
+# blue), light on dark made dark on light, and enlarged, as it reads best;
+# read three ways (stretched to full contrast, and cut to black and white,
+# as one block; larger, as a page), one after the other, since a lone digit
+# of the game's font is misread by one way or another now and then.
+screen_text() {
+  local bright="$work/$1.bright.png" page="$work/$1.read.png"
+  convert "$work/$1.png" -separate -evaluate-sequence Max "$bright"
+  {
+    convert "$bright" -normalize -negate -resize 200% "$page"
+    tesseract "$page" - --psm 6 2>/dev/null
+    convert "$bright" -threshold 25% -negate -resize 200% "$page"
+    tesseract "$page" - --psm 6 2>/dev/null
+    convert "$bright" -negate -resize 300% "$page"
+    tesseract "$page" - --psm 3 2>/dev/null
+  } | tr -s ' \n' ' '
+}
+# shows NAME TEXT...: each text is read in screenshot NAME (by one way at
+# least).
+shows() {
+  local name=$1 read t
+  shift
+  read=$(screen_text "$name")
+  for t in "$@"; do
+    grep -qF -- "$t" <<<"$read" || zb_fail "$name does not show \"$t\"; it reads: $read"
+  done
+}
+# lacks NAME TEXT: the text is read in screenshot NAME by no way (and the
+# picture shows other words: a picture read as nothing proves nothing).
+lacks() {
+  local read
+  read=$(screen_text "$1")
+  [ "${#read}" -gt 40 ] || zb_fail "$1 reads as almost nothing: $read"
+  if grep -qF -- "$2" <<<"$read"; then zb_fail "$1 shows \"$2\": $read"; fi
+}

@@ -7,9 +7,9 @@
 # with BOB typed over it, says the run goes up as ANNA; the local table keeps
 # BOB, the board keeps the run under ANNA, nothing is refused. Then, with the
 # board stopped, another game's run waits and the difficulty menu and
-# SCORES say so; the board back
-# on its port, the run goes within seconds (not after a half-minute pause)
-# and SCORES and WORLD say it was sent.
+# SCORES say so; the board back on its port, the run goes within seconds
+# (not after a half-minute pause) and SCORES and WORLD say it was sent. The
+# screens' words are read back with tesseract.
 #   online_name.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,6 +20,7 @@ zb_begin "$1"
 
 export SDL_AUDIODRIVER=dummy
 [ -x "$build/zimbozar-board" ] || { echo "no zimbozar-board in this build: nothing to test"; exit 0; }
+command -v tesseract >/dev/null || zb_fail "tesseract is not installed (scripts/deps --test installs it)"
 
 # The longest a run may wait once the board is back: the pause after a try
 # that found no board is at most 8 s, and the board takes a run in well under
@@ -28,10 +29,9 @@ back_within_s=15
 
 start_board 127.0.0.1:0
 echo "board on port $port"
-mkdir -p "$work/game/outbox"
-zb_install_copy "$build" "$work/game"
-printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
-printf 'ONLINE=1\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
+make_game_folder
+sed -i 's/^ONLINE=0$/ONLINE=1/' "$work/game/online.txt"
+mkdir "$work/game/outbox"
 # A player's key as the game makes it (its 32-byte seed in base64).
 printf 'ZIMBOZAR PLAYER KEY 1\n%s\n' "$(head -c 32 /dev/urandom | base64)" >"$work/game/player.key"
 chmod 600 "$work/game/player.key"
@@ -50,14 +50,6 @@ name_runs() {
 logged() { grep -qF "zimbozar: online: $1" "$work/game/out.log"; }
 logged_times() { grep -cF "zimbozar: online: $1" "$work/game/out.log" || true; }
 nothing_refused() { [ -z "$(ls "$work/game/outbox/refused" 2>/dev/null)" ]; }
-# The band of GAME OVER's line under the height that names the board's name,
-# and of the outbox's line on SCORES, between the entries and the hint, on
-# WORLD, between the status and the keys, and under the difficulty menu.
-name_line_band="900x34+62+345"
-scores_line_band="900x24+62+652"
-world_line_band="900x20+62+668"
-play_line_band="900x24+62+618"
-blank_band="900x20+62+745"
 
 echo "== the key plays as ANNA on the board, and the game learns it"
 start_game
@@ -68,12 +60,12 @@ waits 30 grep -q '^NAME=ANNA$' "$work/game/online-name.txt" 2>/dev/null ||
 echo "== a game named BOB at GAME OVER: warned, kept here as BOB, on the board as ANNA"
 climb_scored_game BOB 30 "$work/game/scores.txt" || zb_fail "no game climbed above the start"
 cp "$work/climb_named.png" "$work/name_warned.png"
-# The screen before the name was typed over shows ANNA, with the line under.
+# The screen before the name was typed over names ANNA as the board's name
+# (ONLINE AS ANNA, or the warning when the rope key the hand held as the
+# game ended typed letters after it).
 cp "$work/climb_over.png" "$work/name_at_start.png"
-for shot in name_at_start name_warned; do
-  lit "$shot" "$name_line_band" "$(awk -v b="$(zb_mean "$work/$shot.png" "$blank_band")" 'BEGIN { print b + 0.01 }')" ||
-    zb_fail "GAME OVER shows no online line in $shot.png"
-done
+shows name_at_start "AS ANNA"
+shows name_warned "BOB" "KNOWS YOU AS ANNA" "GOES UP AS ANNA"
 waits 30 test "$(name_runs ANNA)" -eq 2 ||
   zb_fail "the board does not keep the BOB game under ANNA: $(name_runs ANNA) runs; $(tail -5 "$work/game/out.log")"
 nothing_refused || zb_fail "a run was refused: $(cat "$work/game/outbox/refused/"*.txt)"
@@ -88,13 +80,13 @@ waits 20 logged "1 RUN WAITING: THE BOARD CANNOT BE REACHED" ||
   zb_fail "the game never said the run waits: $(grep online: "$work/game/out.log")"
 # The difficulty menu, which the game came back to, says so under its lines.
 zb_shot play_waiting
-lit play_waiting "$play_line_band" 0.01 || zb_fail "the difficulty menu shows no line for the waiting run"
+shows play_waiting "1 RUN WAITING" "CANNOT BE REACHED"
 # From the play menu: Esc to the main menu at PLAY; SCORES is six lines
 # down with DAILY CLIMB shown; EASY is the chooser's first line.
 keys Escape Down Down Down Down Down Down Return Return
 sleep 1.5
 zb_shot scores_waiting
-lit scores_waiting "$scores_line_band" 0.01 || zb_fail "SCORES shows no line for the waiting run"
+shows scores_waiting "1 RUN WAITING" "CANNOT BE REACHED"
 
 echo "== the board back: the run goes within seconds, and SCORES says it was sent"
 sent_before=$(logged_times "LAST RUN SENT TO THE BOARD AS ANNA")
@@ -108,13 +100,13 @@ waits 5 test "$(logged_times "LAST RUN SENT TO THE BOARD AS ANNA")" -gt "$sent_b
   zb_fail "the game never said the waiting run was sent: $(grep online: "$work/game/out.log")"
 sleep 0.5
 zb_shot scores_sent
-lit scores_sent "$scores_line_band" 0.01 || zb_fail "SCORES shows no line for the sent run"
+shows scores_sent "LAST RUN SENT" "AS ANNA"
 waits 10 test "$(name_runs ANNA)" -eq 3 || zb_fail "the board does not keep the waiting run under ANNA"
 # WORLD, the chooser's fourth line, says it too, under the table's status.
 keys Escape Down Down Down Return
 sleep 1.5
 zb_shot world_sent
-lit world_sent "$world_line_band" 0.01 || zb_fail "WORLD shows no line for the sent run"
+shows world_sent "LAST RUN SENT" "AS ANNA"
 nothing_refused || zb_fail "a run was refused: $(cat "$work/game/outbox/refused/"*.txt)"
 zb_alive "after the delivery"
 echo "ONLINE names the run as the board knows the key, says it waits while the board is away, and sends it within seconds of its return"
