@@ -134,9 +134,5 @@ done
 
 kill -TERM "$game_pid"
 zb_quit_question 15 "after the close request"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_game_ends
 echo "PASS: a key held from the game does not close the game-over screen"

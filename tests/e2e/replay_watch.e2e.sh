@@ -116,9 +116,5 @@ hint_shown || zb_fail "not the table after the replay (no replay line)"
 
 kill -TERM "$game_pid"
 zb_quit_question 15 "after the close request"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_game_ends
 echo "PASS: a score entry's replay plays in the game's window and the table comes back"
