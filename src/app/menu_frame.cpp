@@ -10,6 +10,9 @@
 
 namespace {
 constexpr double title_y = 30;  // layout units
+// The outbox's line, where a menu shows it.
+constexpr double outbox_y = 620;  // layout units
+constexpr double outbox_scale = 0.15;
 
 }  // namespace
 
@@ -21,6 +24,8 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
   // Keys pressed on the previous screen must not act here.
   p.flush_keys();
+  // A run waiting for a board that was away goes now.
+  app.online->nudge();
   const double item_scale = menu_item_scale * layout_unit(app);
   std::vector<double> tops;
   for (const tmenu_item& item : menu.items) tops.push_back(item.y);
@@ -32,12 +37,11 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     set_row_colour(app, title_row);
     draw_centred(app, menu.title, title_y * layout_unit(app), menu_title_scale);
-    for (int i = 0; i < count; ++i) {
-      if (i + 1 == selected)
-        set_row_colour(app, body_row);
-      else
-        set_grey(app);
-      draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
+    for (int i = 0; i < count; ++i)
+      draw_menu_line(app, menu.items[i].text, menu.items[i].y, menu_item_scale, i + 1 == selected);
+    if (const std::string line = menu.shows_outbox ? app.online->outbox_line() : ""; !line.empty()) {
+      set_grey(app);  // a note, not a line to choose
+      draw_centred_fitted(app, line, outbox_y * layout_unit(app), outbox_scale);
     }
     draw_menu_hint(app, menu.esc_quits ? menu_hint_main : menu_hint);
     p.set_scale(1, 1);

@@ -144,6 +144,7 @@ int tapp::main_menu(int selected) {
 int tapp::play_menu(int selected) {
   tmenu menu;
   menu.title = "PLAY";
+  menu.shows_outbox = true;
   const double unit = layout_unit(*this);
   for (int k = 1; k <= 4; ++k) menu.items.push_back({play_items[k - 1], (k + 2) * menu_item_gap * unit});
   return run_menu_frame(*this, menu, selected);

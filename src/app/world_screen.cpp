@@ -1,8 +1,10 @@
 // The WORLD pages of SCORES: the board's EASY, MEDIUM, HARD and today's
 // DAILY tables, Left and Right from one to the next. Each page shows the
 // copy kept from the last visit (with the time it was fetched) while the
-// board is asked again; the player's own runs are marked. Up and Down choose
-// a run, Enter downloads its replay and shows it as a local one is shown;
+// board is asked again; the player's own runs are marked, and a table the
+// board has no runs on yet says so. Up and Down choose a run, Enter
+// downloads its replay and shows it as a local one is shown (with none
+// chosen, Enter chooses the first, and watches it when it is the only one);
 // the chosen run's link in the board's page stands below the table, and C
 // copies it to the clipboard for the player to share.
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
 #include "app/menu_text.h"
+#include "app/table_enter.h"
 #include "app/world_table.h"
 #include "game/replay_file.h"
 #include "platform/platform.h"
@@ -29,13 +32,19 @@ constexpr double lines_top = 130;
 constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
+constexpr double empty_y = 320;  // NO RUNS YET, in the middle of the table's room
 constexpr double link_y = 590;
 constexpr double status_y = 640;
+constexpr double outbox_y = 670;
 constexpr double keys_y = 700;
 constexpr double note_scale = 0.15;
 constexpr int lines_shown = 10;
 const char* const page_titles[world_table_count] = {"WORLD EASY", "WORLD MEDIUM", "WORLD HARD", "WORLD DAILY"};
 const char* const own_mark = " (YOU)";
+// A table the board answered with, or kept, that has no run on it: not the
+// same as a board that is away or still being asked (the status line says
+// those).
+const char* const no_runs_line = "NO RUNS YET";
 
 // One page: the table shown and what is under way for it.
 struct tworld_page {
@@ -73,6 +82,7 @@ void tapp::show_world() {
       pg.fetching = p.start_request(table_read(o.settings.board, world_tables[k]));
   };
   ask(page);
+  o.nudge();
   p.flush_keys();
   for (;;) {
     // Answers that came since the last frame.
@@ -137,6 +147,11 @@ void tapp::show_world() {
         p.draw_text(to_text(l.place) + ": " + l.name + (own ? own_mark : ""), line_margin * unit, y);
         const std::string feet = to_text(l.height) + " FT";
         p.draw_text(feet, screen_width - line_margin * unit - p.text_width(feet) * s, y);
+        if (i == chosen) draw_line_marks(*this, line_margin * unit, screen_width - line_margin * unit, y);
+      }
+      if (pg.table->lines.empty()) {
+        set_row_colour(*this, body_row);
+        draw_centred(*this, no_runs_line, empty_y * unit, line_scale);
       }
     }
     const bool run_chosen = pg.table && chosen >= 0 && chosen < static_cast<int>(pg.table->lines.size());
@@ -149,6 +164,8 @@ void tapp::show_world() {
     if (!download_trouble.empty()) status = download_trouble;
     if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
                         link.empty()
@@ -178,7 +195,10 @@ void tapp::show_world() {
     }
     if (acts.move != 0 && count > 0)
       chosen = moved_line(chosen < 0 ? (acts.move > 0 ? 0 : 1) : chosen + 1, count, acts.move) - 1;
-    if (acts.choose && chosen >= 0 && chosen < count && downloading == no_net_ticket) {
+    if (acts.choose && downloading == no_net_ticket) {
+      const ttable_enter enter = table_enter(chosen < count ? chosen : -1, count > 0 ? 0 : -1, count);
+      chosen = enter.chosen;
+      if (!enter.watch) continue;
       downloading_id = pg.table->lines[static_cast<size_t>(chosen)].run_id;
       downloading = p.start_request(replay_download(o.settings.board, downloading_id));
       download_trouble.clear();

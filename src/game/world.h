@@ -7,8 +7,11 @@
 // start empty; the bodies, the hook and the hook line are made by the loop
 // that runs, not by the constructor, so a world is only usable once its loop
 // has started.
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "world/block.h"
 #include "world/difficulty.h"
 #include "world/level_window.h"
+#include "world/readable.h"
 #include "world/score.h"
 
 class tball;
@@ -117,9 +121,14 @@ class tworld {
   int frame = 0;
   // The ASSIST options this game is played with (none by default).
   tassists assists;
-  // READABLE TEXT: the drifting colours of the game-over screen stay readable
-  // against its background (world/contrast.h). No assist: the game still scores.
-  bool readable_text = false;
+  // READABLE TEXT and the options beside it (world/readable.h): the drifting
+  // colours of the game-over screen stay readable against its background
+  // (world/contrast.h), the monkey shows through the water, the height shows
+  // in a corner. Drawing only: the game still scores and plays the same.
+  treadable readable;
+  // The best height of the local table this game enters, feet (what SHOW
+  // HEIGHT shows beside the height reached); none for a game of no table.
+  std::optional<int64_t> table_best;
   // The controller's aiming cross (aim_cross.h): its direction from the
   // monkey's centre, a unit vector the right stick turns, and whether it
   // shows in this frame and where, in screen pixels.
@@ -207,4 +216,13 @@ class tworld {
   // beside this one, a frame of it in each play frame, and is drawn
   // see-through (game/ghost.h). It changes nothing of this world.
   std::unique_ptr<tghost> ghost;
+
+  // ONLINE, set by the application while runs go to the world board: the
+  // game-over screen's name starts with the name the board knows the player
+  // by (online_name, empty while the board has not said) and says what
+  // becomes of the run, with the line online_note gives at every pass
+  // (what the outbox is doing).
+  bool online = false;
+  std::string online_name;
+  std::function<std::string()> online_note;
 };
