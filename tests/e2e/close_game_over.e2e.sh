@@ -70,11 +70,7 @@ xdotool type --delay 80 ab
 [ -f "$work/game/scores.txt" ] && cp "$work/game/scores.txt" "$work/scores_before"
 "$build/close_window" "$win" || zb_fail "the close message could not be sent"
 zb_quit_question 15 "after the close button on GAME OVER"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_game_ends
 # A game of 0 ft enters no table.
 if [ -f "$work/scores_before" ]; then
   cmp -s "$work/scores_before" "$work/game/scores.txt" || zb_fail "scores.txt changed after a game of 0 ft"

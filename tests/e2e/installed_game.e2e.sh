@@ -139,11 +139,7 @@ if [ -n "$(zb_maker_url)" ]; then
 else
   zb_quit_question 15 "after the close request"
 fi
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_game_ends
 [ -s "$user_dir/moviefile.zbm" ] || zb_fail "the recording was not finished into $user_dir/moviefile.zbm"
 [ ! -e "$user_dir/moviefile.zbm.part" ] || zb_fail "the recording's part file was left behind"
 

@@ -115,6 +115,16 @@ zb_quit_question() {
   zb_fail "the game did not end $2"
 }
 
+# zb_game_ends: the game, told to quit (and its question answered), ends
+# within 15 s with status 0.
+zb_game_ends() {
+  local status=0
+  zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || zb_fail "exit status $status"
+}
+
 # zb_rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
 zb_rgb() {
   convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
@@ -225,11 +235,7 @@ zb_start_from_play_menu() {
 # and ends with status 0, its quit question (if the build asks one)
 # answered with Escape.
 zb_quit_on_term() {
-  local status=0
   kill -TERM "$game_pid"
   zb_quit_question 15 "after the close request"
-  zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || zb_fail "exit status $status"
+  zb_game_ends
 }

@@ -139,9 +139,5 @@ for ((i = 0; i < 20; i++)); do
   [ -n "$(zb_asked_or_gone)" ] && break
 done
 zb_quit_question 5 "after Esc in the main menu"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_game_ends
 echo "PASS: rebound keys"
