@@ -136,6 +136,10 @@ class platform {
   // the pointer and the button as given. A replay plays its recorded frames
   // this way; the player's live input waits for the next poll.
   void replace_frame_input(const tkey_set& held, int x, int y, bool button);
+  // The rest of this frame sees the key held (not pressed), as if the player
+  // held it: a target on the screen that stands for the key (the pause's
+  // LEAVE GAME for Esc), so the game and a replay being kept see the key.
+  void hold_key_this_frame(tkey key);
   // Whether any key or mouse button at all went down in this frame, the
   // game's keys or others.
   bool any_press();
