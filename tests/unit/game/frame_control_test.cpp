@@ -258,9 +258,9 @@ TEST_F(focus_pause_test, losing_the_focus_pauses_until_any_key_or_a_click) {
 TEST_F(focus_pause_test, a_click_on_resume_or_leave_game_ends_the_pause) {
   struct tcase {
     const char* name;
-    int x, y;       // the click, on a 1024 x 768 screen
-    int sleeps;     // looks at the input before the game goes on
-    bool leaves;    // Esc held after the pause
+    int x, y;     // the click, on a 1024 x 768 screen
+    int sleeps;   // looks at the input before the game goes on
+    bool leaves;  // Esc held after the pause
   };
   const tcase cases[] = {
       {"RESUME", 332, 510, 12, false},
