@@ -4,7 +4,8 @@
 // with a name goes to the outbox as a run of the daily climb naming its try
 // (the board times the try from its start), and after it the day's world top
 // ten show with the player's own runs marked. Without the board it says so and
-// goes back. The board's answers are waited for frame by frame.
+// goes back. The board's answers are waited for frame by frame. The targets
+// in the bottom corners do what Enter and Esc do, for a click or a tap.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/corner_targets.h"
 #include "app/daily_ghost.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
@@ -24,6 +26,7 @@
 #include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/platform.h"
+#include "platform/pointer_press.h"
 #include "platform/quit.h"
 #include "platform/text.h"
 #include "world/difficulty.h"
@@ -72,12 +75,15 @@ std::optional<tdaily_day> daily_of(const tnet_answer& a) {
 std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const std::string& line) {
   platform& p = plat();
   p.flush_keys();
+  tcorner_targets corners;
   for (;;) {
     if (std::optional<tnet_answer> a = call.take_answer()) return a;
     draw_waiting_screen(app, daily_title, line, "");
+    corners.draw(app, "BACK");
     p.present_paced();
     poll_quit();
-    if (take_menu_acts(tline_kind::choice).leave) {
+    const bool tapped = corners.read(app) == tcorner::escape;
+    if (take_menu_acts(tline_kind::choice).leave || tapped) {
       call.drop();
       return std::nullopt;
     }
@@ -87,6 +93,7 @@ std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const s
 void show_daily_message(tapp& app, const std::string& text) {
   platform& p = plat();
   p.flush_keys();
+  tpointer_press pointer;  // a click or a tap anywhere goes back at once
   for (int frame = 0; frame < message_frames; ++frame) {
     drift_colors(app.menu_color, app.menu_color_step);
     p.clear_screen();
@@ -97,7 +104,8 @@ void show_daily_message(tapp& app, const std::string& text) {
     p.present_paced();
     poll_quit();
     const tmenu_acts acts = take_menu_acts(tline_kind::choice);
-    if (acts.choose || acts.leave) break;
+    pointer.read();
+    if (acts.choose || acts.leave || pointer.pressed()) break;
   }
   p.flush_keys();
 }
@@ -178,6 +186,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
   std::string trouble;
   net_ticket fetching = no_net_ticket;
   int frame = 0;
+  tcorner_targets corners;
   p.flush_keys();
   for (;;) {
     ++frame;
@@ -226,9 +235,13 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
     draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
+    corners.draw(*this, "BACK", "CLIMB AGAIN");
     p.present_paced();
     poll_quit();
-    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    const tcorner tapped = corners.read(*this);
+    acts.choose = acts.choose || tapped == tcorner::enter;
+    acts.leave = acts.leave || tapped == tcorner::escape;
     if (acts.choose || acts.leave) {
       if (fetching != no_net_ticket) p.drop_request(fetching);
       if (fetched && table) *fetched = table;

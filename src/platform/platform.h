@@ -155,9 +155,11 @@ class platform {
   // True once after the window lost the focus or was minimised; the held
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;
-  // While asked, the game reads typed text (a name): a backend without a
-  // keyboard of its own shows one (the page's field for a phone's keyboard).
-  virtual void ask_text(bool /*asked*/) {}
+  // While asked, the game reads typed text (a name, an address): a backend
+  // without a keyboard of its own shows one (the page's field for a phone's
+  // keyboard), over the rows from top, height high, where the screen shows
+  // the text (height 0: where GAME OVER shows the name).
+  virtual void ask_text(bool /*asked*/, int /*top*/ = 0, int /*height*/ = 0) {}
 
   // The paused picture. A backend that shows frames keeps the last play
   // frame presented with flip, and draws it again over the whole canvas on

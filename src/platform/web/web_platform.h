@@ -66,7 +66,7 @@ class tweb_platform : public platform {
   void stop_channel(channel_id channel) override;
 
   bool take_focus_lost() override;
-  void ask_text(bool asked) override;
+  void ask_text(bool asked, int top, int height) override;
   std::string key_name(tkey_place place) override;
 
   void notify(const std::string& text) override;
