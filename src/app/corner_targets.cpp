@@ -6,11 +6,11 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr double box_width = 210;   // layout units
-constexpr double box_height = 44;   // layout units
-constexpr double box_margin = 8;    // layout units from the screen's edges
+constexpr double box_width = 180;    // layout units
+constexpr double box_height = 40;    // layout units
+constexpr double box_margin = 6;     // layout units from the screen's edges
 constexpr double finger_reach = 16;  // layout units beside the box that still count
-constexpr double box_rim = 2;       // layout units
+constexpr double box_rim = 2;        // layout units
 constexpr double text_scale = 0.18;  // factor of W / 1024
 constexpr int rim_grey = 150;
 constexpr int fill_grey = 30;
