@@ -105,6 +105,12 @@ foreach(line IN LISTS zb_changelog_lines)
       set(ZB_VERSION ${zb_release})
       set(ZB_RELEASE_DATE ${zb_release_date})
     endif()
+  elseif(line STREQUAL "## [Unreleased]")
+    # What the next release will bring: no release of its own yet, so its
+    # entries are read past like the introduction.
+    if(NOT zb_release STREQUAL "")
+      message(FATAL_ERROR "CHANGELOG.md: \"## [Unreleased]\" comes before the releases")
+    endif()
   elseif(line MATCHES "^## ")
     message(FATAL_ERROR "CHANGELOG.md: \"${line}\" is not a \"## [VERSION] - YYYY-MM-DD\" heading")
   elseif(zb_release STREQUAL "")

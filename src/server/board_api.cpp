@@ -522,6 +522,5 @@ tresponse handle_request(const trequest& req, tboard& b) {
     r.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
   }
   if (!origin.empty()) r.headers.emplace_back("Vary", "Origin");
-  if (req.method == "HEAD") r.body.clear();
   return r;
 }

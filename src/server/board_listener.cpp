@@ -291,6 +291,12 @@ class tsession : public std::enable_shared_from_this<tsession> {
     keep_alive_ = keep_alive_ && !body_unread && served_ < st_.limits.requests_per_connection && !st_.draining;
     res_.keep_alive(keep_alive_);
     res_.prepare_payload();
+    // A HEAD answer tells the GET's length and sends none of its body.
+    if (method_ == "HEAD") {
+      const size_t length = res_.body().size();
+      res_.body().clear();
+      res_.content_length(length);
+    }
     // A large answer (the game's page) has time to reach a slow client.
     const auto per_byte = std::chrono::milliseconds(1000) * res_.body().size() / st_.limits.answer_bytes_per_s;
     stream_.expires_after(st_.limits.answer_deadline + per_byte);

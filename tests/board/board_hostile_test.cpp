@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 // any attack that inflates, buffers or multiplies blows far past this.
 constexpr long resident_bound_kb = 64 * 1024;
 
+// How long a raw request waits for its answers, ms.
+constexpr int answer_wait_ms = 5000;
+
 class board_hostile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +90,32 @@ TEST_F(board_hostile, attacks_are_refused_before_they_cost_memory) {
   EXPECT_GE(lines, 9);
   EXPECT_NE(log.find("/v1/boards/easy\\x0a127.0.0.1\\x20GET\\x20/\\x20200 404"), std::string::npos) << log;
   EXPECT_EQ(log.find(tplayer("ranger").key_b64), std::string::npos);
+}
+
+// A HEAD answer carries the length of the GET's body and no body of its
+// own: the answer after it on the same connection starts where the head ends.
+TEST_F(board_hostile, head_answers_tell_the_length_and_send_no_body) {
+  const std::vector<std::string> paths = {"/v1/board", "/v1/boards/easy", "/v1/runs/" + run_id + "/replay", "/healthz",
+                                          "/v1/no-such-thing"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    traw_connection conn(server->port());
+    ASSERT_TRUE(conn.connected());
+    const std::string ask = " " + path + " HTTP/1.1\r\nHost: board\r\n";
+    ASSERT_TRUE(conn.send("HEAD" + ask + "\r\nGET" + ask + "Connection: close\r\n\r\n"));
+    const std::string both = conn.receive(answer_wait_ms);
+    const traw_answer head = parse_answer(both);
+    ASSERT_NE(head.status, 0) << both.substr(0, 300);
+    const traw_answer get = parse_answer(head.body);
+    ASSERT_EQ(get.status, head.status) << "the HEAD answer sent a body: " << head.body.substr(0, 200);
+    const std::regex length_line(R"(\r\nContent-Length: ([0-9]+)\r\n)", std::regex::icase);
+    std::smatch head_length, get_length;
+    ASSERT_TRUE(std::regex_search(head.head, head_length, length_line)) << head.head;
+    ASSERT_TRUE(std::regex_search(get.head, get_length, length_line)) << get.head;
+    EXPECT_EQ(head_length[1], get_length[1]);
+    EXPECT_EQ(std::to_string(get.body.size()), get_length[1].str());
+    EXPECT_GT(get.body.size(), 0u);
+  }
 }
 
 }  // namespace

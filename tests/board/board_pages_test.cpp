@@ -127,6 +127,11 @@ TEST_F(board_pages, the_page_is_served_with_types_caching_and_gzip) {
     EXPECT_EQ(gunzip(gz->body), std::string(k.path) == "/play/index.js" ? "var precompressed = 1;" : plain->body)
         << k.path;
     EXPECT_LT(gz->body.size(), plain->body.size()) << k.path;
+    // HEAD tells the length of the answer GET would send.
+    auto head = c->Head(k.path, {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(head) << k.path;
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(gz->body.size())) << k.path;
+    EXPECT_EQ(head->get_header_value("Content-Encoding"), "gzip") << k.path;
   }
   auto index = c->Get("/play/", {{"Accept-Encoding", "identity"}});
   EXPECT_EQ(index->body, index_html());
