@@ -4,7 +4,8 @@
 // items, a game in which the on-screen controls swing and shorten the rope
 // and taps shoot the hook (the browser test's climbing hand, by touch: one
 // tap with a thumb on a swing control at once), TURN YOUR PHONE in portrait
-// while the game waits, and on again in landscape; GAME OVER with a name
+// while the game waits, and on again in landscape; the controls hidden by a
+// controller in use; GAME OVER with a name
 // typed through the page's field for the phone's keyboard and DONE tapped;
 // the replay of that game checked by the native replay-check, and the score
 // in scores.txt and on SCORES after a reload. Then, with PAGE_DIR, on a real
@@ -180,6 +181,14 @@ async function first_game_checks(b) {
   await b.screenshot(join(out, 'phone-paused.png'));
   await tap(b, [await b.eval(centre_of('zb-pause'))]);
   check(await moves(b, 1000) > 10, 'and a tap on it again goes on');
+  // A controller in use (its right stick aims) hides the on-screen
+  // controls, as a key or the mouse does: a pad of the standard mapping
+  // stands in for the browser's.
+  await b.eval(`(() => { const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0.9, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.zbTestPads = [pad]; navigator.getGamepads = () => window.zbTestPads; return true; })()`);
+  check(await b.until(`!(${shown('zb-left')})`, 5000), 'a controller in use hides the on-screen controls');
+  await b.eval('window.zbTestPads = []; true');
   // This game ends in the water; its GAME OVER is left by DONE.
   check(await b.until(game_over, 120000) && await wait_done(b), 'the game ends in the water, on GAME OVER');
   await tap(b, [await b.eval(on_canvas(512, 692))]);
@@ -236,6 +245,12 @@ async function online_by_touch(b, play) {
     await wait_frames(b, 3);
   };
   await backspaces(origin.length + 4);
+  // The address comes as a word the keyboard composes, a piece at a time,
+  // then takes as it is (as a phone's keyboard types).
+  for (const n of [4, 9]) {
+    await b.send('Input.imeSetComposition', { text: origin.slice(0, n), selectionStart: n, selectionEnd: n });
+    await wait_frames(b, 2);
+  }
   await b.send('Input.insertText', { text: origin + 'xy' });
   await wait_frames(b, 3);
   await backspaces(2);

@@ -121,14 +121,16 @@
 
   // The text the game asks for (a name, a board's address): a field for the
   // phone's keyboard; what it takes is typed into the game, which shows the
-  // text. While focused the field holds one mark and nothing else, so the
+  // text. Between edits the field holds one mark and nothing else, so the
   // keyboard always has something to delete: a phone's keyboard sends its
   // Backspace as an edit (an input event deleting the mark, its keydown
-  // "Unidentified" with keyCode 229), not as a Backspace key. Each character
-  // the field lost is a Backspace typed into the game, each one it gained a
-  // character; then the field holds the mark alone again. A real keyboard's
-  // Backspace and Delete already reach the game as keys (web_input.cpp), so
-  // their edit of the field is not made.
+  // "Unidentified" with keyCode 229), not as a Backspace key. Each edit is
+  // told to the game as what it took away (Backspaces) and what it put in
+  // after what it kept; a word the keyboard is still composing stays in the
+  // field until it is done (each change of it told as it comes), then the
+  // field holds the mark alone again. A real keyboard's Backspace and Delete
+  // already reach the game as keys (web_input.cpp), so their edit of the
+  // field is not made.
   var mark = '\u00a0';
   var field = document.createElement('input');
   field.id = 'name-field';
@@ -138,24 +140,40 @@
   field.spellcheck = false;
   field.setAttribute('enterkeyhint', 'done');
   document.body.appendChild(field);
+  var told = '';  // the field's text the game has been told of
+  var composing = false;
   function type(c) { if (Module._zb_type_char) Module._zb_type_char(c); }
   function holdMark() {
-    field.value = mark;
+    field.value = told = mark;
     field.setSelectionRange(mark.length, mark.length);
   }
   field.addEventListener('focus', holdMark);
-  field.addEventListener('blur', function () { field.value = ''; });
+  field.addEventListener('blur', function () { field.value = told = ''; });
   field.addEventListener('keydown', function (e) {
     if (e.key === 'Backspace' || e.key === 'Delete') e.preventDefault();
   });
-  field.addEventListener('input', function () {
+  function tell() {
     var text = field.value;
-    // What the edit kept of the mark, and what it put after it.
     var kept = 0;
-    while (kept < mark.length && kept < text.length && text[kept] === mark[kept]) kept++;
-    for (var d = kept; d < mark.length; d++) type(8);
+    while (kept < told.length && kept < text.length && text[kept] === told[kept]) kept++;
+    for (var d = kept; d < told.length; d++) type(8);
     for (var i = kept; i < text.length; i++) type(text.charCodeAt(i));
-    holdMark();
+    told = text;
+  }
+  field.addEventListener('input', function () {
+    tell();
+    if (!composing) holdMark();
+  });
+  field.addEventListener('compositionstart', function () { composing = true; });
+  // Browsers differ in whether the word's last input comes before or after
+  // compositionend: the field is taken once that turn is over.
+  field.addEventListener('compositionend', function () {
+    composing = false;
+    setTimeout(function () {
+      if (composing || document.activeElement !== field) return;
+      tell();
+      holdMark();
+    }, 0);
   });
   // Where GAME OVER draws the name: 546 to 630 of the game's 768 rows, the
   // middle half of its width; another text asked for names its own rows.
