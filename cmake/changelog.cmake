@@ -9,7 +9,7 @@ file(READ ${CMAKE_SOURCE_DIR}/CHANGELOG.md zb_changelog_text)
 string(REPLACE ";" "@ZB_SEMICOLON@" zb_changelog_text "${zb_changelog_text}")
 string(REPLACE "\n" ";" zb_changelog_lines "${zb_changelog_text}")
 
-set(zb_changelog_maintainer "The Zimbozar developers <games@zimbozar.example.org>")
+set(zb_changelog_maintainer "${ZB_PACKAGE_CONTACT}")
 set(zb_weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(zb_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 

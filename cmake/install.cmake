@@ -31,6 +31,18 @@ endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/media/ DESTINATION ${ZB_DATA_INSTALL_DIR}/media
         PATTERN "*.part" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${ZB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The maker's site, when the build names one (ZB_MAKER_URL): the metainfo's
+# homepage and screenshot, the manual page's SEE ALSO. Without one, none.
+set(ZB_METAINFO_HOMEPAGE "")
+set(ZB_METAINFO_SCREENSHOTS "")
+set(ZB_MAN_SEE_ALSO ".\\\" No maker's site: no SEE ALSO.")
+if(NOT ZB_MAKER_URL STREQUAL "")
+  set(ZB_METAINFO_HOMEPAGE "  <url type=\"homepage\">${ZB_MAKER_URL}</url>\n")
+  string(CONCAT ZB_METAINFO_SCREENSHOTS "  <screenshots>\n    <screenshot type=\"default\">\n"
+         "      <caption>The monkey swings on its rope above the rising water</caption>\n"
+         "      <image>${ZB_MAKER_URL}/screenshots/play.png</image>\n    </screenshot>\n  </screenshots>\n")
+  set(ZB_MAN_SEE_ALSO ".SH SEE ALSO\n.UR ${ZB_MAKER_URL}\n.UE")
+endif()
 # The metainfo's releases come from CHANGELOG.md.
 configure_file(${CMAKE_SOURCE_DIR}/desktop/${ZB_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/desktop/${ZB_APP_ID}.metainfo.xml
                @ONLY)

@@ -7,8 +7,11 @@
 set(CPACK_PACKAGE_NAME zimbozar)
 set(CPACK_PACKAGE_VERSION ${ZB_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zimbozar developers")
-set(CPACK_PACKAGE_CONTACT "The Zimbozar developers <games@zimbozar.example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://zimbozar.example.org")
+set(CPACK_PACKAGE_CONTACT "${ZB_PACKAGE_CONTACT}")
+# The maker's site, when the build names one.
+if(NOT ZB_MAKER_URL STREQUAL "")
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${ZB_MAKER_URL}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade climbing game with a monkey on a rope")
 set(CPACK_PACKAGE_DESCRIPTION
     "Swing a monkey on a rope from grab ball to grab ball, eat bananas to keep\n"

@@ -97,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   give_media(*w);
   hp.set_frame_limit(frame_limit);
   hp.on_frame = [](theadless_platform& p, int64_t frame) {
-    if (frame >= frames_before_escape) p.hold(tkey::escape, true);
+    // Pressed again every frame: a movie whose monkey drowns shows the
+    // game-over screen, which answers a new press only.
+    if (frame >= frames_before_escape) p.press(tkey::escape);
   };
   try {
     w->play_tutorial();

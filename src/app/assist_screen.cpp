@@ -1,7 +1,8 @@
 // The ASSIST screen, reached from OPTIONS: GAME SPEED, AIM GUIDE and HOOK
 // MAGNET, kept in assist.txt, and READABLE TEXT, which is no assist (a game
-// played with it still enters the tables) and is kept in readable.txt. Left
-// and Right change the highlighted line, Enter and Space change it too (the
+// played with it still enters the tables) and is kept in readable.txt. Right
+// gives more help (ON, a slower GAME SPEED) and Left less, each stopping at
+// its end as the OPTIONS values do; Enter and Space change the line too (the
 // next value, round to the first), Esc goes back; a line under them says
 // what the highlighted one does.
 #include <string>
@@ -44,10 +45,19 @@ const char* const help_lines[item_count] = {
     "KEEPS THE MENU COLOURS BRIGHT ENOUGH TO READ (NO ASSIST: GAMES STILL SCORE)",
 };
 
-// The next game speed on Enter: one slower, round to the normal speed.
-int cycled_speed(int speed) {
-  const int slower = next_game_speed(speed, -1);
-  return slower == speed ? normal_game_speed : slower;
+// The game speed after Enter pressed so many times: one slower each, round
+// from the slowest to the normal speed.
+int cycled_speed(int speed, int presses) {
+  for (int i = 0; i < presses; ++i) {
+    const int slower = next_game_speed(speed, -1);
+    speed = slower == speed ? normal_game_speed : slower;
+  }
+  return speed;
+}
+
+// An on-off line after Left and Right (change) or Enter (cycles).
+bool changed_switch(bool on, const tmenu_acts& acts) {
+  return acts.change != 0 ? acts.change > 0 : on != (acts.cycles % 2 != 0);
 }
 
 double item_y(int k) { return items_top + items_gap * k + (k == item_readable ? readable_gap : 0); }
@@ -93,19 +103,19 @@ void tapp::show_assists() {
     tmenu_acts acts = take_menu_acts(tline_kind::toggle);
     pointer.add_acts(acts, tline_kind::toggle, screen_width);
     if (pointer.clicked_elsewhere()) acts.leave = true;
-    if (acts.change != 0 || acts.cycle) {
+    if (acts.change != 0 || acts.cycles != 0) {
       switch (selected) {
         case item_speed:
-          assists.game_speed =
-              acts.change != 0 ? next_game_speed(assists.game_speed, acts.change) : cycled_speed(assists.game_speed);
+          // Right is more help: a slower game.
+          assists.game_speed = acts.change != 0 ? next_game_speed(assists.game_speed, -acts.change)
+                                                : cycled_speed(assists.game_speed, acts.cycles);
           break;
-        case item_guide: assists.aim_guide = acts.change != 0 ? acts.change > 0 : !assists.aim_guide; break;
-        case item_magnet: assists.hook_magnet = acts.change != 0 ? acts.change > 0 : !assists.hook_magnet; break;
-        case item_readable: readable_text = acts.change != 0 ? acts.change > 0 : !readable_text; break;
+        case item_guide: assists.aim_guide = changed_switch(assists.aim_guide, acts); break;
+        case item_magnet: assists.hook_magnet = changed_switch(assists.hook_magnet, acts); break;
+        case item_readable: readable_text = changed_switch(readable_text, acts); break;
       }
     }
-    if (acts.move > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (acts.move < 0) selected = selected == 1 ? item_count : selected - 1;
+    selected = moved_line(selected, item_count, acts.move);
     if (acts.leave) break;
   }
   write_assists(plat().folders().user_file(assist_file_path), assists);

@@ -8,12 +8,25 @@ namespace {
 // An address is checked while the player waits on the screen, ms.
 constexpr int identity_timeout_ms = 5000;
 constexpr size_t identity_answer_limit = 16u << 10;
+// The longest host the ONLINE screen names whole, characters: longer ones
+// end in "...", so the line stays readable at the game's smallest size.
+constexpr size_t host_shown_limit = 40;
+constexpr char cut_mark[] = "...";
 }  // namespace
 
 std::string board_base(const std::string& address) {
   std::string b = address;
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
+}
+
+std::string board_host(const std::string& address) {
+  std::string host = address;
+  if (const size_t scheme = host.find("://"); scheme != std::string::npos) host.erase(0, scheme + 3);
+  host = host.substr(0, host.find_first_of("/?#"));
+  if (const size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+  if (host.size() > host_shown_limit) host = host.substr(0, host_shown_limit - (sizeof cut_mark - 1)) + cut_mark;
+  return host;
 }
 
 tnet_request board_identity(const std::string& address) {

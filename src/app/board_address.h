@@ -11,6 +11,11 @@
 // The address without its trailing slashes, as the board's calls join it.
 std::string board_base(const std::string& address);
 
+// The board as the ONLINE screen names it: the host (with its port) of the
+// address, no scheme, path or user part, and a host longer than a screen's
+// line cut short with "...". Empty for an empty address.
+std::string board_host(const std::string& address);
+
 // What the board is (GET /v1/board): asked of an address before it is kept,
 // and before a signed write (the id the game signs for).
 tnet_request board_identity(const std::string& address);

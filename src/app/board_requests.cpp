@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/board_address.h"
+#include "app/online_name.h"
 #include "platform/signed_request.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr size_t reason_limit = 60;
 // A table's answer (a hundred lines) and a replay (the board keeps at most 2 MB).
 constexpr size_t table_answer_limit = 256u << 10;
 constexpr size_t replay_answer_limit = 2u << 20;
+constexpr size_t day_answer_limit = 4u << 10;  // a day, when it opens and closes
 // The longest board id believed, characters.
 constexpr size_t board_id_longest = 128;
 
@@ -104,6 +106,14 @@ tnet_request table_read(const std::string& board, const std::string& table) {
   return r;
 }
 
+tnet_request daily_read(const std::string& board) {
+  tnet_request r;
+  r.url = board_base(board) + "/v1/daily";
+  r.timeout_ms = read_timeout_ms;
+  r.answer_limit = day_answer_limit;
+  return r;
+}
+
 tnet_request replay_download(const std::string& board, int64_t run_id) {
   tnet_request r;
   r.url = board_base(board) + "/v1/runs/" + std::to_string(run_id) + "/replay";
@@ -117,6 +127,23 @@ tdelivery delivery_of(const tnet_answer& a) {
   if (a.status >= 200 && a.status < 300) return tdelivery::kept;
   if (a.status >= 400 && a.status < 500 && a.status != 408 && a.status != 429) return tdelivery::refused;
   return tdelivery::later;
+}
+
+std::string key_name_of(const tnet_answer& a) {
+  const auto j = json_object(a);
+  if (!j || a.status != 409) return {};
+  if (refusal_code(a) == refusal_plays_as && j->contains("name") && (*j)["name"].is_string()) {
+    std::string name = (*j)["name"].get<std::string>();
+    return online_name_valid(name) ? name : std::string();
+  }
+  // A board of an older version says it in its reason alone.
+  static const std::string older = "this key plays as ";
+  if (j->contains("error") && (*j)["error"].is_string()) {
+    const std::string reason = (*j)["error"].get<std::string>();
+    if (reason.rfind(older, 0) == 0 && online_name_valid(reason.substr(older.size())))
+      return reason.substr(older.size());
+  }
+  return {};
 }
 
 std::string board_reason(const tnet_answer& a) {

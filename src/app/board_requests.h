@@ -43,6 +43,9 @@ tnet_request daily_start(const std::string& board, const tplayer_key& key, const
 tnet_request forget_me(const std::string& board, const tplayer_key& key, const tboard_identity& who, int64_t now_ms);
 // A world table: easy, medium, hard or daily (today's) (GET /v1/boards/...).
 tnet_request table_read(const std::string& board, const std::string& table);
+// The day of the daily climb as the board counts it, and when it closes
+// (GET /v1/daily): what the card of the day shows before a try is started.
+tnet_request daily_read(const std::string& board);
 // A kept run's replay (GET /v1/runs/{id}/replay).
 tnet_request replay_download(const std::string& board, int64_t run_id);
 
@@ -50,6 +53,10 @@ tnet_request replay_download(const std::string& board, int64_t run_id);
 // 408 and 429: sending it again would change nothing), or to be sent again.
 enum class tdelivery { kept, refused, later };
 tdelivery delivery_of(const tnet_answer& answer);
+
+// The name a refusal says the key plays as (the board keeps a key's first
+// name and refuses runs named otherwise), or empty when it names none.
+std::string key_name_of(const tnet_answer& answer);
 
 // The board's reason in a refusal ({"error": "..."}), else what happened,
 // in capitals as the screens show it; at most a line.

@@ -1,11 +1,12 @@
-// DAILY CLIMB, on the main menu while ONLINE is on: the board hands out the
-// day's seed with a try (POST /v1/daily/start) before every try, and the
-// player climbs it on EASY's rules as often as they like; each try that ends
-// with a name goes to the outbox as a run of the daily climb naming its try
-// (the board times the try from its start), and after it the day's world top
-// ten show with the player's own runs marked. Without the board it says so and
-// goes back. The board's answers are waited for frame by frame. The targets
-// in the bottom corners do what Enter and Esc do, for a click or a tap.
+// DAILY CLIMB, on the main menu while ONLINE is on: the card of the day
+// (daily_card) before every try, then the board hands out the day's seed
+// with a try (POST /v1/daily/start), and the player climbs it on EASY's
+// rules as often as they like; each try that ends with a name goes to the
+// outbox as a run of the daily climb naming its try (the board times the
+// try from its start), and after it the day's world top ten show with the
+// player's own runs marked. Without the board it says so and goes back. The
+// board's answers are waited for frame by frame. The targets in the bottom
+// corners do what Enter and Esc do, for a click or a tap.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "app/board_requests.h"
 #include "app/colours.h"
 #include "app/corner_targets.h"
+#include "app/daily_card.h"
 #include "app/daily_ghost.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
@@ -39,6 +41,7 @@ constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
 constexpr double place_y = 610;
+constexpr double outbox_y = 648;
 constexpr double keys_y = 680;
 constexpr double note_scale = 0.15;
 constexpr double message_scale = 0.25;
@@ -113,6 +116,11 @@ void show_daily_message(tapp& app, const std::string& text) {
 
 namespace {
 
+std::string another_day_line(const std::string& raced_day, const std::string& today) {
+  return "THAT RUN IS OF " + (raced_day.empty() ? std::string("ANOTHER DAY") : raced_day) + ": ONLY TODAY'S CLIMB (" +
+         today + ") IS OPEN";
+}
+
 // Tries of the day's climb until the player leaves its results, each
 // started on the board; the ghost of every try is the raced run (of the day
 // raced_day) when there is one, else as OPTIONS chose. A raced run of a day
@@ -123,12 +131,30 @@ void climb_daily(tapp& app, const treplay* raced, const std::string& raced_day) 
   // The day's table as last fetched: the ghost of the day's best comes from it.
   std::optional<tworld_table> table;
   for (;;) {
+    // The card of the day first: the try is timed from its start, so it is
+    // started only once the player has read the card and chosen to climb.
+    std::string trouble;
+    const std::optional<tdaily_card> card = fetch_daily_card(app, trouble);
+    if (!card) {
+      if (!trouble.empty()) show_daily_message(app, trouble);
+      return;
+    }
+    if (raced && raced_day != card->day) {
+      std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", raced_day.c_str(), card->day.c_str());
+      show_daily_message(app, another_day_line(raced_day, card->day));
+      return;
+    }
+    table = card->table;
+    const std::string ghost_line =
+        raced ? "GHOST: THE RUN YOU RACE, " + raced->name + " " + to_text(static_cast<int>(raced->height)) + " FT"
+              : daily_ghost_line(app, card->day, table);
+    if (!show_daily_card(app, *card, ghost_line)) return;
     // Each try is started on the board, which times it from then.
     tboard_call start;
     start.start(o.settings.board, o.board_ids, [&o](const tboard_identity& who, int64_t now_ms) {
       return daily_start(o.settings.board, o.key, who, now_ms);
     });
-    const std::optional<tnet_answer> answer = wait_for_answer(app, start, "ASKING THE BOARD FOR TODAY'S CLIMB...");
+    const std::optional<tnet_answer> answer = wait_for_answer(app, start, "STARTING YOUR TRY ON THE BOARD...");
     if (!answer) return;
     const std::optional<tdaily_day> day = daily_of(*answer);
     if (!day) {
@@ -137,8 +163,7 @@ void climb_daily(tapp& app, const treplay* raced, const std::string& raced_day) 
     }
     if (raced && (raced_day != day->day || !ghost_fits(*raced, day->seed))) {
       std::fprintf(stderr, "zimbozar: the raced run is of %s, today is %s\n", raced_day.c_str(), day->day.c_str());
-      show_daily_message(app, "THAT RUN IS OF " + (raced_day.empty() ? std::string("ANOTHER DAY") : raced_day) +
-                                  ": ONLY TODAY'S CLIMB (" + day->day + ") IS OPEN");
+      show_daily_message(app, another_day_line(raced_day, day->day));
       return;
     }
     auto world = std::make_unique<tworld>();
@@ -187,6 +212,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
   net_ticket fetching = no_net_ticket;
   int frame = 0;
   tcorner_targets corners;
+  o.nudge();
   p.flush_keys();
   for (;;) {
     ++frame;
@@ -233,6 +259,8 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
     }
     set_row_colour(*this, body_row);
     draw_centred_fitted(*this, place_line, place_y * unit, message_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
     corners.draw(*this, "BACK", "CLIMB AGAIN");

@@ -13,6 +13,7 @@
 #include "game/replay_file.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ constexpr int ghost_wait_frames = 3 * 60;
 constexpr int ghost_request_timeout_ms = 3000;
 const char* const best_prefix = "best-";
 const char* const best_suffix = ".zbr";
-
-// A day as the board names it, YYYY-MM-DD: the only thing that goes into a
-// file name of the player's folder.
-bool day_valid(const std::string& day) {
-  if (day.size() != 10) return false;
-  for (size_t i = 0; i < day.size(); ++i) {
-    const bool dash = i == 4 || i == 7;
-    if (dash ? day[i] != '-' : (day[i] < '0' || day[i] > '9')) return false;
-  }
-  return true;
-}
 
 void say_no_ghost(const std::string& why) { std::fprintf(stderr, "zimbozar: no ghost in this try: %s\n", why.c_str()); }
 
@@ -126,6 +116,24 @@ bool keep_daily_best(const std::string& day, int32_t seed, const treplay& run) {
       std::filesystem::remove(entry.path(), ec);
   }
   return true;
+}
+
+std::string daily_ghost_line(const tapp& app, const std::string& day, const std::optional<tworld_table>& table) {
+  switch (app.online->settings.ghost) {
+    case tghost_choice::off: return "GHOST: OFF (SET IN OPTIONS)";
+    case tghost_choice::my_best: {
+      treplay r;
+      std::error_code ec;
+      if (!day_valid(day) || !std::filesystem::exists(daily_best_path(day), ec) ||
+          read_replay_file(daily_best_path(day), r) != treplay_error::none)
+        return "GHOST: YOUR BEST OF TODAY, NONE YET";
+      return "GHOST: YOUR BEST OF TODAY, " + to_text(static_cast<int>(r.height)) + " FT";
+    }
+    case tghost_choice::best_of_day: break;
+  }
+  if (!table || table->day != day) return "GHOST: THE DAY'S BEST, FETCHED AS THE TRY STARTS";
+  if (table->lines.empty()) return "GHOST: THE DAY'S BEST, NONE YET";
+  return "GHOST: THE DAY'S BEST, " + table->lines.front().name + " " + to_text(table->lines.front().height) + " FT";
 }
 
 std::unique_ptr<tghost> find_daily_ghost(tapp& app, int32_t seed, const std::string& day,

@@ -27,6 +27,11 @@ std::string daily_best_path(const std::string& day);
 // days' bests go. Written whole or not at all. True when it was kept.
 bool keep_daily_best(const std::string& day, int32_t seed, const treplay& run);
 
+// What the card of the day says of the ghost the next try will have, as
+// OPTIONS chose it: whose run it is and how high it climbed, or that there
+// is none and why. table is the day's table as the card fetched it.
+std::string daily_ghost_line(const tapp& app, const std::string& day, const std::optional<tworld_table>& table);
+
 // The ghost for a try on the day's seed, set up and ready, or none. table
 // is the day's table as last fetched: used when there is one, fetched (and
 // kept there) when there is none. The player may skip the wait with Esc.

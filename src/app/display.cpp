@@ -93,6 +93,8 @@ void tapp::show_splash() {
   const int logo_y = (screen_height - logo_height) / 2 - logo_raise;
   auto draw_splash = [&] {
     p.draw_image(media.img_logo, logo_x, logo_y);
+    // A build without the maker's site shows the logo alone.
+    if (address.empty()) return;
     p.set_colour(255, 255, 255);
     p.set_scale(address_scale, address_scale);
     p.draw_text(address, (screen_width - p.text_width(address) * address_scale) / 2, screen_height / 2 + address_drop);

@@ -13,6 +13,7 @@
 #include "app/corner_targets.h"
 #include "app/menu_frame.h"
 #include "app/menu_pointer.h"
+#include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "game/key_label.h"
 #include "platform/platform.h"
@@ -83,8 +84,8 @@ void tapp::show_key_options() {
         break;
       case tchoosing::yes:
         draw_centred(*this, "PRESS THE NEW KEY, OR ESC TO KEEP THE OLD ONE", note_y * unit, note_scale);
-        draw_centred(*this, "A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, TAP CANCEL", (note_y + note_gap) * unit,
-                     note_scale);
+        draw_centred(*this, "A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, " + p.pointer_press_word() + " CANCEL",
+                     (note_y + note_gap) * unit, note_scale);
         break;
       case tchoosing::refused:
         draw_centred(*this, "THAT KEY IS KEPT FOR THE MENUS: PRESS ANOTHER ONE", note_y * unit, note_scale);
@@ -124,8 +125,7 @@ void tapp::show_key_options() {
       choosing = tchoosing::yes;
       continue;
     }
-    if (p.key_hits(tkey::down) > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (p.key_hits(tkey::up) > 0) selected = selected == 1 ? item_count : selected - 1;
+    selected = moved_line(selected, item_count, p.key_hits(tkey::down) - p.key_hits(tkey::up));
   }
   write_controls(p.folders().user_file(controls_file_path), p.key_bindings());
   p.flush_keys();

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/colours.h"
+#include "app/menu_keys.h"
 #include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/platform.h"
@@ -9,12 +10,10 @@
 
 namespace {
 constexpr double title_y = 30;  // layout units
+// The outbox's line, where a menu shows it.
+constexpr double outbox_y = 620;  // layout units
+constexpr double outbox_scale = 0.15;
 
-int wrapped(int item, int count) {
-  if (item < 1) return count;
-  if (item > count) return 1;
-  return item;
-}
 }  // namespace
 
 int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
@@ -25,6 +24,8 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
   // Keys pressed on the previous screen must not act here.
   p.flush_keys();
+  // A run waiting for a board that was away goes now.
+  app.online->nudge();
   const double item_scale = menu_item_scale * layout_unit(app);
   std::vector<double> tops;
   for (const tmenu_item& item : menu.items) tops.push_back(item.y);
@@ -43,12 +44,16 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
         set_grey(app);
       draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
     }
+    if (const std::string line = menu.shows_outbox ? app.online->outbox_line() : ""; !line.empty()) {
+      set_grey(app);  // a note, not a line to choose
+      draw_centred_fitted(app, line, outbox_y * layout_unit(app), outbox_scale);
+    }
     draw_menu_hint(app, menu.esc_quits ? menu_hint_main : menu_hint);
     p.set_scale(1, 1);
 
-    // Up and Down in the same frame cancel out.
-    if (p.key_hits(tkey::up) > 0) selected = wrapped(selected - 1, count);
-    if (p.key_hits(tkey::down) > 0) selected = wrapped(selected + 1, count);
+    // Each press moves a line, two quick ones in one frame too; an Up and a
+    // Down cancel out.
+    selected = moved_line(selected, count, p.key_hits(tkey::down) - p.key_hits(tkey::up));
 
     p.present_paced();
     poll_quit();

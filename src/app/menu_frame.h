@@ -25,6 +25,9 @@ struct tmenu {
   // The main menu answers Esc with the quit question; the sub-menus return
   // menu_escaped.
   bool esc_quits = false;
+  // ONLINE's line of what becomes of the runs under the items (the
+  // difficulty menu, which every game comes back to).
+  bool shows_outbox = false;
 };
 
 // Runs the menu until a choice; returns the chosen item (1-based) or

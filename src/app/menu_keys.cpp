@@ -40,20 +40,25 @@ tmenu_acts menu_acts(tline_kind kind, const std::vector<tkey>& pressed) {
       case tline_act::more: acts.change += 1; break;
       case tline_act::choose: acts.choose = true; break;
       case tline_act::open: acts.open = true; break;
-      case tline_act::change: acts.cycle = true; break;
+      case tline_act::change: acts.cycles += 1; break;
       case tline_act::leave: acts.leave = true; break;
       case tline_act::none: break;
     }
   }
-  // Up and Down in the same frame cancel out, and so do Left and Right.
-  acts.move = acts.move < 0 ? -1 : (acts.move > 0 ? 1 : 0);
   return acts;
 }
 
-tmenu_acts take_menu_acts(tline_kind kind) {
+std::vector<tkey> take_menu_presses() {
   platform& p = plat();
   std::vector<tkey> pressed;
   for (tkey key : menu_keys)
-    if (p.key_hits(key) > 0) pressed.push_back(key);
-  return menu_acts(kind, pressed);
+    for (int hits = p.key_hits(key); hits > 0; --hits) pressed.push_back(key);
+  return pressed;
+}
+
+tmenu_acts take_menu_acts(tline_kind kind) { return menu_acts(kind, take_menu_presses()); }
+
+int moved_line(int line, int count, int move) {
+  if (count < 1) return line;
+  return ((line - 1 + move) % count + count) % count + 1;
 }

@@ -5,7 +5,8 @@
 // back, and Enter and Space are one key, which does what the highlighted
 // line offers: chooses it, opens the screen it names, or changes it. A
 // screen acts on the line highlighted at the start of the frame, then moves
-// the highlight.
+// the highlight. Every press counts, also two of one key within one frame
+// (quick fingers): three quick Downs move three lines.
 #include <vector>
 
 #include "platform/keys.h"
@@ -29,12 +30,20 @@ inline constexpr tkey menu_keys[] = {tkey::enter, tkey::space, tkey::escape, tke
 
 // What a frame's presses add up to on a line.
 struct tmenu_acts {
-  int move = 0;    // -1 up, 1 down, 0 both or neither
-  int change = 0;  // -1 less, 1 more
+  int move = 0;    // lines down (less than 0: up); an Up and a Down cancel out
+  int change = 0;  // steps more (less than 0: less); a Left and a Right cancel out
   bool choose = false, open = false, leave = false;
-  bool cycle = false;  // a toggle's next value, round to the first after the last
+  int cycles = 0;  // a toggle's next value so many times, round to the first after the last
 };
+// pressed: the frame's presses in menu_keys order, a key once for each press.
 tmenu_acts menu_acts(tline_kind kind, const std::vector<tkey>& pressed);
 
-// The menu keys pressed in this frame (each press taken), and what they do.
+// The menu keys pressed in this frame, a key as often as it was pressed
+// (each press taken).
+std::vector<tkey> take_menu_presses();
+// The menu keys pressed in this frame, and what they do.
 tmenu_acts take_menu_acts(tline_kind kind);
+
+// The line (from 1, of count) that moving by move lines from line reaches,
+// round from the last to the first and back.
+int moved_line(int line, int count, int move);

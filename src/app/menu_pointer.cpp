@@ -44,7 +44,7 @@ void tmenu_pointer::add_acts(tmenu_acts& acts, tline_kind kind, int screen_width
     case tline_act::open: acts.open = true; break;
     case tline_act::less: acts.change -= 1; break;
     case tline_act::more: acts.change += 1; break;
-    case tline_act::change: acts.cycle = true; break;
+    case tline_act::change: acts.cycles += 1; break;
     default: break;
   }
 }

@@ -48,6 +48,12 @@ void draw_centred_fitted(const tapp& app, const std::string& text, double y, dou
   draw_centred(app, text, y, scale_factor);
 }
 
+std::string menu_hint_text(const tmenu_hint& hint) {
+  return std::string(hint.keys) + ", OR " + plat().pointer_press_word() + hint.pointer_target;
+}
+
+void draw_menu_hint(const tapp& app, const tmenu_hint& hint) { draw_menu_hint(app, menu_hint_text(hint)); }
+
 void draw_menu_hint(const tapp& app, const std::string& text) {
   constexpr double hint_scale = 0.14;  // factor of W / 1024
   constexpr double hint_margin = 10;   // layout units from the corner

@@ -32,9 +32,17 @@ void draw_centred_fitted(const tapp& app, const std::string& text, double y, dou
 void draw_waiting_screen(tapp& app, const std::string& title, const std::string& line, const std::string& keys);
 
 // How to use a screen, in small letters in its bottom-left corner, short
-// enough to stay clear of the centred lines (within the left third).
-inline constexpr const char menu_hint[] = "ARROWS ENTER ESC, OR TAP";
-inline constexpr const char menu_hint_main[] = "ARROWS ENTER, OR TAP";
-inline constexpr const char settings_hint[] = "ARROWS ESC, OR TAP A SIDE";
-inline constexpr const char leave_hint[] = "ENTER ESC, OR TAP";
+// enough to stay clear of the centred lines (within the left third): its
+// keys, then the pointer's way in the platform's word for a press ("ARROWS
+// ENTER ESC, OR CLICK" on the desktop, "..., OR TAP" in the page).
+struct tmenu_hint {
+  const char* keys;
+  const char* pointer_target;  // what is pressed, after the word; "" for anywhere
+};
+inline constexpr tmenu_hint menu_hint{"ARROWS ENTER ESC", ""};
+inline constexpr tmenu_hint menu_hint_main{"ARROWS ENTER", ""};
+inline constexpr tmenu_hint settings_hint{"ARROWS ESC", " A SIDE"};
+inline constexpr tmenu_hint leave_hint{"ENTER ESC", ""};
+std::string menu_hint_text(const tmenu_hint& hint);
+void draw_menu_hint(const tapp& app, const tmenu_hint& hint);
 void draw_menu_hint(const tapp& app, const std::string& text);

@@ -35,6 +35,19 @@ const char* const main_items[] = {"PLAY", "TUTORIAL", "CONTROLS", "OPTIONS", "CR
 // Item k starts the game of difficulty k - 1.
 const char* const play_items[] = {"PRACTICE", "EASY", "MEDIUM", "HARD"};
 
+// CREDITS: who made what, laid out on a screen 1024 wide (y scaled by the
+// width), between the line on sharing and the maker's site.
+struct tcredit_line {
+  const char* text;
+  double y;
+};
+constexpr tcredit_line credit_lines[] = {
+    {"THE PICTURES, SOUNDS AND MUSIC ARE THE GAME'S OWN", 450},
+    {"FONT: PLAY BOLD BY JONAS HECKSHER, PLAYTYPES", 500},
+    {"UNDER THE SIL OPEN FONT LICENSE 1.1", 535},
+};
+constexpr double credit_scale = 0.2;
+
 struct tline {
   std::string text;
   double scale;  // factor of W / 1024
@@ -131,6 +144,7 @@ int tapp::main_menu(int selected) {
 int tapp::play_menu(int selected) {
   tmenu menu;
   menu.title = "PLAY";
+  menu.shows_outbox = true;
   const double unit = layout_unit(*this);
   for (int k = 1; k <= 4; ++k) menu.items.push_back({play_items[k - 1], (k + 2) * menu_item_gap * unit});
   return run_menu_frame(*this, menu, selected);
@@ -161,6 +175,7 @@ void tapp::show_controls() {
 void tapp::show_credits() {
   platform& p = plat();
   p.flush_keys();
+  const std::string site = upper(address_without_scheme(maker_url()));
   tpointer_press pointer;
   for (;;) {
     p.clear_screen();
@@ -172,8 +187,13 @@ void tapp::show_credits() {
     draw_centred(*this, "ZIMBOZAR", title_y * layout_unit(*this), 0.7);
     draw_centred(*this, "BY VORSKAL", (150 * w) / 1024, 0.4);
     draw_centred(*this, "THIS GAME IS FREE! SHARE IT WITH YOUR FRIENDS!", (380 * w) / 1024, 0.2);
-    draw_centred(*this, "FOR MORE COOL GAMES VISIT", (600 * w) / 1024, 0.2);
-    draw_centred_fitted(*this, upper(address_without_scheme(maker_url())), (650 * w) / 1024, 0.5);
+    for (const tcredit_line& line : credit_lines)
+      draw_centred_fitted(*this, line.text, (line.y * w) / 1024, credit_scale);
+    // A build without the maker's site names none.
+    if (!site.empty()) {
+      draw_centred(*this, "FOR MORE COOL GAMES VISIT", (600 * w) / 1024, 0.2);
+      draw_centred_fitted(*this, site, (650 * w) / 1024, 0.5);
+    }
     draw_menu_hint(*this, leave_hint);
     p.set_scale(1, 1);
     p.present_paced();

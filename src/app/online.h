@@ -1,7 +1,8 @@
 #pragma once
 // ONLINE as the application holds it: the settings (online.txt), the
-// player's key (player.key), the outbox of runs for the board, and the notes
-// about damaged files still to show. With ONLINE off nothing is sent: no
+// player's key (player.key), the name the board knows it by
+// (online-name.txt), the outbox of runs for the board, and the notes about
+// damaged files still to show. With ONLINE off nothing is sent: no
 // request at all is made.
 #include <cstdint>
 #include <memory>
@@ -48,9 +49,20 @@ class tonline {
   // The work between frames: the outbox sends while ONLINE is on.
   void between_frames();
   // A run that entered a local table, or a daily run (with the try the board
-  // handed out for it): into the outbox while ONLINE is on. False when it
-  // could not be kept.
+  // handed out for it): into the outbox while ONLINE is on, under the name
+  // the board knows the key by when it knows one (the board refuses any
+  // other). False when it could not be kept.
   bool keep_run(const treplay& replay, const std::string& try_token = "");
+  // The name the board knows the player's key by; empty while it has not said.
+  std::string board_name() const;
+  // What the outbox is doing, as one line (outbox_note.h); empty with ONLINE off.
+  std::string outbox_line() const;
+  // A screen that shows the outbox opened: a board that was away is tried
+  // again now (toutbox::nudge).
+  void nudge();
   // The notes not shown yet (damaged files, refused runs); now shown.
   std::vector<std::string> take_notes();
+
+ private:
+  std::string logged_line_;  // the outbox's line as the log last had it
 };

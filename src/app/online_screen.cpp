@@ -1,14 +1,17 @@
 // The ONLINE screen, reached from OPTIONS: what becomes public when ONLINE is
-// on, the switch itself (the first time it is turned on, and again after
-// FORGET ME, the player confirms having read what becomes public), and
-// FORGET ME, which asks the board to delete the player's runs and then
-// deletes the key; and BOARD, the board's address, which the player may type
-// anew: it is kept in online.txt only once that address answers as a world
-// board. The board's answers are waited for frame by frame. A click or a tap
-// on a line does what Enter does there (ONLINE= turns it over), the targets
-// in the bottom corners what Enter and Esc do, and while the address is typed
-// the platform is asked for text over the BOARD line (a phone's keyboard).
+// on and on which board, what the player's key is and whether there is one,
+// the switch itself (the first time it is turned on, and again after FORGET
+// ME, the player confirms having read what becomes public), and FORGET ME,
+// offered only while there is a key, which asks the board to delete the
+// player's runs and then deletes the key; and BOARD, the board's address,
+// which the player may type anew: it is kept in online.txt only once that
+// address answers as a world board. The board's answers are waited for frame
+// by frame. A click or a tap on a line does what Enter does there (ONLINE=
+// turns it over), the targets in the bottom corners what Enter and Esc do,
+// and while the address is typed the platform is asked for text over the
+// BOARD line (a phone's keyboard).
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/board_address.h"
@@ -25,7 +28,7 @@
 
 namespace {
 constexpr double title_y = 30;
-constexpr double public_top = 140;  // the lines of what becomes public
+constexpr double public_top = 130;  // the lines of what becomes public
 constexpr double public_gap = 36;
 constexpr double items_top = 380;
 constexpr double items_gap = 55;
@@ -34,19 +37,37 @@ constexpr double status_y = 560;
 constexpr double keys_y = 650;
 constexpr double note_scale = 0.15;
 constexpr double typed_field_reach = 12;  // layout units above and below the BOARD line
-constexpr int item_count = 3;
-enum { item_online = 1, item_forget = 2, item_board = 3 };
+constexpr int most_items = 3;
+enum tonline_item { item_online, item_forget, item_board };
 // The longest address the player may type, characters.
 constexpr size_t typed_address_limit = 200;
 constexpr int backspace_char = 8, delete_char = 127;
 
 const char* const public_lines[] = {
-    "WITH ONLINE ON, THE WORLD BOARD SHOWS EVERYONE:",
     "THE NAME YOU TYPE FOR THE TABLE",
     "THE REPLAY OF EACH RUN SENT",
     "THE HEIGHT IT REACHED",
-    "YOUR KEY STAYS ON THIS COMPUTER AND IS NEVER SENT",
 };
+// What the key is: the board tells the player's runs apart from others' by
+// it (each run is signed with it), and its secret half never leaves the
+// player's folder.
+const char* const key_line = "YOUR KEY: THE BOARD KNOWS YOUR RUNS BY IT, IT STAYS ON THIS DEVICE";
+const char* const key_kept_line = "YOU HAVE A KEY: FORGET ME DELETES IT AND YOUR RUNS ON THE BOARD";
+const char* const no_key_line = "NO KEY YET: ONE IS MADE WHEN YOU TURN ONLINE ON";
+
+// The screen's lines, top to bottom: FORGET ME only while there is a key to
+// forget.
+std::vector<tonline_item> online_items(const tonline& o) {
+  if (o.key.valid()) return {item_online, item_forget, item_board};
+  return {item_online, item_board};
+}
+
+// The first of the public lines, naming the board the runs go to.
+std::string shown_to_everyone(const tonline& o) {
+  const std::string host = board_host(o.settings.board);
+  return host.empty() ? "WITH ONLINE ON, THE WORLD BOARD SHOWS EVERYONE:"
+                      : "WITH ONLINE ON, THE WORLD BOARD AT " + host + " SHOWS EVERYONE:";
+}
 
 enum class tonline_step { choosing, confirm_on, confirm_forget, forgetting, typing, checking };
 
@@ -66,7 +87,7 @@ void type_into(std::string& typed, platform& p) {
 void tapp::show_online() {
   platform& p = plat();
   tonline& o = *online;
-  int selected = item_online;
+  tonline_item selected = item_online;
   tonline_step step = tonline_step::choosing;
   std::string status;
   tboard_call forgetting;
@@ -76,14 +97,16 @@ void tapp::show_online() {
   const double unit = layout_unit(*this);
   const double item_height = p.text_height("FORGET ME") * items_scale * unit;
   std::vector<double> tops;
-  for (int k = 1; k <= item_count; ++k) tops.push_back((items_top + items_gap * (k - 1)) * unit);
+  for (int k = 0; k < most_items; ++k) tops.push_back((items_top + items_gap * k) * unit);
   tmenu_pointer pointer(tops, item_height);
   tcorner_targets corners;
   p.flush_keys();
   for (;;) {
     if (const bool asking = step == tonline_step::typing; asking != text_asked) {
+      // Over the BOARD line, the last.
       const double reach = typed_field_reach * unit;
-      p.ask_text(asking, static_cast<int>(tops[item_board - 1] - reach), static_cast<int>(item_height + 2 * reach));
+      const double board_top = tops[online_items(o).size() - 1];
+      p.ask_text(asking, static_cast<int>(board_top - reach), static_cast<int>(item_height + 2 * reach));
       text_asked = asking;
     }
     drift_colors(menu_color, menu_color_step);
@@ -91,20 +114,26 @@ void tapp::show_online() {
     set_row_colour(*this, title_row);
     draw_centred(*this, "ONLINE", title_y * unit, menu_title_scale);
     set_row_colour(*this, body_row);
-    int line = 0;
-    for (const char* text : public_lines)
-      draw_centred_fitted(*this, text, (public_top + public_gap * line++) * unit, note_scale);
+    std::vector<std::string> notes = {shown_to_everyone(o)};
+    notes.insert(notes.end(), std::begin(public_lines), std::end(public_lines));
+    notes.push_back(key_line);
+    notes.push_back(o.key.valid() ? key_kept_line : no_key_line);
+    for (size_t line = 0; line < notes.size(); ++line)
+      draw_centred_fitted(*this, notes[line], (public_top + public_gap * static_cast<double>(line)) * unit, note_scale);
     const bool editing = step == tonline_step::typing || step == tonline_step::checking;
     const std::string board_text = editing ? typed + (step == tonline_step::typing ? "_" : "")
-                                           : (o.settings.board.empty() ? "NONE" : o.settings.board);
-    const std::string items[item_count] = {std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF"), "FORGET ME",
-                                           "BOARD= " + board_text};
-    for (int k = 1; k <= item_count; ++k) {
-      if (k == selected)
+                                           : (o.settings.board.empty() ? "NONE" : board_host(o.settings.board));
+    const std::vector<tonline_item> items = online_items(o);
+    for (size_t k = 0; k < items.size(); ++k) {
+      const tonline_item item = items[k];
+      if (item == selected)
         set_row_colour(*this, body_row);
       else
         set_grey(*this);
-      draw_centred_fitted(*this, items[k - 1], (items_top + items_gap * (k - 1)) * unit, items_scale);
+      const std::string text = item == item_online   ? std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF")
+                               : item == item_forget ? std::string("FORGET ME")
+                                                     : "BOARD= " + board_text;
+      draw_centred_fitted(*this, text, (items_top + items_gap * static_cast<double>(k)) * unit, items_scale);
     }
     std::string question;
     if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
@@ -137,6 +166,7 @@ void tapp::show_online() {
       step = tonline_step::choosing;
       if (net_success(*a)) {
         o.forget_key();
+        selected = item_online;  // FORGET ME goes with the key
         status = "THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED";
       } else {
         status = board_reason(*a) + ": NOTHING WAS DELETED";
@@ -200,13 +230,20 @@ void tapp::show_online() {
       continue;
     }
 
-    selected = pointer.highlight(selected);
-    const int acted = selected;
+    // The pointer's line is the item standing there.
+    const std::vector<tonline_item> shown = online_items(o);
+    int shown_at = 1;
+    while (shown_at <= static_cast<int>(shown.size()) && shown[static_cast<size_t>(shown_at - 1)] != selected)
+      ++shown_at;
+    if (const int line = pointer.highlight(shown_at); line >= 1 && line <= static_cast<int>(shown.size()))
+      selected = shown[static_cast<size_t>(line - 1)];
+    const bool on_an_item = pointer.clicked_line() <= static_cast<int>(shown.size());
+    const tonline_item acted = selected;
     const tline_kind kind = acted == item_online ? tline_kind::toggle : tline_kind::choice;
     tmenu_acts acts = take_menu_acts(kind);
-    pointer.add_acts(acts, kind, screen_width);
+    if (on_an_item) pointer.add_acts(acts, kind, screen_width);
     acts.leave = acts.leave || tapped == tcorner::escape;
-    if (acted == item_online && (acts.change != 0 || acts.cycle)) {
+    if (acted == item_online && (acts.change != 0 || acts.cycles % 2 != 0)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
       if (on && !o.offered()) {
         status = "FIRST TYPE THE BOARD'S ADDRESS ON THE BOARD LINE";
@@ -228,15 +265,15 @@ void tapp::show_online() {
       step = tonline_step::typing;
       continue;
     }
-    if (acted == item_forget && acts.choose) {
-      if (o.key.valid()) {
-        step = tonline_step::confirm_forget;
-      } else {
-        status = "THERE IS NO KEY TO FORGET";
-      }
-    }
-    if (acts.move > 0) selected = selected == item_count ? 1 : selected + 1;
-    if (acts.move < 0) selected = selected == 1 ? item_count : selected - 1;
+    if (acted == item_forget && acts.choose && o.key.valid()) step = tonline_step::confirm_forget;
+    // The lines as they stand now: FORGET ME comes with a key made above and
+    // goes with the key.
+    const std::vector<tonline_item> now = online_items(o);
+    size_t at = 0;
+    while (at < now.size() && now[at] != selected) ++at;
+    if (at == now.size()) at = 0;
+    at = static_cast<size_t>(moved_line(static_cast<int>(at) + 1, static_cast<int>(now.size()), acts.move) - 1);
+    selected = now[at];
     if (acts.leave) break;
   }
   if (text_asked) p.ask_text(false);

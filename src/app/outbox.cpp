@@ -9,14 +9,18 @@
 
 #include "app/board_requests.h"
 #include "app/online_file.h"
+#include "app/online_name.h"
 #include "game/replay_file.h"
 #include "platform/file_replace.h"
+#include "world/player_name.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int64_t first_pause_ms = 5000;
 constexpr int64_t longest_pause_ms = 30 * 60000;
+constexpr int64_t first_away_pause_ms = 2000;
+constexpr int64_t longest_away_pause_ms = 8000;
 constexpr char pause_file[] = "pause.txt";
 constexpr char run_prefix[] = "run-";
 constexpr char run_suffix[] = ".zbr";
@@ -60,11 +64,17 @@ std::string read_all(const fs::path& path, size_t limit) {
 }
 }  // namespace
 
-int64_t outbox_pause_ms(int tries) {
-  int64_t pause = first_pause_ms;
-  for (int i = 1; i < tries && pause < longest_pause_ms; ++i) pause *= 2;
-  return std::min(pause, longest_pause_ms);
+namespace {
+int64_t doubling_pause_ms(int tries, int64_t first, int64_t longest) {
+  int64_t pause = first;
+  for (int i = 1; i < tries && pause < longest; ++i) pause *= 2;
+  return std::min(pause, longest);
 }
+}  // namespace
+
+int64_t outbox_pause_ms(int tries) { return doubling_pause_ms(tries, first_pause_ms, longest_pause_ms); }
+
+int64_t outbox_away_pause_ms(int tries) { return doubling_pause_ms(tries, first_away_pause_ms, longest_away_pause_ms); }
 
 toutbox::toutbox(fs::path folder) : folder_(std::move(folder)) { scan(); }
 
@@ -83,21 +93,23 @@ void toutbox::scan() {
     queue_.push_back(name);
   }
   std::sort(queue_.begin(), queue_.end());
-  // The pause: "TRIES=n" and "NEXT=ms"; anything else is no pause.
+  // The pause: "TRIES=n", "NEXT=ms" and "AWAY=1" when no board was found;
+  // anything else is no pause.
   std::istringstream in(read_all(folder_ / pause_file, 256));
   std::string line;
   while (std::getline(in, line)) {
     long long v = 0;
     if (std::sscanf(line.c_str(), "TRIES=%lld", &v) == 1 && v >= 0 && v < 1000) tries_ = static_cast<int>(v);
     if (std::sscanf(line.c_str(), "NEXT=%lld", &v) == 1 && v >= 0) next_ms_ = v;
+    if (std::sscanf(line.c_str(), "AWAY=%lld", &v) == 1) away_ = v == 1;
   }
 }
 
 void toutbox::save_pause() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  replace_file((folder_ / pause_file).string(),
-               "TRIES=" + std::to_string(tries_) + "\nNEXT=" + std::to_string(next_ms_) + "\n");
+  replace_file((folder_ / pause_file).string(), "TRIES=" + std::to_string(tries_) + "\nNEXT=" +
+                                                    std::to_string(next_ms_) + "\n" + (away_ ? "AWAY=1\n" : ""));
 }
 
 bool toutbox::put(std::string_view replay_bytes, int64_t now_ms, const std::string& try_token) {
@@ -130,6 +142,8 @@ void toutbox::pump(const std::string& board, const tplayer_key& key, tboard_ids&
     queue_.erase(queue_.begin());
     return;
   }
+  treplay run;
+  sending_name_ = decode_replay(bytes, run) == treplay_error::none ? run.name : std::string();
   call_.start(board, ids,
               [board, key, bytes = std::move(bytes), token = try_token_of(queue_.front())](
                   const tboard_identity& who, int64_t at) { return run_upload(board, key, who, at, bytes, token); });
@@ -140,6 +154,7 @@ void toutbox::pump(const std::string& board, const tplayer_key& key, tboard_ids&
 void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
   if (queue_.empty()) return;
   const std::string name = queue_.front();
+  last_try_ms_ = now_ms;
   switch (delivery_of(a)) {
     case tdelivery::kept: {
       const auto j = nlohmann::json::parse(a.body, nullptr, false);
@@ -147,26 +162,80 @@ void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
       std::error_code ec;
       fs::remove(folder_ / name, ec);
       queue_.erase(queue_.begin());
+      // The board keeps a key's first name: the one this run went up under.
+      if (online_name_valid(tidy_name(sending_name_))) board_name_ = tidy_name(sending_name_);
+      last_ = toutbox_event::sent;
+      sent_as_ = tidy_name(sending_name_);
+      renamed_to_.clear();
+      held_by_.clear();
       if (tries_ != 0) {
         tries_ = 0;
         next_ms_ = 0;
+        away_ = false;
         save_pause();
       }
       break;
     }
-    case tdelivery::refused:
-      refuse(name, board_reason(a));
+    case tdelivery::refused: {
+      // Named otherwise than the key plays as: it goes again under that name.
+      const std::string plays_as = key_name_of(a);
+      if (!plays_as.empty() && rename_front(plays_as)) {
+        board_name_ = plays_as;
+        break;
+      }
+      last_ = toutbox_event::refused;
+      refusal_ = board_reason(a);
+      sent_as_.clear();
+      renamed_to_.clear();
+      refuse(name, refusal_);
       queue_.erase(queue_.begin());
       break;
+    }
     case tdelivery::later: {
       ++tries_;
-      int64_t pause = outbox_pause_ms(tries_);
+      // Nothing reached a board that is not there: it may be tried again soon.
+      away_ = a.outcome == tnet_outcome::unreachable;
+      held_by_ = board_reason(a);
+      int64_t pause = away_ ? outbox_away_pause_ms(tries_) : outbox_pause_ms(tries_);
       if (a.retry_after_s >= 0) pause = std::max(pause, int64_t{a.retry_after_s} * 1000);
       next_ms_ = now_ms + pause;
       save_pause();
       break;
     }
   }
+}
+
+bool toutbox::rename_front(const std::string& board_name) {
+  if (queue_.empty() || !online_name_valid(board_name) || same_name(sending_name_, board_name)) return false;
+  const fs::path path = folder_ / queue_.front();
+  treplay run;
+  if (decode_replay(read_all(path, replay_file_limit), run) != treplay_error::none) return false;
+  run.name = board_name;
+  if (!replace_file(path.string(), encode_replay(run))) return false;
+  renamed_to_ = board_name;
+  return true;
+}
+
+void toutbox::nudge(int64_t now_ms) {
+  if (away_ && tries_ > 0 && !call_.under_way() && next_ms_ > now_ms && now_ms - last_try_ms_ >= outbox_nudge_gap_ms)
+    next_ms_ = now_ms;
+}
+
+toutbox_state toutbox::state() const {
+  toutbox_state s;
+  s.waiting = queue_.size();
+  s.tries = tries_;
+  s.held_by = held_by_;
+  s.last = last_;
+  s.sent_as = sent_as_;
+  s.refusal = refusal_;
+  return s;
+}
+
+std::string toutbox::take_board_name() {
+  std::string n;
+  n.swap(board_name_);
+  return n;
 }
 
 void toutbox::refuse(const std::string& name, const std::string& reason) {
@@ -188,6 +257,13 @@ void toutbox::clear() {
   fs::remove(folder_ / pause_file, ec);
   tries_ = 0;
   next_ms_ = 0;
+  away_ = false;
+  held_by_.clear();
+  renamed_to_.clear();
+  board_name_.clear();
+  last_ = toutbox_event::none;
+  sent_as_.clear();
+  refusal_.clear();
 }
 
 std::vector<std::string> toutbox::take_unshown_refusals() {

@@ -48,6 +48,9 @@ constexpr double notes_y = 735;   // layout units
 constexpr double notes_gap = 16;  // layout units
 constexpr double notes_scale = 0.12;
 constexpr size_t notes_shown = 2;
+// What ONLINE is doing with the runs, between the entries and the hint.
+constexpr double outbox_y = 655;  // layout units
+constexpr double outbox_scale = 0.15;
 }  // namespace
 
 std::string score_table_title(int table) {
@@ -127,15 +130,25 @@ int next_with_replay(const std::array<std::string, table_entries>& replays, int 
   return -1;
 }
 
+namespace {
+// The entry with a replay when the table has only one (Enter plays it
+// without a choice), else -1: several wait for Up or Down to choose.
+int only_replay(const std::array<std::string, table_entries>& replays) {
+  const int first = next_with_replay(replays, -1, 1);
+  return first >= 0 && next_with_replay(replays, first, 1) == first ? first : -1;
+}
+}  // namespace
+
 void tapp::show_scores(int table) {
   if (table < 0 || table >= score_table_count) return;
   platform& p = plat();
   p.flush_keys();
   const double unit = layout_unit(*this);
   tentry_replays replays = find_entry_replays(score_tables);
+  online->nudge();
   std::vector<std::string> notes = online->take_notes();
   if (notes.size() > notes_shown) notes.resize(notes_shown);
-  int chosen = -1;  // the highlighted entry (0 for the first), none at first
+  int chosen = only_replay(replays[table]);  // the highlighted entry (0 for the first)
   int frame = 0;
   std::vector<double> tops;
   for (int i = 1; i <= table_entries; ++i) tops.push_back((entries_top + entry_gap * i) * unit);
@@ -175,14 +188,19 @@ void tapp::show_scores(int table) {
       set_row_colour(*this, body_row);
       draw_centred(*this, replay_hint, replay_hint_y * unit, replay_hint_scale);
     }
+    if (const std::string line = online->outbox_line(); !line.empty()) {
+      set_row_colour(*this, body_row);
+      draw_centred_fitted(*this, line, outbox_y * unit, outbox_scale);
+    }
     set_row_colour(*this, title_row);
     for (size_t n = 0; n < notes.size(); ++n)
       draw_centred_fitted(*this, notes[n], (notes_y + notes_gap * static_cast<double>(n)) * unit, notes_scale);
 
     p.present_paced();
     poll_quit();
-    // Enter or Space watches the highlighted entry's replay, or leaves
-    // when none is highlighted; Esc leaves. A click on an entry with a
+    // Enter or Space watches the highlighted entry's replay (a table's only
+    // replay is highlighted from the start), or leaves when none is
+    // highlighted; Esc leaves. A click on an entry with a
     // replay watches it; a click anywhere else leaves.
     pointer.read();
     tmenu_acts acts = take_menu_acts(tline_kind::choice);
@@ -193,14 +211,14 @@ void tapp::show_scores(int table) {
       chosen = -1;
       acts.choose = true;
     }
-    if (acts.move < 0) chosen = next_with_replay(replays[table], chosen, -1);
-    if (acts.move > 0) chosen = next_with_replay(replays[table], chosen, 1);
+    for (int step = 0; step != acts.move; step += acts.move > 0 ? 1 : -1)
+      chosen = next_with_replay(replays[table], chosen, acts.move > 0 ? 1 : -1);
     if (acts.choose && !acts.leave) {
       if (chosen < 0) return;
       watch_replay(replays[table][chosen]);
       p.flush_keys();
       replays = find_entry_replays(score_tables);
-      if (replays[table][chosen].empty()) chosen = -1;
+      if (replays[table][chosen].empty()) chosen = only_replay(replays[table]);
       continue;
     }
     if (acts.leave) return;

@@ -159,8 +159,7 @@ void tapp::show_options() {
     sound_volume = clamped(sound_volume, 0, max_volume);
     resolution = clamped(resolution, min_resolution, max_resolution);
 
-    if (acts.move > 0) selected = selected == option_count ? 1 : selected + 1;
-    if (acts.move < 0) selected = selected == 1 ? option_count : selected - 1;
+    selected = moved_line(selected, option_count, acts.move);
 
     if (acts.open && !acts.leave) {
       selected = acted;

@@ -1,6 +1,7 @@
 // Handing a new world what it borrows from the application: the settings, the
 // difficulty, the screen size and the loaded media. The world never loads
-// media itself; it shares these with the application.
+// media itself; it shares these with the application. With ONLINE on, the
+// name the board knows the player by and the outbox's line for GAME OVER.
 #include "app/app.h"
 #include "game/world.h"
 
@@ -14,4 +15,15 @@ void tapp::setup_world(tworld& world, int difficulty) {
   world.screen_height = screen_height;
   take_arrived_media();  // what came while the menus showed plays in this game
   world.media = media;
+  // Online, GAME OVER starts the name as the board knows the player and says
+  // what becomes of the run.
+  world.online = online->active();
+  if (world.online) {
+    online->nudge();
+    world.online_name = online->board_name();
+    world.online_note = [weak = std::weak_ptr<tonline>(online)] {
+      const auto o = weak.lock();
+      return o ? o->outbox_line() : std::string();
+    };
+  }
 }

@@ -1,8 +1,10 @@
 // The WORLD pages of SCORES: the board's EASY, MEDIUM, HARD and today's
 // DAILY tables, Left and Right from one to the next. Each page shows the
 // copy kept from the last visit (with the time it was fetched) while the
-// board is asked again; the player's own runs are marked. Up and Down choose
-// a run, Enter downloads its replay and shows it as a local one is shown;
+// board is asked again; the player's own runs are marked, and a table the
+// board has no runs on yet says so. Up and Down choose a run, Enter
+// downloads its replay and shows it as a local one is shown (with none
+// chosen, Enter chooses the first, and watches it when it is the only one);
 // the chosen run's link in the board's page stands below the table, and C
 // copies it to the clipboard for the player to share. By the pointer: a
 // click or a tap on a run chooses it, on the chosen run watches it; the
@@ -21,6 +23,7 @@
 #include "app/menu_keys.h"
 #include "app/menu_pointer.h"
 #include "app/menu_text.h"
+#include "app/table_enter.h"
 #include "app/world_table.h"
 #include "game/replay_file.h"
 #include "platform/platform.h"
@@ -33,13 +36,19 @@ constexpr double lines_top = 130;
 constexpr double line_gap = 45;
 constexpr double line_margin = 200;
 constexpr double line_scale = 0.25;
+constexpr double empty_y = 320;  // NO RUNS YET, in the middle of the table's room
 constexpr double link_y = 590;
 constexpr double status_y = 640;
+constexpr double outbox_y = 670;
 constexpr double keys_y = 700;
 constexpr double note_scale = 0.15;
 constexpr int lines_shown = 10;
 const char* const page_titles[world_table_count] = {"WORLD EASY", "WORLD MEDIUM", "WORLD HARD", "WORLD DAILY"};
 const char* const own_mark = " (YOU)";
+// A table the board answered with, or kept, that has no run on it: not the
+// same as a board that is away or still being asked (the status line says
+// those).
+const char* const no_runs_line = "NO RUNS YET";
 
 // One page: the table shown and what is under way for it.
 struct tworld_page {
@@ -81,6 +90,7 @@ void tapp::show_world() {
   for (int i = 0; i < lines_shown; ++i) tops.push_back((lines_top + line_gap * i) * layout_unit(*this));
   tmenu_pointer pointer(tops, p.text_height("0") * line_scale * layout_unit(*this));
   tcorner_targets corners;
+  o.nudge();
   p.flush_keys();
   for (;;) {
     // Answers that came since the last frame.
@@ -146,6 +156,10 @@ void tapp::show_world() {
         const std::string feet = to_text(l.height) + " FT";
         p.draw_text(feet, screen_width - line_margin * unit - p.text_width(feet) * s, y);
       }
+      if (pg.table->lines.empty()) {
+        set_row_colour(*this, body_row);
+        draw_centred(*this, no_runs_line, empty_y * unit, line_scale);
+      }
     }
     const bool run_chosen = pg.table && chosen >= 0 && chosen < static_cast<int>(pg.table->lines.size());
     const std::string link =
@@ -157,6 +171,8 @@ void tapp::show_world() {
     if (!download_trouble.empty()) status = download_trouble;
     if (!copied.empty() && copied == link) status = "THE LINK IS COPIED: PASTE IT TO A FRIEND";
     draw_centred_fitted(*this, status, status_y * unit, note_scale);
+    if (const std::string line = o.outbox_line(); !line.empty())
+      draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
                         link.empty()
@@ -169,9 +185,7 @@ void tapp::show_world() {
     pointer.read();
     const tcorner tapped = corners.read(*this);
 
-    std::vector<tkey> pressed;
-    for (tkey key : menu_keys)
-      if (p.key_hits(key) > 0) pressed.push_back(key);
+    const std::vector<tkey> pressed = take_menu_presses();
     tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
     // C, as typed: the link of the chosen run goes to the clipboard.
     for (int c = p.next_char(); c != 0; c = p.next_char())
@@ -187,15 +201,18 @@ void tapp::show_world() {
       chosen = line - 1;
     }
     if (turn != 0) {
-      page = (page + turn + world_table_count) % world_table_count;
+      page = ((page + turn) % world_table_count + world_table_count) % world_table_count;
       chosen = -1;
       download_trouble.clear();
       ask(page);
       continue;
     }
     if (acts.move != 0 && count > 0)
-      chosen = chosen < 0 ? (acts.move > 0 ? 0 : count - 1) : (chosen + acts.move + count) % count;
-    if (acts.choose && chosen >= 0 && chosen < count && downloading == no_net_ticket) {
+      chosen = moved_line(chosen < 0 ? (acts.move > 0 ? 0 : 1) : chosen + 1, count, acts.move) - 1;
+    if (acts.choose && downloading == no_net_ticket) {
+      const ttable_enter enter = table_enter(chosen < count ? chosen : -1, count > 0 ? 0 : -1, count);
+      chosen = enter.chosen;
+      if (!enter.watch) continue;
       downloading_id = pg.table->lines[static_cast<size_t>(chosen)].run_id;
       downloading = p.start_request(replay_download(o.settings.board, downloading_id));
       download_trouble.clear();

@@ -74,6 +74,15 @@ std::optional<tworld_table> kept_world_table(const std::string& folder, const st
   return t;
 }
 
+bool day_valid(const std::string& day) {
+  if (day.size() != 10) return false;
+  for (size_t i = 0; i < day.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? day[i] != '-' : (day[i] < '0' || day[i] > '9')) return false;
+  }
+  return true;
+}
+
 std::string utc_minute_text(int64_t ms) {
   const std::time_t s = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};

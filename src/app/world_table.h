@@ -36,5 +36,9 @@ bool keep_world_table(const std::string& folder, const std::string& table, const
                       int64_t fetched_ms);
 std::optional<tworld_table> kept_world_table(const std::string& folder, const std::string& table);
 
+// A day as the board names it, YYYY-MM-DD, digits and dashes only: the only
+// day that goes into a file name of the player's folder or onto a screen.
+bool day_valid(const std::string& day);
+
 // "2026-12-14 10:42 UTC".
 std::string utc_minute_text(int64_t ms);

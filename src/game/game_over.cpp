@@ -12,6 +12,7 @@
 #include "platform/pointer_press.h"
 #include "platform/text.h"
 #include "world/contrast.h"
+#include "world/player_name.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ constexpr int name_top = 392 + 50 + 100;
 // DONE, the target a click or a tap leaves by, and where its band begins.
 constexpr int done_top = 680;
 constexpr int done_band_top = 650;
+// ONLINE's two lines: the name the run goes up under, what the outbox does.
+constexpr int online_size = 3;
+constexpr int online_name_top = 345;
+constexpr int online_note_top = 390;
 
 constexpr double layout_width = f32(1024);
 constexpr double font_tenth = f32(0.1);
@@ -64,12 +69,26 @@ void draw_centred(const std::string& text, double scale, double y, int screen_wi
   p.draw_text(text, x, y);
 }
 
+// As draw_centred, smaller when needed to keep a twentieth of the width
+// clear on either side.
+void draw_centred_fitted(const std::string& text, double scale, double y, int screen_width) {
+  const double width = plat().text_width(text) * scale;
+  const double room = screen_width * 0.9;
+  draw_centred(text, width > room ? scale * room / width : scale, y, screen_width);
+}
+
 bool is_accepted_punctuation(int code) {
   static const std::string accepted = "!@#$%^&*()-_+=[]{}<>,.?/\\|:;'";
   return accepted.find(static_cast<char>(code)) != std::string::npos;
 }
 
 }  // namespace
+
+std::string online_name_line(const std::string& board_name, const std::string& typed) {
+  if (board_name.empty()) return "ONLINE: THE BOARD KEEPS THE FIRST NAME IT GETS FROM YOU";
+  if (typed.empty() || same_name(typed, board_name)) return "ONLINE AS " + board_name;
+  return "THE BOARD KNOWS YOU AS " + board_name + ": THE RUN GOES UP AS " + board_name;
+}
 
 std::string letter_for_char(int code) {
   const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
@@ -95,6 +114,11 @@ void tworld::game_over_screen() {
   // The letters live in slots 1 to 15; a world always has them, but a short
   // array must not be written past.
   if (name_letters.size() <= static_cast<size_t>(last_name_slot)) name_letters.resize(last_name_slot + 1);
+  // Online, the name starts as the board knows the player.
+  if (ask_name && online && name_cursor == first_name_slot)
+    for (char c : upper(online_name))
+      if (name_cursor <= last_name_slot && letter_for_char(c) != not_a_letter)
+        name_letters[name_cursor++] = std::string(1, c);
   int t = 0;
   // A click or a tap on DONE, once the prompt shows, does what Enter does.
   // The page's name field stands over the name while it is asked (the phone's
@@ -136,6 +160,11 @@ void tworld::game_over_screen() {
       draw_centred(player_name, name_scale, layout_y(w, name_top), w);
     }
     if (t > name_prompt_after) draw_centred("DONE", prompt_scale, layout_y(w, done_top), w);
+    if (online && ask_name && t > name_prompt_after)
+      draw_centred_fitted(online_name_line(online_name, player_name), text_scale(w, online_size),
+                          layout_y(w, online_name_top), w);
+    if (online && online_note && t > height_line_after)
+      draw_centred_fitted(online_note(), text_scale(w, online_size), layout_y(w, online_note_top), w);
     p.present_paced();
     p.set_scale(1, 1);
 
@@ -145,8 +174,11 @@ void tworld::game_over_screen() {
       quit_after_game = true;
       break;
     }
-    if (p.key_down(tkey::enter) || p.key_down(tkey::escape)) break;
-    if (p.key_down(tkey::space) && !ask_name) break;
+    // A press leaves, however short: a tap that went down and up within one
+    // frame counts. A key held from the game was thrown away above and
+    // counts only when pressed again.
+    if (p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::escape) > 0) break;
+    if (!ask_name && p.key_hits(tkey::space) > 0) break;
     pointer.read();
     if (pointer.pressed() && t > name_prompt_after && pointer.y() >= layout_y(w, done_band_top)) break;
   }

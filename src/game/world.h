@@ -8,6 +8,7 @@
 // that runs, not by the constructor, so a world is only usable once its loop
 // has started.
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -212,4 +213,13 @@ class tworld {
   // beside this one, a frame of it in each play frame, and is drawn
   // see-through (game/ghost.h). It changes nothing of this world.
   std::unique_ptr<tghost> ghost;
+
+  // ONLINE, set by the application while runs go to the world board: the
+  // game-over screen's name starts with the name the board knows the player
+  // by (online_name, empty while the board has not said) and says what
+  // becomes of the run, with the line online_note gives at every pass
+  // (what the outbox is doing).
+  bool online = false;
+  std::string online_name;
+  std::function<std::string()> online_note;
 };

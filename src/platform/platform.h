@@ -155,6 +155,9 @@ class platform {
   // True once after the window lost the focus or was minimised; the held
   // keys and the button were let go then.
   virtual bool take_focus_lost() = 0;
+  // The word for a press of the pointer in a screen's hint, in capitals:
+  // "CLICK" with a mouse, "TAP" where the pointer is a finger (the page).
+  virtual std::string pointer_press_word() const { return "CLICK"; }
   // While asked, the game reads typed text (a name, an address): a backend
   // without a keyboard of its own shows one (the page's field for a phone's
   // keyboard), over the rows from top, height high, where the screen shows

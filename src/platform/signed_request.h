@@ -38,6 +38,9 @@ inline constexpr char refusal_too_old[] = "too-old";
 // library may send a request again on a fresh connection when the first
 // died before its answer); the game signs anew and sends once more.
 inline constexpr char refusal_sent_before[] = "sent-before";
+// A run named otherwise than its key plays as: the refusal names the key's
+// name ("name"), and the game sends the run again under it.
+inline constexpr char refusal_plays_as[] = "plays-as";
 
 inline bool nonce_well_formed(const std::string& nonce) {
   if (nonce.size() < nonce_shortest || nonce.size() > nonce_longest) return false;

@@ -10,3 +10,12 @@ twindow_size fit_window(twindow_size wanted, twindow_size room) {
       std::min(static_cast<double>(room.width) / wanted.width, static_cast<double>(room.height) / wanted.height);
   return {std::max(1, static_cast<int>(wanted.width * s)), std::max(1, static_cast<int>(wanted.height * s))};
 }
+
+twindow_size smallest_window(twindow_size opened) {
+  return {std::min(smallest_readable_window.width, opened.width),
+          std::min(smallest_readable_window.height, opened.height)};
+}
+
+twindow_size at_least(twindow_size made, twindow_size smallest) {
+  return {std::max(made.width, smallest.width), std::max(made.height, smallest.height)};
+}

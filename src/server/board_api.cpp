@@ -229,7 +229,9 @@ tresponse post_run(const trequest& req, tboard& b) {
     return answer(200, j);
   }
   if (const auto own = b.store.name_of_key(*key)) {
-    if (name_fold(*own) != name_fold(name)) return refuse(409, "this key plays as " + *own);
+    // The game sends the run again under the name given here.
+    if (name_fold(*own) != name_fold(name))
+      return answer(409, json{{"error", "this key plays as " + *own}, {"code", refusal_plays_as}, {"name", *own}});
   } else if (b.store.name_held_by_other(name, *key)) {
     return refuse(409, "the name is taken");
   }

@@ -72,10 +72,28 @@ bool number(const char* text, int low, int high, int& out) {
 }  // namespace
 
 const char board_usage[] =
-    "usage: zimbozar-board [--listen HOST:PORT] [--data DIR] [--db sqlite:PATH|postgresql://...]\n"
-    "                      [--workers N] [--runs-per-minute N] [--queue N] [--game-data DIR]\n"
-    "                      [--allow-origin ORIGIN]... [--trusted-proxy ADDR]... [--db-connections N]\n"
-    "                      [--connections-per-address N]\n";
+    "usage: zimbozar-board [OPTION]...\n"
+    "The world board: keeps the runs players send after replaying them, and serves the world's tables.\n"
+    "\n"
+    "  --listen HOST:PORT             where to listen (default 127.0.0.1:8765)\n"
+    "  --data DIR                     the board's own folder: its secret and the default store\n"
+    "                                 (default board-data)\n"
+    "  --db sqlite:PATH|postgresql://...\n"
+    "                                 the store (default sqlite:DIR/board.sqlite)\n"
+    "  --db-connections N             the store's pool of connections (default 8)\n"
+    "  --workers N                    threads that replay runs (default one per core)\n"
+    "  --queue N                      runs that may wait for a worker before the board answers 503\n"
+    "                                 (default eight per worker)\n"
+    "  --runs-per-minute N            runs one player's key may send a minute (default 10; one\n"
+    "                                 address may send six times as many)\n"
+    "  --connections-per-address N    connections one address may hold open (default 64)\n"
+    "  --allow-origin ORIGIN          a web page's origin that may call the board from a browser\n"
+    "                                 (repeat for more)\n"
+    "  --trusted-proxy ADDR           a proxy whose X-Forwarded-For and X-Real-IP are believed\n"
+    "                                 (repeat for more)\n"
+    "  --game-data DIR                the folder holding the game's media/ (default: found as the\n"
+    "                                 game finds it)\n"
+    "  --test-clock FILE              tests only: a file holding the ms the board's clock runs ahead\n";
 
 bool parse_board_options(int argc, char** argv, tboard_options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "world/player_name.h"
+
 inline constexpr const char id_type_placeholder[] = "@ID@";
 inline constexpr const char bytes_type_placeholder[] = "@BYTES@";
 
@@ -74,15 +76,6 @@ inline std::string migration_sql(const char* text, const std::string& id_type, c
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
       s.replace(at, from.size(), to);
   return s;
-}
-
-// A name as the board compares names: ASCII letters in upper case, so no one
-// takes "bob" from BOB.
-inline std::string name_fold(const std::string& name) {
-  std::string f = name;
-  for (char& c : f)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return f;
 }
 
 // The tables runs go on.

@@ -9,3 +9,14 @@ std::string tidy_name(const std::string& name) {
   if (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
   return tidy;
 }
+
+std::string name_fold(const std::string& name) {
+  std::string f = name;
+  for (char& c : f)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return f;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  return name_fold(tidy_name(a)) == name_fold(tidy_name(b));
+}

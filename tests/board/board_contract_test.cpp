@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "board_harness.h"
+#include "platform/signed_request.h"
 #include "server/board_time.h"
 #include "server/signing.h"
 
@@ -151,7 +152,12 @@ TEST_F(board_contract, refuses_damaged_and_foreign_runs_in_order) {
   EXPECT_EQ(post_signed(*c, "/v1/runs", std::string((2u << 20) + 1, 'x'), bob)->status, 413);
   // A key keeps its first name.
   const std::string renamed = autopilot_replay(2, 14, short_run_frames, "ROBERT");
-  EXPECT_EQ(post_signed(*c, "/v1/runs", renamed, bob)->status, 409);
+  // The refusal names the key's name, for the game to send the run again under it.
+  const auto refused = post_signed(*c, "/v1/runs", renamed, bob);
+  EXPECT_EQ(refused->status, 409);
+  const auto why = json::parse(refused->body, nullptr, false);
+  EXPECT_EQ(why.value("code", ""), refusal_plays_as);
+  EXPECT_EQ(why.value("name", ""), "BOB");
   // Bob's own run sent by another key is not theirs to send.
   EXPECT_EQ(post_signed(*c, "/v1/runs", good, mallory)->status, 409);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The ASSIST options on the real game under X: GAME SPEED turned to its
-# slowest, 40 %, and AIM GUIDE turned on from the OPTIONS screen, kept in
+# The ASSIST options on the real game under X: GAME SPEED stepped both ways
+# (Right slower, Left faster), then turned to its slowest, 40 %, and AIM
+# GUIDE turned on from the OPTIONS screen, kept in
 # assist.txt beside a four-line prefs.txt, and an EASY game that then steps
 # about 24 times a second (counted from outside through the step log the
 # game writes when ZIMBOZAR_STEP_LOG names a file). Screenshots of the
@@ -39,14 +40,24 @@ keys() {
   done
 }
 
-echo "== OPTIONS, ASSIST: GAME SPEED 40 %, AIM GUIDE on"
+# speed_kept PERCENT: assist.txt, written as ASSIST is left, keeps that speed.
+speed_kept() { grep -q "^GAME SPEED=$1"$'\r' "$work/assist.txt" 2>/dev/null; }
+
+echo "== OPTIONS, ASSIST: GAME SPEED both ways"
 keys Down Down Down Return         # OPTIONS
 keys Down Down Down Down Return    # ASSIST
-keys Left Left Left Left Down Right  # 100 -> 75 -> 50 -> 40 %, and no slower; AIM GUIDE on
+keys Right Escape                  # 100 -> 75 %; back to OPTIONS, assist.txt written
+speed_kept 75 || zb_fail "Right on 100 % did not slow the game: $(cat "$work/assist.txt" 2>/dev/null)"
+keys Return Right Left Left Escape  # ASSIST again: 75 -> 50 -> 75 -> 100 %
+speed_kept 100 || zb_fail "Left did not step back to 100 %: $(cat "$work/assist.txt" 2>/dev/null)"
+
+echo "== GAME SPEED 40 %, AIM GUIDE on"
+keys Return                        # ASSIST
+keys Right Right Right Right Down Right  # 100 -> 75 -> 50 -> 40 %, and no slower; AIM GUIDE on
 import -window "$win" "$work/assist_screen.png"
 keys Escape                        # back to OPTIONS, assist.txt written
 keys Escape                        # the main menu
-grep -q '^GAME SPEED=40' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt" 2>/dev/null)"
+speed_kept 40 || zb_fail "assist.txt: $(cat "$work/assist.txt" 2>/dev/null)"
 grep -q '^AIM GUIDE=1' "$work/assist.txt" || zb_fail "assist.txt: $(cat "$work/assist.txt")"
 cmp "$work/prefs.txt" <(printf '3\r\n0\r\n0\r\n0\r\n') || zb_fail "prefs.txt is no longer its four lines"
 
@@ -80,15 +91,12 @@ for n in 1 2 3 4; do
 done
 
 echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"
-box=""
 for ((i = 0; i < 20; i++)); do
   zb_key "$win" Escape
   sleep 0.7
-  box=$(zb_dialog)
-  [ -n "$box" ] && break
+  [ -n "$(zb_asked_or_gone)" ] && break
 done
-[ -n "$box" ] || zb_fail "no quit question"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 5 "after Esc in the main menu"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

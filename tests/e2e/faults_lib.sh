@@ -137,16 +137,15 @@ fault_leave_game() {
 # fault_quit WINDOW: Esc in the main menu (or in the play menu, then again in
 # the main menu), Cancel on the quit question, and the game ends with status 0.
 fault_quit() {
-  local box="" status=0 i
+  local status=0 i
   # A key sent while a newly opened window is still being set up can be
   # lost: Esc again after a while, as a player would.
   for ((i = 0; i < 3; i++)); do
     zb_key "$1" Escape
-    box=$(zb_wait 5 zb_dialog) && break
+    if zb_wait 5 zb_asked_or_gone >/dev/null; then break; fi
     fault_alive "on Esc in the main menu, without the quit question"
   done
-  [ -n "$box" ] || zb_fail "no quit question"
-  zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
+  zb_quit_question 5 "after Esc in the main menu"
   zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
   wait "$game_pid" || status=$?
   game_pid=""

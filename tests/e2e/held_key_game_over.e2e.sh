@@ -133,8 +133,7 @@ done
 [ -n "$closed" ] || zb_fail "the game-over screen stayed after a new press of Return"
 
 kill -TERM "$game_pid"
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 15 "after the close request"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

@@ -125,16 +125,20 @@ zb_wait 5 file_ready "$user_dir/moviefile.zbm.part" >/dev/null ||
 sleep 1
 # Closing the window during the recording: the quit question, then the end.
 kill -TERM "$game_pid"
-box=$(zb_wait 15 zb_dialog) || {
-  # What the game said and which windows stood, for a failure that does not repeat.
-  cat "$work/installed.log" >&2
-  xwininfo -root -children >&2 2>/dev/null || true
-  import -window root /tmp/fb/installed-fail.png 2>/dev/null || true
-  ps -o pid,stat,wchan:20,cmd -p "$game_pid" >&2 || true
-  grep -E "^Sig(Blk|Ign|Cgt)" "/proc/$game_pid/status" >&2 || true
-  zb_fail "no quit question after the close request"
-}
-zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
+if [ -n "$(zb_maker_url)" ]; then
+  box=$(zb_wait 15 zb_dialog) || {
+    # What the game said and which windows stood, for a failure that does not repeat.
+    cat "$work/installed.log" >&2
+    xwininfo -root -children >&2 2>/dev/null || true
+    import -window root /tmp/fb/installed-fail.png 2>/dev/null || true
+    ps -o pid,stat,wchan:20,cmd -p "$game_pid" >&2 || true
+    grep -E "^Sig(Blk|Ign|Cgt)" "/proc/$game_pid/status" >&2 || true
+    zb_fail "no quit question after the close request"
+  }
+  zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
+else
+  zb_quit_question 15 "after the close request"
+fi
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

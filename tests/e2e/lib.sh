@@ -89,6 +89,32 @@ zb_answer() {
   return 1
 }
 
+# zb_maker_url: the maker's web address the build names (ZB_MAKER_URL), empty
+# for none (the default).
+zb_maker_url() { sed -n 's/^ZB_MAKER_URL:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true; }
+
+# zb_asked_or_gone: prints yes once the game shows a box or has ended.
+zb_asked_or_gone() { if [ -n "$(zb_dialog)" ] || ! kill -0 "$game_pid" 2>/dev/null; then echo yes; fi; }
+
+# zb_quit_question SECONDS WHAT: once the game was told to quit, the question
+# whether to visit the maker's site is answered with Escape, when the build
+# names a site; a build without one asks nothing, and the game must end
+# within the time without showing a box. WHAT names the moment in a failure.
+zb_quit_question() {
+  local box i
+  if [ -n "$(zb_maker_url)" ]; then
+    box=$(zb_wait "$1" zb_dialog) || zb_fail "no quit question $2"
+    zb_answer "$box" Escape || zb_fail "the quit question does not take Escape"
+    return 0
+  fi
+  for ((i = 0; i < $1 * 10; i++)); do
+    kill -0 "$game_pid" 2>/dev/null || return 0
+    [ -z "$(zb_dialog)" ] || zb_fail "a build without a maker's site asked a question $2"
+    sleep 0.1
+  done
+  zb_fail "the game did not end $2"
+}
+
 # zb_rgb IMAGE GEOMETRY: the mean colour of a region as "R G B", each 0..255.
 zb_rgb() {
   convert "$1" -crop "$2" +repage -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:

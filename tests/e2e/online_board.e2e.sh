@@ -21,43 +21,9 @@ zb_begin "$1"
 export SDL_AUDIODRIVER=dummy
 [ -x "$build/zimbozar-board" ] || { echo "no zimbozar-board in this build: nothing to test"; exit 0; }
 
-board_pid=""
-zb_before_cleanup() { [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; }
-
-# start_board LISTEN: the board on that address with the test's data folder;
-# sets board_pid and port.
-start_board() {
-  (cd "$build" && exec ./zimbozar-board --listen "$1" --data "$work/board" >"$work/board.out" 2>>"$work/board.log") &
-  board_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/board.out" 2>/dev/null | head -1 || true)
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  zb_fail "the board did not start: $(cat "$work/board.log")"
-}
-stop_board() {
-  kill "$board_pid"
-  wait "$board_pid" 2>/dev/null || true
-  board_pid=""
-}
-# board_table TABLE: the board's table as the board gives it.
-board_table() { curl -s --max-time 5 "http://127.0.0.1:$port/v1/boards/$1"; }
+source "$here/online_lib.sh"
 # on_board NAME: the EASY table names NAME.
 on_board() { board_table easy | grep -q "\"name\":\"$1\""; }
-# waits SECONDS command...: true once the command is, within the time.
-waits() {
-  local limit=$1 i
-  shift
-  for ((i = 0; i < limit * 5; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-runs_waiting() { find "$work/game/outbox" -maxdepth 1 -name 'run-*.zbr' 2>/dev/null | wc -l; }
-no_runs_waiting() { [ "$(runs_waiting)" -eq 0 ]; }
 
 start_board 127.0.0.1:0
 echo "board on port $port"
@@ -67,30 +33,6 @@ zb_install_copy "$build" "$work/game"
 printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
 printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
 
-# A 1024 x 768 window: the title band of the menus.
-title_band="624x112+200+27"
-lit() { zb_brighter "$(zb_mean "$work/$1.png" "$2")" "$3"; }
-start_game() {
-  (cd "$work/game" && exec ./zimbozar >>"$work/game/out.log" 2>&1) &
-  game_pid=$!
-  win=$(zb_wait 20 zb_main_window) || zb_fail "no game window"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    zb_shot menu
-    lit menu "$title_band" 0.03 && return 0
-    sleep 0.2
-  done
-  zb_fail "the main menu never showed"
-}
-# keys KEY...: one at a time, each given time to act.
-keys() {
-  local k
-  for k in "$@"; do
-    zb_key "$win" "$k"
-    sleep 0.4
-  done
-}
-
 # game_tcp: the game's TCP connections, one line each.
 game_tcp() { ss -tnp 2>/dev/null | grep "pid=$game_pid," || true; }
 # no_game_tcp: fails when the game has a connection open.
@@ -98,15 +40,6 @@ no_game_tcp() { [ -z "$(game_tcp)" ] || zb_fail "the game connected with ONLINE 
 # score_of NAME: the height kept under NAME in scores.txt (a name line, then
 # its height).
 score_of() { tr -d '\r' <"$work/game/scores.txt" | awk -v n="$1" 'found { print; exit } $0 == n { found = 1 }'; }
-# restart_game: the game ended at once, as by a crash (a polite end would
-# ask the quit question), and started again.
-restart_game() {
-  kill -9 "$game_pid"
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
-  start_game
-}
-
 echo "== an EASY game played with ONLINE off: kept, and nothing sent"
 start_game
 no_game_tcp
@@ -204,9 +137,11 @@ zb_alive "after the delivery"
 
 echo "== DAILY CLIMB: the day's seed from the board, a try, the day's table"
 restart_game
-# DAILY CLIMB stands second on the main menu while ONLINE is on.
+# DAILY CLIMB stands second on the main menu while ONLINE is on; Enter
+# on the card of the day starts the try.
 keys Down Return
-sleep 4
+through_daily_card
+sleep 3
 zb_shot daily_play
 zb_alive "in the daily climb"
 # P pauses the try: the PAUSED line over the clear colour, nothing of the
@@ -234,27 +169,14 @@ echo "== the ghost: the day's best climbs beside the next try"
 grep -q '^GHOST=BEST$' "$work/game/online.txt" || zb_fail "online.txt does not keep the ghost's choice"
 grep -q "no ghost in this try: no climb on the day's table yet" "$work/game/out.log" ||
   zb_fail "the first try of the day says nothing of its ghost: $(cat "$work/game/out.log")"
-# The day's seed, as the board makes it from its secret (kept in its store;
-# BLAKE2b keyed with the secret, over the day, folded into the generator's
-# range).
-day=$(curl -s --max-time 5 "http://127.0.0.1:$port/v1/daily" | sed -n 's/.*"day":"\([0-9-]*\)".*/\1/p')
-[ -n "$day" ] || zb_fail "the board names no day"
-seed=$(python3 -c '
-import hashlib, sqlite3, sys
-secret = bytes(sqlite3.connect(sys.argv[1]).execute("SELECT secret FROM board_secret").fetchone()[0])
-v = int.from_bytes(hashlib.blake2b(sys.argv[2].encode(), digest_size=8, key=secret).digest(), "big")
-print(v % 2147483646 + 1)' "$work/board/board.sqlite" "$day")
+seed=$(day_seed)
 # A climb of that seed by the autopilot, as this player (the board keeps one
 # name a key), waits in the outbox, which the game reads when it starts, and
 # is sent, signed, naming the try the game started above (its token, which
 # the game keeps in memory only, read from the board's store), once that try
 # has been going as long as the climb lasts (600 frames, under ten seconds).
 (cd "$build" && ./autopilot --difficulty 1 --seed "$seed" --frames 600 --name FIRSTRUN --replay "$work/day.zbr" >/dev/null)
-try=$(python3 -c '
-import sqlite3, sys
-row = sqlite3.connect(sys.argv[1]).execute(
-    "SELECT token FROM daily_tries WHERE run_id = 0 ORDER BY started_ms DESC LIMIT 1").fetchone()
-print(row[0] if row else "")' "$work/board/board.sqlite")
+try=$(board_sql "SELECT token FROM daily_tries WHERE run_id = 0 ORDER BY started_ms DESC LIMIT 1")
 [ -n "$try" ] || zb_fail "the daily climb started no try on the board"
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null || true
@@ -266,20 +188,39 @@ waits 60 on_daily_board FIRSTRUN || zb_fail "the day's climb never reached the d
 # DAILY CLIMB: the day's table is asked for as the try starts, and its first
 # run climbs beside the try.
 keys Down Return
+through_daily_card
 has_ghost() { grep -q "the ghost in this try: FIRSTRUN" "$work/game/out.log"; }
 waits 10 has_ghost || zb_fail "the try started without the day's best as its ghost: $(tail -5 "$work/game/out.log")"
 # A swing the other way, so the two part; the readout stands top right.
+# Its letters are light grey (210, at 0.8 over the level): every channel of
+# their pixels is over 0.55 of full and under 0.92, whatever is behind them.
+# The level's balls, bananas and stars each have a dark channel, and a rope
+# or a monkey's belly across the band lights under 200 such pixels; the
+# readout about 620, over black or over a ball. (The band's brightness does
+# not tell: the day's seed changes with the board's secret, and a ball in the
+# band of the picture without a ghost outshone the readout.)
 readout_band="200x28+812+6"
-plain=$(zb_mean "$work/daily_play.png" "$readout_band")
+readout_least=400
+readout_pixels() {
+  convert "$work/$1.png" -crop "$readout_band" +repage -fx '(min(r,min(g,b)) > 0.55 && max(r,max(g,b)) < 0.92) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# The same level without a ghost shows none.
+plain=$(readout_pixels daily_play)
+[ "$plain" -lt "$readout_least" ] || zb_fail "the try without a ghost lit $plain readout pixels"
 xdotool keydown --window "$win" a
 lit_shots=0
+seen=""
 for i in 1 2 3 4 5 6 7 8 9 10; do
   sleep 0.5
   if [ "$i" -eq 4 ]; then xdotool keyup --window "$win" a; fi
   zb_shot "ghost_$i"
-  lit "ghost_$i" "$readout_band" "$(awk -v p="$plain" 'BEGIN { print p + 0.02 }')" && lit_shots=$((lit_shots + 1))
+  n=$(readout_pixels "ghost_$i")
+  seen="$seen $n"
+  [ "$n" -ge "$readout_least" ] && lit_shots=$((lit_shots + 1))
 done
-[ "$lit_shots" -ge 7 ] || zb_fail "the ghost's readout showed in $lit_shots of 10 pictures"
+[ "$lit_shots" -ge 7 ] ||
+  zb_fail "the ghost's readout showed in $lit_shots of 10 pictures (readout pixels:$seen; without a ghost $plain)"
 zb_alive "climbing beside the ghost"
 cp "$work/ghost_2.png" "$work/ghost.png"
 keys Escape

@@ -133,15 +133,12 @@ echo "moved left-right while held: A $a_left-$a_right, J $j_left-$j_right, L $l_
 [ "$l_right" -gt 150 ] && [ "$l_left" -lt 40 ] || zb_fail "L did not swing the monkey right"
 
 echo "== the end: Esc ends the game (or leaves its game-over screen), the menus, then the quit question"
-box=""
 for ((i = 0; i < 20; i++)); do
   zb_key "$win" Escape
   sleep 0.7
-  box=$(zb_dialog)
-  [ -n "$box" ] && break
+  [ -n "$(zb_asked_or_gone)" ] && break
 done
-[ -n "$box" ] || zb_fail "no quit question"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 5 "after Esc in the main menu"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

@@ -115,8 +115,7 @@ hint_shown || zb_fail "not the table after the replay (no replay line)"
 [ -f "$work/game/replays/game.zbr" ] || zb_fail "watching removed the replay"
 
 kill -TERM "$game_pid"
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 15 "after the close request"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

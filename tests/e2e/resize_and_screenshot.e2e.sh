@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window resized by the player keeps the picture letterboxed between
 # black bars, and F12 saves a PNG of the window's size into screenshots/.
+# Made smaller than 640 x 480 (the smallest display mode), it comes back to it.
 #   resize_and_screenshot.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -72,4 +73,20 @@ ls "$work/game/screenshots/" | grep -q '\.part$' && zb_fail "a part-written scre
 sleep 0.3
 zb_shot label  # the label that says so, for a look
 kill -0 "$game_pid" 2>/dev/null || zb_fail "the game ended"
-echo "PASS: a resized window stays letterboxed and F12 saves a PNG of its size"
+
+echo "== the window made 200 x 150, where nothing could be read: it comes back to 640 x 480"
+# Xvfb has no window manager to keep to the window's minimum: the game puts
+# the size back itself. A size that stays wrong for 5 s fails.
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+window_is() { [ "$(geometry)" = "$1" ] && echo yes || true; }
+for made in 200x150 900x300; do
+  xdotool windowsize "$win" "${made%x*}" "${made#*x}"
+  want=$(awk -v w="${made%x*}" -v h="${made#*x}" 'BEGIN { printf "%dx%d", (w > 640 ? w : 640), (h > 480 ? h : 480) }')
+  zb_wait 5 window_is "$want" >/dev/null || zb_fail "the window made $made is $(geometry), not $want"
+  sleep 0.3
+  zb_shot "made_$made"
+  [ "$(size_of "$work/made_$made.png")" = "$want" ] || zb_fail "the window made $made shows $(size_of "$work/made_$made.png")"
+  echo "made $made: kept at $want"
+done
+kill -0 "$game_pid" 2>/dev/null || zb_fail "the game ended"
+echo "PASS: a resized window stays letterboxed, no smaller than 640 x 480, and F12 saves a PNG of its size"

@@ -88,11 +88,16 @@ crs=$(tr -cd '\r' <"$work/b/scores.txt" | wc -c)
 [ "$lines" -eq 60 ] && [ "$crs" -eq 60 ] || zb_fail "scores.txt has $lines lines and $crs CRs"
 head -c 11 "$work/b/scores.txt" | cmp -s - <(printf 'NOBODY\r\n0\r\n') || zb_fail "scores.txt does not start with NOBODY, 0"
 
-# Esc in the main menu: the display closes, then the quit question.
+# Esc in the main menu: the display closes, then the quit question (when
+# the build names the maker's site).
 zb_key "$win" Escape
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after Esc"
-[ -z "$(zb_main_window)" ] || zb_fail "the game window is still shown with the quit question"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+if [ -n "$(zb_maker_url)" ]; then
+  box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after Esc"
+  [ -z "$(zb_main_window)" ] || zb_fail "the game window is still shown with the quit question"
+  zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+else
+  zb_quit_question 15 "after Esc in the main menu"
+fi
 finish
 
 echo "== later run: 640 x 480 window from prefs.txt, no question; closing asks to quit"
@@ -117,8 +122,7 @@ done
 [ -n "$menu_seen" ] || zb_fail "the main menu title never showed in the window (title band $band)"
 # A termination request reaches the game as a request to close the window.
 kill -TERM "$game_pid"
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close request"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 15 "after the close request"
 finish
 cmp "$work/c/prefs.txt" <(printf '1\r\n0\r\n3\r\n0\r\n') || zb_fail "prefs.txt changed without the options screen"
 

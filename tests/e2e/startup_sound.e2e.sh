@@ -20,7 +20,7 @@ record() {
   printf '3\r\n0\r\n6\r\n%s\r\n' "$1" >"$dir/prefs.txt"
   (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec ./zimbozar >"$dir/out.log" 2>&1) &
   game_pid=$!
-  local win box status=0
+  local win status=0
   win=$(zb_wait 20 zb_main_window) || {
     # Say what the game and the X server show.
     kill -0 "$game_pid" 2>/dev/null && echo "the game still runs" >&2
@@ -30,8 +30,7 @@ record() {
   }
   sleep 5
   zb_key "$win" Escape
-  box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question"
-  zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+  zb_quit_question 15 "after Esc in the main menu"
   zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
   wait "$game_pid" || status=$?
   game_pid=""

@@ -161,7 +161,7 @@ TEST_F(game_play_test, a_hard_game_drains_the_energy_drowns_the_monkey_and_takes
     // The game-over screen: type a name once the prompt is up, then Enter.
     ++screen_passes;
     if (screen_passes == 100) p.type_text("ape 1");
-    if (screen_passes == 110) p.hold(tkey::enter, true);
+    if (screen_passes == 110) p.press(tkey::enter);
   };
   const ref<tscore> result = world->play(false);
   EXPECT_EQ(world->state, 3);

@@ -13,6 +13,7 @@
 
 #include "platform/folders.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/maker.h"
 
 // Finds the folder holding media/: the working folder first (ctest runs in
 // the build folder), then the test program's folder and its parents.
@@ -58,13 +59,29 @@ class tscoped_temp_dir {
   std::filesystem::path path_;
 };
 
-// A test with a headless platform installed as plat().
+// A test with a headless platform installed as plat(), and a maker's site
+// (test_maker_site, test_maker_url) whatever the build names, so that the
+// quit question and the site's lines show; a test of a build without one
+// sets the maker to none. The build's comes back at the end.
+inline constexpr char test_maker_site[] = "maker.example.org";
+inline constexpr char test_maker_url[] = "https://maker.example.org/games";
 class headless_test : public ::testing::Test {
  protected:
-  void SetUp() override { install_platform(&hp); }
-  void TearDown() override { install_platform(nullptr); }
+  void SetUp() override {
+    install_platform(&hp);
+    built_site_ = maker_site();
+    built_url_ = maker_url();
+    set_maker(test_maker_site, test_maker_url);
+  }
+  void TearDown() override {
+    set_maker(built_site_, built_url_);
+    install_platform(nullptr);
+  }
 
   theadless_platform hp;
+
+ private:
+  std::string built_site_, built_url_;
 };
 
 // The same, run in a temporary working folder with media/ reachable.

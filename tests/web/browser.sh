@@ -47,7 +47,9 @@ node --experimental-websocket --no-warnings "$here/browser_test.mjs" "http://127
   "http://127.0.0.1:$port/broken/index.html" "$shots" "$work/native.zbr" "$native" "$build/replay-check"
 node --experimental-websocket --no-warnings "$here/browser_input_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
-node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
+# The quit question is asked only by a page built with the maker's site.
+ZB_MAKER_URL=$(sed -n 's/^ZB_MAKER_URL:[A-Z]*=//p' "$web/CMakeCache.txt") \
+  node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
 phone_board=()  # ONLINE, WORLD and DAILY CLIMB by touch need a board
 [ -x "$build/zimbozar-board" ] && phone_board=("$web/page")
 node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" \

@@ -45,6 +45,17 @@ const file = (path) => b.eval(`FS.analyzePath('${path}').exists ? FS.readFile('$
 const said = (text) => b.console.some((m) => m.text.includes(text));
 const canvas_png = "document.getElementById('canvas').toDataURL('image/png').split(',')[1]";
 const keep_canvas = async (name) => writeFileSync(join(out, name), Buffer.from(await b.eval(canvas_png), 'base64'));
+// How many of the board's days (GET /v1/daily) the page has taken; the card
+// of the day asks for one before each try of the daily climb.
+const days_taken = "zimbozarOnline.taken.filter((t) => t.url.endsWith('/v1/daily') && t.status === 200).length";
+// Once the card of the day is up (the page took one more day than before),
+// Enter starts the try.
+async function through_daily_card(before) {
+  check(await b.until(`${days_taken} > ${before}`, 30000), 'the card of the day asked the board for its day');
+  await wait_frames(b, 20);
+  await press(b, 'Enter', 'Enter');
+}
+
 // Opens the page at the link and starts the game (the first visit answers
 // the first-run question).
 async function open(hash, first = false) {
@@ -222,6 +233,7 @@ try {
   const daily = await board.signed('POST', `/v1/runs?try=${encodeURIComponent(today.json.try)}`, daily_bytes);
   check(daily.json.table === 'daily', `another player's run of today's climb is on the daily table (${JSON.stringify(daily.json)})`);
   await open(`#race=${daily.json.id}`);
+  await through_daily_card(0);
   const racing = await (async () => {
     for (let i = 0; i < 300 && !said('racing a run of'); i++) await sleep(100);
     return said('racing a run of');
@@ -236,8 +248,10 @@ try {
 
   // ---- DAILY CLIMB from the menu, with the day's best as its ghost ----
   b.console = [];
+  const days_asked = await b.eval(days_taken);
   await press(b, 'ArrowDown', 'ArrowDown');
   await press(b, 'Enter', 'Enter');
+  await through_daily_card(days_asked);
   let ghost = false;
   for (let i = 0; i < 200 && !ghost; i++) {
     ghost = b.console.some((m) => m.text.includes('the ghost in this try: NATIVE'));

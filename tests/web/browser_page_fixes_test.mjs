@@ -5,8 +5,10 @@
 //     click left of the middle on MUSIC VOLUME lowers it;
 //   answering "Play Fullscreen?" with a click leaves the next TUTORIAL playing;
 //   a click on the black bar beside the canvas does not pause it;
-//   quitting (Cancel on the first question, Esc then OK on the main menu)
-//     shows the page's goodbye, not an error;
+//   quitting (Cancel on the first question, Esc on the main menu, then OK on
+//     the question whether to visit the maker's site when the build names
+//     one, ZB_MAKER_URL in the environment) shows the page's goodbye, not an
+//     error; a build without a site asks nothing;
 //   leaving OPTIONS with Esc after FULL SCREEN= 1 does not turn full screen on
 //     and off again with the same Esc (it comes with the next click);
 //   a browser without WebGL 2 is told so on the page.
@@ -18,6 +20,7 @@ import {
 } from './page_reading.mjs';
 
 const [url, out] = process.argv.slice(2);
+const maker_url = process.env.ZB_MAKER_URL || '';
 let failures = 0, passes = 0;
 function check(ok, what) {
   if (ok) passes += 1; else failures += 1;
@@ -110,11 +113,15 @@ await run('OPTIONS', async () => {
 // ---- every way of quitting ends on the page's goodbye ----
 for (const [what, how] of [
   ['Cancel on the first question', async (b) => answer(b, 'Cancel')],
-  ['Esc on the main menu, then OK', async (b) => {
+  [maker_url ? 'Esc on the main menu, then OK' : 'Esc on the main menu, asking nothing without a site', async (b) => {
     await answer(b, 'No');
     await wait_menu(b, 7, 1);
     await press(b, 'Escape', 'Escape');
-    await answer(b, 'OK');
+    if (maker_url) {
+      await answer(b, 'OK');
+    } else if (await b.until(`(${button_at('OK')}) !== null`, 2000)) {
+      throw new Error('a question, from a build without a maker\'s site');
+    }
   }],
 ]) {
   await run(what, async () => {

@@ -225,9 +225,10 @@ async function online_by_touch(b, play) {
   await wait_frames(b, 10);
   await b.screenshot(join(out, 'phone-online.png'));
 
-  // The board's address, typed: a tap on BOARD= opens the field for the
-  // phone's keyboard, over that line.
-  await tap_layout(b, [512, 505]);
+  // The board's address, typed: a tap on BOARD= (the second line while
+  // there is no key, so no FORGET ME) opens the field for the phone's
+  // keyboard, over that line.
+  await tap_layout(b, [512, 450]);
   check(await b.until(shown('name-field'), 5000), 'a tap on BOARD= shows the field for the phone\'s keyboard');
   await tap(b, [await b.eval(centre_of('name-field'))]);
   check(await b.until("document.activeElement === document.getElementById('name-field')", 5000), 'and a tap on it focuses it');

@@ -289,6 +289,10 @@ void theadless_platform::type_text(const std::string& text) {
 
 void theadless_platform::set_mouse(int x, int y) { input().move_pointer(x, y); }
 void theadless_platform::set_mouse_down(bool down) { input().hold_button(down); }
+void theadless_platform::click() {
+  input().set_button(true);
+  input().set_button(false);
+}
 int theadless_platform::pending_hits(tkey key) const { return input().keys.pending_hits(key); }
 
 // ---- media that come after the start ----

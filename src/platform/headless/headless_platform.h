@@ -135,6 +135,9 @@ class theadless_platform : public platform {
   int proceed(const std::string& text) override;
   void open_url(const std::string& url) override;
   void copy_text(const std::string& text) override { copied_.push_back(text); }
+  // "CLICK" as on the desktop unless a test names the page's word.
+  std::string pointer_press_word() const override { return pointer_press_word_; }
+  void set_pointer_press_word(const std::string& word) { pointer_press_word_ = word; }
 
   int millisecs() override;
   void sleep_ms(int ms) override;
@@ -213,6 +216,9 @@ class theadless_platform : public platform {
   void type_text(const std::string& text);
   void set_mouse(int x, int y);
   void set_mouse_down(bool down);
+  // The button pressed and let go before the next poll, as a quick tap is
+  // heard: the frame sees it down, the next one up.
+  void click();
   // The window loses the focus: held keys and the button are let go.
   void lose_focus();
   // A key that is none of the game's goes down.
@@ -324,6 +330,7 @@ class theadless_platform : public platform {
   bool quit_requested_ = false;
   bool ended_ = false;
   int end_status_ = 0;
+  std::string pointer_press_word_ = "CLICK";
 
   bool display_open_ = false;
   int open_count_ = 0;

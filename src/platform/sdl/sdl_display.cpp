@@ -135,8 +135,13 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
       if (framed.width != size.width || framed.height != size.height) {
         SDL_SetWindowSize(window_, framed.width, framed.height);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        size = framed;
       }
     }
+    // Told to the window manager; a smaller size made all the same (no
+    // window manager, or one that ignores it) is put back (keep_readable_size).
+    smallest_window_ = smallest_window(size);
+    if (window_) SDL_SetWindowMinimumSize(window_, smallest_window_.width, smallest_window_.height);
   }
   if (!window_) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
@@ -194,6 +199,14 @@ bool tsdl_platform::create_window(int width, int height, bool fullscreen) {
   if (display >= 0) display_index_ = display;
   refresh_hz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
   return true;
+}
+
+void tsdl_platform::keep_readable_size() {
+  if (!window_ || fullscreen_ || smallest_window_.width <= 0) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const twindow_size kept = at_least({w, h}, smallest_window_);
+  if (kept.width != w || kept.height != h) SDL_SetWindowSize(window_, kept.width, kept.height);
 }
 
 void tsdl_platform::update_viewport() {

@@ -223,8 +223,10 @@ void tsdl_platform::handle_event(const SDL_Event& e) {
       // come or gone): the next frame is drawn afresh, even one that repeats
       // the last.
       shown_valid_ = false;
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        keep_readable_size();
         update_viewport();
+      }
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/quad_batch.h"
 #include "platform/text_cache.h"
+#include "platform/window_fit.h"
 #include "platform/sdl/curl_requests.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_preload.h"
@@ -131,6 +132,9 @@ class tsdl_platform : public platform {
   // Display.
   bool create_window(int width, int height, bool fullscreen);
   void update_viewport();
+  // A window made smaller than smallest_window_ (where a window manager
+  // does not keep to the minimum) is put back to it.
+  void keep_readable_size();
   // Presents the frame. A paced frame that repeats the picture on the screen
   // is neither drawn nor swapped.
   void swap_buffers(bool vsync, bool paced);
@@ -199,7 +203,8 @@ class tsdl_platform : public platform {
   SDL_GLContext gl_ = nullptr;
   bool display_open_ = false;
   bool fullscreen_ = false;
-  int display_index_ = 0;  // the monitor the last window was on
+  twindow_size smallest_window_;  // of a window (not full screen)
+  int display_index_ = 0;         // the monitor the last window was on
   int canvas_w_ = 0, canvas_h_ = 0;
   int window_w_ = 1, window_h_ = 1;                        // in screen points
   int drawable_w_ = 1, drawable_h_ = 1;                    // in pixels (HiDPI: more than points)

@@ -1,5 +1,6 @@
 // The ghost of a try of the daily climb, on the scripted board: the day's
-// best run fetched when the try starts, or the player's own best kept in the
+// best run (on the table the card of the day fetched) downloaded when the
+// try starts, or the player's own best kept in the
 // player's folder, or none; whatever goes wrong, the try starts without one
 // after a short wait at most.
 #include <gtest/gtest.h>
@@ -20,9 +21,11 @@ using namespace app_test;
 
 constexpr int32_t day_seed = 4242;
 const char* const today = "2026-12-14";
+const char* const day_url = "http://board.test/v1/daily";
 const char* const start_url = "http://board.test/v1/daily/start";
 const char* const table_url = "http://board.test/v1/boards/daily";
 const char* const replay_url = "http://board.test/v1/runs/30/replay";
+const char* const card_keys = "ENTER OR CLICK: CLIMB    ESC: BACK";
 const char* const table_answer =
     R"({"table":"daily","day":"2026-12-14","runs":[{"place":1,"name":"ZED","height":90,"frames":300,"id":30,)"
     R"("when":"x"},{"place":2,"name":"ME","height":20,"frames":5,"id":31,"when":"x"}]})";
@@ -60,6 +63,7 @@ class daily_ghost_test : public options_fixture {
   // (none: it never answers).
   void board_with(std::optional<tnet_answer> replay_body) {
     hp.board = [replay_body](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (r.url == day_url) return answered(200, R"({"day":"2026-12-14"})");
       if (r.url == start_url) return answered(200, R"({"day":"2026-12-14","seed":4242})");
       if (r.url == table_url) return answered(200, table_answer);
       if (r.url == replay_url) return replay_body;
@@ -72,12 +76,13 @@ class daily_ghost_test : public options_fixture {
     int with_readout = 0;
     int waiting_frames = 0;  // frames of the wait for the ghost
   };
-  // One try: 60 play frames, then Esc held ends it, leaves GAME OVER and
-  // the day's table.
+  // One try: Enter on the card of the day, 60 play frames, then Esc held
+  // ends it, leaves GAME OVER and the day's table.
   ttry one_try() {
     ttry t;
     const size_t first = hp.all_frames().size();
     hp.on_frame = [&t](theadless_platform& p, int64_t) {
+      if (p.last_frame().has_text(card_keys)) p.press(tkey::enter);
       if (!p.last_frame().paced) ++t.play_frames;
       if (t.play_frames >= 60) p.press(tkey::escape);
     };
@@ -109,7 +114,7 @@ TEST_F(daily_ghost_test, TheDaysBestIsFetchedWhenTheTryStartsAndClimbsBeside) {
   const ttry t = one_try();
   EXPECT_GE(t.play_frames, 60);
   EXPECT_EQ(t.with_readout, t.play_frames) << "the readout shows in every play frame";
-  EXPECT_EQ(urls(), (std::vector<std::string>{start_url, table_url, replay_url, table_url}));
+  EXPECT_EQ(urls(), (std::vector<std::string>{day_url, table_url, start_url, replay_url, table_url}));
 }
 
 // Every way of having no ghost: the try starts all the same, soon, and
@@ -133,7 +138,7 @@ TEST_F(daily_ghost_test, WithoutAGhostToBeHadTheTryStartsWithoutOne) {
     EXPECT_GE(t.play_frames, 60);
     EXPECT_EQ(t.with_readout, 0);
     EXPECT_LE(t.waiting_frames, 3 * 60 + 2) << "a short wait at most";
-    EXPECT_EQ(urls(from), (std::vector<std::string>{start_url, table_url, replay_url, table_url}));
+    EXPECT_EQ(urls(from), (std::vector<std::string>{day_url, table_url, start_url, replay_url, table_url}));
   }
 }
 
@@ -141,6 +146,7 @@ TEST_F(daily_ghost_test, EscSkipsTheWait) {
   board_with(std::nullopt);
   int waiting = 0, play_frames = 0;
   hp.on_frame = [&](theadless_platform& p, int64_t) {
+    if (p.last_frame().has_text(card_keys)) p.press(tkey::enter);
     if (p.last_frame().has_text("FETCHING THE GHOST...") && ++waiting == 3) p.press(tkey::escape);
     if (!p.last_frame().paced) ++play_frames;
     if (play_frames >= 30) p.press(tkey::escape);
@@ -161,14 +167,14 @@ TEST_F(daily_ghost_test, MyBestComesFromThePlayersFolderWithoutAskingTheBoard) {
   const ttry t = one_try();
   EXPECT_EQ(t.with_readout, t.play_frames);
   EXPECT_EQ(t.waiting_frames, 0);
-  EXPECT_EQ(urls(from), (std::vector<std::string>{start_url, table_url}));
+  EXPECT_EQ(urls(from), (std::vector<std::string>{day_url, table_url, start_url, table_url}));
 }
 
 TEST_F(daily_ghost_test, OffMeansNoGhostAndNoRequestForIt) {
   app.online->settings.ghost = tghost_choice::off;
   board_with(answered(200, encode_replay(day_run())));
   EXPECT_EQ(one_try().with_readout, 0);
-  EXPECT_EQ(urls(), (std::vector<std::string>{start_url, table_url}));
+  EXPECT_EQ(urls(), (std::vector<std::string>{day_url, table_url, start_url, table_url}));
 }
 
 // The player's best of the day is kept when it climbed higher than the one

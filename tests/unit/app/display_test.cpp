@@ -103,6 +103,21 @@ TEST_F(display_test, TheSplashShowsLogoAndAddressForTwoSecondsWhileTheSoundsLoad
   EXPECT_EQ(app.media.snd_music->path, "media/music.ogg");
 }
 
+// A build without the maker's site shows the logo alone.
+TEST_F(display_test, WithoutASiteTheSplashShowsNoAddress) {
+  set_maker("", "");
+  app.open_display(0, 2, false);
+  hp.keep_all_frames(true);
+  app.show_splash();
+  ASSERT_FALSE(hp.all_frames().empty());
+  for (const tframe& f : hp.all_frames()) {
+    EXPECT_TRUE(f.of_kind(tdraw_kind::text).empty()) << "frame " << f.index;
+    if (app.media.img_logo) {
+      EXPECT_EQ(f.of_kind(tdraw_kind::image).size(), 1u);
+    }
+  }
+}
+
 TEST_F(display_test, HoldingSpaceEnterOrEscEndsTheSplashAfterOneMoreFrame) {
   app.open_display(0, 3, false);
   for (tkey key : {tkey::space, tkey::enter, tkey::escape}) {

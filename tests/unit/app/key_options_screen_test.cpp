@@ -152,7 +152,7 @@ TEST_F(key_options_screen_test, TapsChooseALineCancelAndLeave) {
                                      tap(mid, static_cast<int>((200 + 60 * 6 + 12) * u)), up,  // DEFAULT KEYS
                                      cancel, up});                                             // BACK
   EXPECT_TRUE(frame(first + 2).has_text("SWING LEFT= PRESS A KEY"));
-  EXPECT_TRUE(frame(first + 2).has_text("A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, TAP CANCEL"));
+  EXPECT_TRUE(frame(first + 2).has_text("A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, CLICK CANCEL"));
   EXPECT_TRUE(frame(first + 2).has_text("CANCEL"));
   EXPECT_TRUE(frame(first + 4).has_text("SWING LEFT= A"));
   EXPECT_TRUE(frame(first + 4).has_text("BACK"));

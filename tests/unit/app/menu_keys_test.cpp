@@ -39,17 +39,62 @@ TEST(menu_keys, EachKeyDoesOneThingOnEachKindOfLine) {
   }
 }
 
+// Every press of a frame counts, two of one key too (quick fingers).
 TEST(menu_keys, AFramesPressesAddUp) {
-  const tmenu_acts both = menu_acts(tline_kind::setting, {tkey::up, tkey::down, tkey::left, tkey::right});
-  EXPECT_EQ(both.move, 0);
-  EXPECT_EQ(both.change, 0);
-  const tmenu_acts toggle = menu_acts(tline_kind::toggle, {tkey::space, tkey::down});
-  EXPECT_TRUE(toggle.cycle);
-  EXPECT_EQ(toggle.move, 1);
-  EXPECT_FALSE(toggle.leave);
-  const tmenu_acts screen = menu_acts(tline_kind::screen, {tkey::space});
-  EXPECT_TRUE(screen.open);
-  EXPECT_FALSE(screen.leave);
+  struct tcase {
+    tline_kind kind;
+    std::vector<tkey> pressed;
+    int move, change, cycles;
+    bool open, leave;
+  };
+  const tcase cases[] = {
+      {tline_kind::setting, {tkey::left, tkey::right, tkey::up, tkey::down}, 0, 0, 0, false, false},
+      {tline_kind::choice, {tkey::down, tkey::down, tkey::down}, 3, 0, 0, false, false},
+      {tline_kind::choice, {tkey::up, tkey::up, tkey::down}, -1, 0, 0, false, false},
+      {tline_kind::setting, {tkey::right, tkey::right}, 0, 2, 0, false, false},
+      {tline_kind::toggle, {tkey::space, tkey::enter, tkey::down}, 1, 0, 2, false, false},
+      {tline_kind::screen, {tkey::space}, 0, 0, 0, true, false},
+      {tline_kind::setting, {tkey::enter}, 0, 0, 0, false, true},
+  };
+  for (const tcase& c : cases) {
+    const tmenu_acts acts = menu_acts(c.kind, c.pressed);
+    const std::string named =
+        "kind " + std::to_string(static_cast<int>(c.kind)) + ", " + std::to_string(c.pressed.size()) + " presses";
+    EXPECT_EQ(acts.move, c.move) << named;
+    EXPECT_EQ(acts.change, c.change) << named;
+    EXPECT_EQ(acts.cycles, c.cycles) << named;
+    EXPECT_EQ(acts.open, c.open) << named;
+    EXPECT_EQ(acts.leave, c.leave) << named;
+  }
+}
+
+// Moving through a screen's lines goes round at both ends, by any number.
+TEST(menu_keys, MovedLinesGoRound) {
+  struct tcase {
+    int line, count, move, to;
+  };
+  const tcase cases[] = {{1, 4, 1, 2}, {1, 4, 3, 4}, {4, 4, 1, 1}, {1, 4, -1, 4}, {2, 4, -6, 4},
+                         {3, 4, 9, 4}, {2, 4, 0, 2}, {1, 1, 5, 1}, {3, 0, 1, 3}};
+  for (const tcase& c : cases)
+    EXPECT_EQ(moved_line(c.line, c.count, c.move), c.to) << c.line << " of " << c.count << " by " << c.move;
+}
+
+// Two presses of a key within one frame, as the platform counts them, are
+// two presses for the screen.
+class menu_presses : public headless_test {};
+
+TEST_F(menu_presses, TakenFromTheFrameKeepTheirCount) {
+  hp.press(tkey::down);
+  hp.release(tkey::down);
+  hp.press(tkey::down);  // down and up, and down again, before the frame's poll
+  hp.press(tkey::enter);
+  hp.release(tkey::enter);
+  const std::vector<tkey> pressed = take_menu_presses();
+  EXPECT_EQ(std::count(pressed.begin(), pressed.end(), tkey::down), 2);
+  EXPECT_EQ(std::count(pressed.begin(), pressed.end(), tkey::enter), 1);
+  EXPECT_EQ(pressed.size(), 3u);
+  hp.present_paced();
+  EXPECT_TRUE(take_menu_presses().empty()) << "a press acts in its own frame only";
 }
 
 // The screens that once read Enter and Space differently: OPTIONS opens

@@ -149,24 +149,38 @@ TEST_F(menu_pointer_test, AClickOnAnAssistLineTurnsItAndBesideTheLinesGoesBack) 
   EXPECT_EQ(hp.frames_presented() - before, 4);
 }
 
-TEST_F(menu_pointer_test, TheHintsStayInTheLeftThirdBelowTheItems) {
-  // The centred lines of every screen keep the middle third; the page's
-  // tests read the menus there too.
-  for (const char* hint : {menu_hint, menu_hint_main, settings_hint, leave_hint}) {
-    script({[hint, this](theadless_platform& p) {
-      const tdraw_call* c = p.last_frame().find_text(hint);
-      ASSERT_NE(c, nullptr) << hint;
-      EXPECT_LT(c->x + c->w * c->scale_x, app.screen_width / 3.0) << hint;
-      EXPECT_GT(c->y, app.screen_height * 0.9) << hint;
-      p.press(tkey::escape);
-    }});
-    if (hint == menu_hint) app.play_menu(2);
-    if (hint == settings_hint) app.show_options();
-    if (hint == leave_hint) app.show_credits();
-    if (hint == menu_hint_main) {
-      try {
-        app.main_menu(1);
-      } catch (const tprocess_end&) {
+// Each screen's hint names its keys and the platform's word for a press:
+// CLICK on the desktop, TAP in the page; it stays in the left third below the
+// centred lines (the page's tests read the menus there too).
+TEST_F(menu_pointer_test, TheHintsSayThePlatformsPressAndStayInTheLeftThird) {
+  const struct {
+    const tmenu_hint* hint;
+    const char *click, *tap;
+  } cases[] = {
+      {&menu_hint, "ARROWS ENTER ESC, OR CLICK", "ARROWS ENTER ESC, OR TAP"},
+      {&menu_hint_main, "ARROWS ENTER, OR CLICK", "ARROWS ENTER, OR TAP"},
+      {&settings_hint, "ARROWS ESC, OR CLICK A SIDE", "ARROWS ESC, OR TAP A SIDE"},
+      {&leave_hint, "ENTER ESC, OR CLICK", "ENTER ESC, OR TAP"},
+  };
+  for (const char* word : {"CLICK", "TAP"}) {
+    hp.set_pointer_press_word(word);
+    for (const auto& c : cases) {
+      const std::string line = std::string(word) == "TAP" ? c.tap : c.click;
+      script({[line, this](theadless_platform& p) {
+        const tdraw_call* drawn = p.last_frame().find_text(line);
+        ASSERT_NE(drawn, nullptr) << line;
+        EXPECT_LT(drawn->x + drawn->w * drawn->scale_x, app.screen_width / 3.0) << line;
+        EXPECT_GT(drawn->y, app.screen_height * 0.9) << line;
+        p.press(tkey::escape);
+      }});
+      if (c.hint == &menu_hint) app.play_menu(2);
+      if (c.hint == &settings_hint) app.show_options();
+      if (c.hint == &leave_hint) app.show_credits();
+      if (c.hint == &menu_hint_main) {
+        try {
+          app.main_menu(1);
+        } catch (const tprocess_end&) {
+        }
       }
     }
   }

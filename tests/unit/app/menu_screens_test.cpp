@@ -74,6 +74,24 @@ TEST_F(menu_screens_test, UpAndDownWrapAroundTheMainMenu) {
   EXPECT_EQ(lit, expected);
 }
 
+// Quick fingers: presses that come within one frame each move a line.
+TEST_F(menu_screens_test, PressesWithinOneFrameEachMoveALine) {
+  struct tcase {
+    std::vector<tkey> together;  // pressed after the first frame
+    int chosen;                  // by Enter, from PLAY
+  };
+  const tcase cases[] = {
+      {{tkey::down, tkey::down}, 3},
+      {{tkey::down, tkey::down, tkey::down}, 4},
+      {{tkey::up, tkey::up}, 6},  // round from PLAY to QUIT, then SCORES
+      {{tkey::down, tkey::down, tkey::up}, 2},
+  };
+  for (const tcase& c : cases) {
+    script({{0, c.together}, {1, {tkey::enter}}});
+    EXPECT_EQ(app.main_menu(1), c.chosen) << c.together.size() << " presses";
+  }
+}
+
 TEST_F(menu_screens_test, EnterAndSpaceChooseTheHighlightedItem) {
   for (tkey key : {tkey::enter, tkey::space}) {
     script({{0, {tkey::down}}, {1, {key}}});
@@ -109,6 +127,17 @@ TEST_F(menu_screens_test, EscInTheMainMenuAsksTheQuitQuestionAtOnce) {
   EXPECT_EQ(hp.frames_presented(), 2);
   ASSERT_EQ(hp.dialogs().size(), 1u);
   EXPECT_EQ(hp.dialogs()[0].text, "Visit " + maker_site() + " for more cool games?");
+  EXPECT_FALSE(hp.display_open());
+}
+
+// A build without the maker's site quits without a question.
+TEST_F(menu_screens_test, WithoutASiteEscInTheMainMenuQuitsWithoutAQuestion) {
+  set_maker("", "");
+  script({{0, {tkey::escape}}});
+  EXPECT_THROW(app.main_menu(3), tprocess_end);
+  EXPECT_TRUE(hp.dialogs().empty());
+  EXPECT_TRUE(hp.urls_opened().empty());
+  EXPECT_EQ(hp.end_status(), 0);
   EXPECT_FALSE(hp.display_open());
 }
 
@@ -328,6 +357,36 @@ TEST_F(menu_screens_test, TheCreditsShowTheAddressInCapitalsOnWholePixels) {
     EXPECT_TRUE(same_colour(*c, row1[0], row1[1], row1[2])) << l.text;
   }
   EXPECT_EQ(hp.scale_x(), 1.0);
+}
+
+// CREDITS names the font and its licence and whose the pictures and sounds
+// are; the maker's site, with the line inviting to it, only when the build
+// has one. Every line stays inside the screen.
+TEST_F(menu_screens_test, TheCreditsNameTheFontAndTheSiteOnlyWhenThereIsOne) {
+  const std::vector<std::string> always = {"THE PICTURES, SOUNDS AND MUSIC ARE THE GAME'S OWN",
+                                           "FONT: PLAY BOLD BY JONAS HECKSHER, PLAYTYPES",
+                                           "UNDER THE SIL OPEN FONT LICENSE 1.1"};
+  const std::vector<std::string> of_the_site = {"FOR MORE COOL GAMES VISIT", "MAKER.EXAMPLE.ORG/GAMES"};
+  for (const bool with_site : {true, false}) {
+    set_maker(with_site ? test_maker_site : "", with_site ? test_maker_url : "");
+    for (int mode : {1, 3}) {
+      app.open_display(0, mode, true);
+      script({{0, {tkey::space}}});
+      app.show_credits();
+      const tframe& f = hp.all_frames().back();
+      for (const std::string& line : always) {
+        const tdraw_call* c = f.find_text(line);
+        ASSERT_NE(c, nullptr) << line << ", mode " << mode;
+        EXPECT_GE(c->x, 0.0) << line;
+        EXPECT_LE(c->x + c->w * c->scale_x, app.screen_width + 1e-9) << line << ", mode " << mode;
+      }
+      for (const std::string& line : of_the_site) EXPECT_EQ(f.has_text(line), with_site) << line;
+      if (!with_site) {
+        for (const tdraw_call* c : f.of_kind(tdraw_kind::text))
+          EXPECT_EQ(c->text.find("EXAMPLE"), std::string::npos) << c->text;
+      }
+    }
+  }
 }
 
 // The address is shown as a player types it, in capitals, and stays inside

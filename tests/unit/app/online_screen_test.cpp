@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/board_address.h"
+#include "app/menu_text.h"
 #include "app/online_file.h"
 #include "support/net_answers.h"
 #include "support/signed_requests.h"
@@ -45,7 +47,7 @@ TEST_F(online_screen_test, WithoutABoardOnlineIsShownAndAsksForTheAddress) {
   EXPECT_TRUE(hp.requests().empty());
 }
 
-// Down twice to BOARD, Enter: the address is typed with the platform's typed
+// Down to BOARD (no FORGET ME between them without a key), Enter: the address is typed with the platform's typed
 // characters (Backspace takes one away), Enter checks it with the board and
 // keeps it in online.txt once the board has answered as a world board.
 TEST_F(online_screen_test, ATypedBoardIsCheckedThenKeptInOnlineTxt) {
@@ -57,7 +59,6 @@ TEST_F(online_screen_test, ATypedBoardIsCheckedThenKeptInOnlineTxt) {
   };
   auto keys = into_online();
   keys[2] = {tkey::down};
-  keys[3] = {tkey::down};
   keys[4] = {tkey::enter};
   keys[20] = {tkey::escape};
   keys[21] = {tkey::escape};
@@ -85,7 +86,7 @@ TEST_F(online_screen_test, ATypedBoardIsCheckedThenKeptInOnlineTxt) {
   for (size_t i = 9; i < 20; ++i)
     told = told || frame_has(static_cast<int>(i), "THE BOARD IS NOW http://127.0.0.1:8765");
   EXPECT_TRUE(told);
-  EXPECT_TRUE(frame_has(19, "BOARD= http://127.0.0.1:8765"));
+  EXPECT_TRUE(frame_has(19, "BOARD= 127.0.0.1:8765"));
   EXPECT_EQ(app.online->settings.board, "http://127.0.0.1:8765");
   EXPECT_NE(read_file("online.txt").find("BOARD=http://127.0.0.1:8765\n"), std::string::npos);
   EXPECT_TRUE(app.online->offered());
@@ -126,7 +127,7 @@ TEST_F(online_screen_test, AnAddressThatIsNoBoardIsRefusedWithTheReason) {
       const int64_t i = index - start;
       if (i == 0) p.press(tkey::up);
       if (i == 1) p.press(tkey::enter);
-      if (i == 2 || i == 3) p.press(tkey::down);
+      if (i == 2) p.press(tkey::down);
       if (i == 4) p.press(tkey::enter);
       if (i == 5) {
         for (int k = 0; k < 30; ++k) p.type_char(8);  // the old address away
@@ -221,13 +222,80 @@ TEST_F(online_screen_test, ForgetMeDeletesTheKeyOnlyWhenTheBoardHasForgotten) {
   for (const auto& [n, v] : r.headers) keyed = keyed || (n == "X-Zimbozar-Key" && v == key);
   EXPECT_TRUE(keyed);
   EXPECT_TRUE(signature_checks(r, "http://board.test", test_board_id));
-  bool told = false;
-  for (size_t i = first; i < hp.all_frames().size(); ++i)
-    told = told || hp.all_frames()[i].has_text("THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED");
-  EXPECT_TRUE(told);
+  const tframe* told = nullptr;
+  for (size_t i = first; i < hp.all_frames().size() && !told; ++i)
+    if (hp.all_frames()[i].has_text("THE BOARD HAS FORGOTTEN YOU AND YOUR KEY IS DELETED")) told = &hp.all_frames()[i];
+  ASSERT_NE(told, nullptr);
+  // FORGET ME went with the key.
+  EXPECT_FALSE(told->has_text("FORGET ME"));
+  EXPECT_TRUE(told->has_text("NO KEY YET: ONE IS MADE WHEN YOU TURN ONLINE ON"));
   EXPECT_FALSE(std::filesystem::exists("player.key"));
   EXPECT_FALSE(app.online->active());
   EXPECT_TRUE(app.online->needs_consent()) << "turning on again asks again";
+}
+
+// The screen names the board the runs go to and says what the key is, and
+// offers FORGET ME only while there is a key: Down goes from ONLINE straight
+// to BOARD without one.
+TEST_F(online_screen_test, TheScreenNamesTheBoardAndOffersForgetMeOnlyWithAKey) {
+  app.online->settings.board = "https://player:secret@zimbozar-board.test:8443/";
+  struct tcase {
+    bool key;
+    const char* key_state;
+  };
+  const tcase cases[] = {
+      {false, "NO KEY YET: ONE IS MADE WHEN YOU TURN ONLINE ON"},
+      {true, "YOU HAVE A KEY: FORGET ME DELETES IT AND YOUR RUNS ON THE BOARD"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.key_state);
+    if (c.key) {
+      ASSERT_TRUE(app.online->set_on(true));
+    }
+    const size_t first = hp.all_frames().size();
+    auto keys = into_online();
+    keys[2] = {tkey::down};
+    keys[3] = {tkey::escape};
+    keys[4] = {tkey::escape};
+    run_options(keys);
+    const tframe& screen = hp.all_frames().at(first + 2);
+    for (const char* line :
+         {"WITH ONLINE ON, THE WORLD BOARD AT zimbozar-board.test:8443 SHOWS EVERYONE:",
+          "YOUR KEY: THE BOARD KNOWS YOUR RUNS BY IT, IT STAYS ON THIS DEVICE", "BOARD= zimbozar-board.test:8443"})
+      EXPECT_TRUE(screen.has_text(line)) << line;
+    EXPECT_TRUE(screen.has_text(c.key_state));
+    EXPECT_EQ(screen.has_text("FORGET ME"), c.key);
+    // The line under ONLINE, after Down, is highlighted: FORGET ME with a
+    // key, else BOARD.
+    const auto grey = [](const tdraw_call* d) { return d->r == menu_grey && d->g == menu_grey && d->b == menu_grey; };
+    const tframe& moved = hp.all_frames().at(first + 3);
+    for (const tdraw_call* d : moved.of_kind(tdraw_kind::text)) {
+      if (d->text == "FORGET ME") {
+        EXPECT_FALSE(grey(d)) << "FORGET ME highlighted";
+      }
+      if (d->text.rfind("BOARD=", 0) == 0) {
+        EXPECT_EQ(grey(d), c.key) << "BOARD highlighted without FORGET ME";
+      }
+    }
+  }
+}
+
+TEST(board_host, names_the_host_short_enough_to_fit) {
+  struct tcase {
+    const char* address;
+    const char* host;
+  };
+  const tcase cases[] = {
+      {"http://127.0.0.1:8080", "127.0.0.1:8080"},
+      {"https://zimbozar-board.test/", "zimbozar-board.test"},
+      {"https://player:secret@board.test/v1?x=1#y", "board.test"},
+      {"http://[::1]:9000/play/", "[::1]:9000"},
+      {"https://a-board-whose-name-goes-on-and-on-past-a-line.test", "a-board-whose-name-goes-on-and-on-pas..."},
+      {"", ""},
+  };
+  for (const tcase& c : cases) {
+    EXPECT_EQ(board_host(c.address), c.host) << c.address;
+  }
 }
 
 // GHOST stands just above ONLINE: Up twice from FULL SCREEN. Right and Left
@@ -316,8 +384,7 @@ TEST_F(online_screen_test, TapsOnTheLinesAndTheCornerTargetsDoWhatTheKeysDo) {
   for (int i = s + 10; i < s + 17; ++i) kept = kept || frame_has(i, "THE BOARD IS NOW http://board.test");
   EXPECT_TRUE(kept);
   EXPECT_TRUE(frame_has(s + 17, "BOARD= http://board.test_"));
-  EXPECT_TRUE(frame_has(s + 19, "BOARD= http://board.test"));
-  EXPECT_FALSE(frame_has(s + 19, "BOARD= http://board.test_"));
+  EXPECT_TRUE(frame_has(s + 19, "BOARD= board.test"));  // the host, no longer typed
   EXPECT_FALSE(hp.text_asked());
   // BACK left ONLINE: OPTIONS shows again before the last Esc.
   EXPECT_TRUE(frame_has(s + 21, "ONLINE= ON"));

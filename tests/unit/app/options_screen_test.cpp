@@ -188,8 +188,8 @@ TEST_F(options_screen_test, AssistOpensItsScreenWhoseOptionsAreKeptInTheirOwnFil
                {2, {tkey::down}},
                {3, {tkey::down}},
                {4, {tkey::enter}},  // frame 5 is the ASSIST screen
-               {5, {tkey::left}},
-               {6, {tkey::left}},
+               {5, {tkey::right}},
+               {6, {tkey::right}},
                {7, {tkey::down}},
                {8, {tkey::right}},
                {9, {tkey::down}},
@@ -209,6 +209,50 @@ TEST_F(options_screen_test, AssistOpensItsScreenWhoseOptionsAreKeptInTheirOwnFil
   EXPECT_EQ(app.assists, (tassists{50, true, false}));
   EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=50\r\nAIM GUIDE=1\r\nHOOK MAGNET=0\r\n");
   EXPECT_EQ(crlf_lines(read_file("prefs.txt")).size(), 4u);
+}
+
+// GAME SPEED's Right gives more help (a slower game) and Left less, as
+// Right turns the other ASSIST lines on; each stops at its end, as the
+// OPTIONS values do. Two presses within one frame step twice.
+TEST_F(options_screen_test, GameSpeedStepsBothWaysAndStopsAtTheEnds) {
+  struct tcase {
+    int from;
+    std::vector<tkey> keys;  // pressed together, within one frame
+    int to;
+  };
+  const tcase cases[] = {
+      {100, {tkey::right}, 75},
+      {75, {tkey::right}, 50},
+      {50, {tkey::right}, 40},
+      {40, {tkey::right}, 40},
+      {40, {tkey::left}, 50},
+      {50, {tkey::left}, 75},
+      {75, {tkey::left}, 100},
+      {100, {tkey::left}, 100},
+      {100, {tkey::right, tkey::right}, 50},
+      {40, {tkey::left, tkey::left, tkey::left}, 100},
+      {100, {tkey::enter, tkey::enter}, 50},
+      {50, {tkey::space, tkey::enter}, 100},
+  };
+  for (const tcase& c : cases) {
+    app.assists = {};
+    app.assists.game_speed = c.from;
+    const size_t first = hp.all_frames().size();
+    run_options({{0, {tkey::down}},
+                 {1, {tkey::down}},
+                 {2, {tkey::down}},
+                 {3, {tkey::down}},
+                 {4, {tkey::enter}},  // frame 5 is the ASSIST screen, on GAME SPEED
+                 {5, c.keys},
+                 {6, {tkey::escape}},
+                 {7, {tkey::escape}}});
+    const std::string shown = "GAME SPEED= " + std::to_string(c.to) + " %";
+    const std::string named = std::to_string(c.from) + " %, " + std::to_string(c.keys.size()) + " presses of " +
+                              std::to_string(static_cast<int>(c.keys[0]));
+    ASSERT_EQ(hp.all_frames().size() - first, 8u) << named;
+    EXPECT_TRUE(options_frame(static_cast<int>(first) + 6).has_text(shown)) << named;
+    EXPECT_EQ(app.assists.game_speed, c.to) << named;
+  }
 }
 
 }  // namespace

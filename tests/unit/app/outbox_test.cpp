@@ -1,7 +1,9 @@
 // The outbox on the headless backend's scripted board: runs sent oldest
 // first and signed, kept runs removed, pauses that grow and outlive the
 // program, refusals set aside with their reason and shown once, a crash
-// between writing and sending, damaged files, and ONLINE off sending nothing.
+// between writing and sending, damaged files, and ONLINE off sending nothing;
+// a board that could not be reached tried again within seconds; a run named
+// otherwise than its key sent again under the key's name, which the game keeps.
 #include "app/outbox.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <set>
 
 #include "app/online.h"
+#include "app/online_name.h"
+#include "app/outbox_note.h"
 #include "game/replay_file.h"
 #include "support/headless_fixture.h"
 #include "support/signed_requests.h"
@@ -30,6 +34,18 @@ std::string run_bytes(const std::string& name, int32_t height) {
   r.game_version = game_version();
   r.add_frame(treplay_input{});
   return encode_replay(r);
+}
+
+std::string name_of(const std::string& bytes) {
+  treplay r;
+  return decode_replay(bytes, r) == treplay_error::none ? r.name : "(not a replay)";
+}
+
+tnet_answer unreachable() {
+  tnet_answer a;
+  a.outcome = tnet_outcome::unreachable;
+  a.error = "connection refused";
+  return a;
 }
 
 tnet_answer answer(int status, const std::string& body = "{}", int retry_after_s = -1) {
@@ -63,6 +79,14 @@ class outbox_test : public headless_folder_test {
       kept.insert(r.body);
       return answer(201);
     };
+  }
+  // ONLINE read from the player's folder and turned on for this board, as
+  // the game knows it.
+  bool turn_online_on(tonline& online) {
+    online.load();
+    online.settings.board = board;
+    online.board_ids = ids;
+    return online.set_on(true);
   }
   size_t runs_on_disk() const {
     size_t n = 0;
@@ -271,10 +295,7 @@ TEST_F(outbox_test, WithOnlineOffNothingIsSentAtAll) {
 
 TEST_F(outbox_test, ARunIsSentUnderItsNameAsTheTablesShowIt) {
   tonline online;
-  online.load();
-  online.settings.board = board;
-  online.board_ids = ids;
-  ASSERT_TRUE(online.set_on(true));
+  ASSERT_TRUE(turn_online_on(online));
   treplay r;
   ASSERT_EQ(decode_replay(run_bytes("  EVE   ADAMS ", 41), r), treplay_error::none);
   ASSERT_TRUE(online.keep_run(r));
@@ -285,6 +306,225 @@ TEST_F(outbox_test, ARunIsSentUnderItsNameAsTheTablesShowIt) {
   ASSERT_EQ(decode_replay(hp.requests()[0].body, sent), treplay_error::none);
   EXPECT_EQ(sent.name, "EVE ADAMS");
   EXPECT_EQ(sent.runs, r.runs);
+}
+
+// A board that is not there costs nothing to try: the pause stays short
+// however long it has been away, and a screen opening tries at once. A board
+// that answered "not now" keeps its own pause (and its Retry-After), nudged
+// or not.
+TEST_F(outbox_test, ABoardThatIsAwayIsTriedAgainWithinSecondsAndAtOnceWhenNudged) {
+  const int64_t expected[] = {2000, 4000, 8000, 8000, 8000};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(outbox_away_pause_ms(i + 1), expected[i]) << i + 1;
+
+  toutbox box(folder);
+  ASSERT_TRUE(box.put(run_bytes("FAY", 60), hp.utc_ms()));
+  bool up = false;
+  hp.board = [&](const tnet_request&) -> std::optional<tnet_answer> { return up ? answer(201) : unreachable(); };
+  // Away for two minutes: tries at most 8 s apart.
+  run_for(box, 120000);
+  const size_t tried = hp.requests().size();
+  EXPECT_GE(tried, 120u / 8);
+  EXPECT_LE(box.next_try_ms() - hp.utc_ms(), 8000);
+  EXPECT_EQ(outbox_note(box.state()), "1 RUN WAITING: THE BOARD CANNOT BE REACHED");
+  // Back: a screen opens, and the run goes in the next frame.
+  up = true;
+  run_for(box, static_cast<int>(outbox_nudge_gap_ms));
+  const size_t before = hp.requests().size();
+  box.nudge(hp.utc_ms());
+  run_for(box, 50);
+  EXPECT_EQ(hp.requests().size(), before + 1);
+  EXPECT_EQ(box.waiting(), 0u);
+  EXPECT_EQ(outbox_note(box.state()), "LAST RUN SENT TO THE BOARD AS FAY");
+  EXPECT_EQ(toutbox(folder).tries(), 0);
+
+  // A busy board asked for ten minutes: nudges do not shorten them.
+  ASSERT_TRUE(box.put(run_bytes("FAY", 61), hp.utc_ms()));
+  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> { return answer(503, "{}", 600); };
+  run_for(box, 100);
+  const size_t busy = hp.requests().size();
+  for (int i = 0; i < 20; ++i) {
+    run_for(box, 3000);
+    box.nudge(hp.utc_ms());
+  }
+  EXPECT_EQ(hp.requests().size(), busy);
+  EXPECT_GE(box.next_try_ms() - hp.utc_ms(), 500000);
+}
+
+// The pause and whether the board was away outlive the program: after a
+// restart a nudge still sends at once.
+TEST_F(outbox_test, AwayIsKeptAcrossARestart) {
+  {
+    toutbox box(folder);
+    ASSERT_TRUE(box.put(run_bytes("GIL", 70), hp.utc_ms()));
+    hp.board = [](const tnet_request&) -> std::optional<tnet_answer> { return unreachable(); };
+    run_for(box, 100);
+    ASSERT_EQ(box.tries(), 1);
+  }
+  toutbox again(folder);
+  keeping_board();
+  again.nudge(hp.utc_ms());
+  run_for(again, 50);
+  EXPECT_EQ(again.waiting(), 0u);
+}
+
+// The board keeps the first name a key used and refuses others: a run named
+// otherwise goes again, at once, under the name the refusal gives (the board
+// of this version names it in "name", an older one in its reason alone), and
+// the outbox learns the name. A refusal that names no other name stays one.
+TEST_F(outbox_test, ARunNamedOtherwiseThanItsKeyGoesAgainUnderTheKeysName) {
+  struct tcase {
+    const char* what;
+    std::string refusal;  // the board's answer to a run not named ANNA
+    bool sent;
+  } cases[] = {
+      {"named", R"({"error":"this key plays as ANNA","code":"plays-as","name":"ANNA"})", true},
+      {"an older board", R"({"error":"this key plays as ANNA"})", true},
+      {"the name is taken", R"({"error":"the name is taken"})", false},
+      {"a name that is no name", R"({"error":"this key plays as \u0001","code":"plays-as","name":"\u0001"})", false},
+  };
+  for (const tcase& c : cases) {
+    fs::remove_all(folder);
+    const size_t base = hp.requests().size();
+    toutbox box(folder);
+    ASSERT_TRUE(box.put(run_bytes("BOB", 80), hp.utc_ms()));
+    hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (name_of(r.body) == "ANNA") return answer(201, R"({"id":7})");
+      return answer(409, c.refusal);
+    };
+    run_for(box, 200);
+    ASSERT_GT(hp.requests().size(), base) << c.what;
+    EXPECT_EQ(name_of(hp.requests()[base].body), "BOB") << c.what;
+    if (c.sent) {
+      ASSERT_EQ(hp.requests().size(), base + 2) << c.what;
+      EXPECT_EQ(name_of(hp.requests()[base + 1].body), "ANNA") << c.what;
+      EXPECT_EQ(box.waiting(), 0u) << c.what;
+      EXPECT_EQ(box.take_kept_ids(), std::vector<int64_t>{7}) << c.what;
+      EXPECT_EQ(box.take_board_name(), "ANNA") << c.what;
+      EXPECT_TRUE(box.take_unshown_refusals().empty()) << c.what;
+      EXPECT_EQ(outbox_note(box.state()), "LAST RUN SENT TO THE BOARD AS ANNA") << c.what;
+    } else {
+      EXPECT_EQ(hp.requests().size(), base + 1) << c.what;
+      EXPECT_EQ(box.waiting(), 0u) << c.what;
+      EXPECT_EQ(box.take_board_name(), "") << c.what;
+      EXPECT_EQ(box.take_unshown_refusals().size(), 1u) << c.what;
+      EXPECT_EQ(outbox_note(box.state()).rfind("LAST RUN REFUSED: ", 0), 0u) << c.what;
+    }
+  }
+}
+
+// A board that refuses the key's own name again (it says so for another
+// reason) is not asked round and round: the run is refused after one rename.
+TEST_F(outbox_test, ARenamedRunIsNotRenamedAgain) {
+  toutbox box(folder);
+  ASSERT_TRUE(box.put(run_bytes("BOB", 90), hp.utc_ms()));
+  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+    return answer(409, R"({"error":"this key plays as anna","code":"plays-as","name":"anna"})");
+  };
+  run_for(box, 500);
+  EXPECT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(box.waiting(), 0u);
+  EXPECT_EQ(outbox_note(box.state()), "LAST RUN REFUSED: THIS KEY PLAYS AS ANNA");
+}
+
+// The name the board knows the key by is kept in online-name.txt once the
+// board has said it, for this key and board only; later runs are sent under
+// it whatever was typed, and FORGET ME forgets it.
+TEST_F(outbox_test, TheKeysNameIsKeptOnceTheBoardSaysItAndLaterRunsGoUnderIt) {
+  tonline online;
+  ASSERT_TRUE(turn_online_on(online));
+  EXPECT_EQ(online.board_name(), "");
+  keeping_board();
+  treplay r;
+  ASSERT_EQ(decode_replay(run_bytes("ANNA", 41), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  EXPECT_EQ(online.board_name(), "ANNA");
+  // Another name typed: the run goes up as ANNA.
+  ASSERT_EQ(decode_replay(run_bytes("BOB", 42), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  ASSERT_EQ(hp.requests().size(), 2u);
+  EXPECT_EQ(name_of(hp.requests()[1].body), "ANNA");
+  // Another board knows the key by no name yet.
+  online.settings.board = "http://other.test";
+  EXPECT_EQ(online.board_name(), "");
+  online.settings.board = board;
+  EXPECT_EQ(online.board_name(), "ANNA");
+  online.forget_key();
+  ASSERT_TRUE(online.set_on(true));
+  EXPECT_EQ(online.board_name(), "");
+}
+
+// A refusal that came while the game runs is on the outbox's line, and not
+// told twice on SCORES; one from an earlier start is still a note there.
+TEST_F(outbox_test, ARefusalIsToldOnTheLineOrAsANoteNotBoth) {
+  {
+    toutbox earlier(folder);
+    ASSERT_TRUE(earlier.put(run_bytes("HAL", 11), hp.utc_ms()));
+    hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+      return answer(422, R"({"error":"longer than the board replays"})");
+    };
+    run_for(earlier, 100);
+  }
+  tonline online;
+  ASSERT_TRUE(turn_online_on(online));
+  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+    return answer(422, R"({"error":"does not replay"})");
+  };
+  treplay r;
+  ASSERT_EQ(decode_replay(run_bytes("HAL", 12), r), treplay_error::none);
+  ASSERT_TRUE(online.keep_run(r));
+  for (int i = 0; i < 10; ++i) online.between_frames();
+  EXPECT_EQ(online.outbox_line(), "LAST RUN REFUSED: DOES NOT REPLAY");
+  EXPECT_EQ(online.take_notes(), std::vector<std::string>{"THE BOARD REFUSED A RUN: LONGER THAN THE BOARD REPLAYS"});
+}
+
+// The outbox's line, for each thing it can be doing.
+TEST(outbox_note_test, SaysWhatTheOutboxIsDoing) {
+  struct tcase {
+    toutbox_state state;
+    const char* line;
+  } cases[] = {
+      {{}, ""},
+      {{1, 0, "", toutbox_event::none, "", ""}, "SENDING 1 RUN TO THE BOARD..."},
+      {{3, 0, "", toutbox_event::sent, "", ""}, "SENDING 3 RUNS TO THE BOARD..."},
+      {{1, 2, "THE BOARD CANNOT BE REACHED", toutbox_event::none, "", ""},
+       "1 RUN WAITING: THE BOARD CANNOT BE REACHED"},
+      {{2, 4, "", toutbox_event::none, "", ""}, "2 RUNS WAITING FOR THE BOARD"},
+      {{0, 0, "", toutbox_event::sent, "", ""}, "LAST RUN SENT TO THE BOARD"},
+      {{0, 0, "", toutbox_event::sent, "ANNA", ""}, "LAST RUN SENT TO THE BOARD AS ANNA"},
+      {{0, 0, "", toutbox_event::refused, "", "THE NAME IS TAKEN"}, "LAST RUN REFUSED: THE NAME IS TAKEN"},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(outbox_note(c.state), c.line);
+}
+
+// online-name.txt holds for its key and board only; anything else in it is
+// no name.
+TEST_F(outbox_test, TheNameFileHoldsForItsKeyAndBoardOnly) {
+  const std::string path = (dir->path() / online_name_path).string();
+  ASSERT_TRUE(write_online_name(path, "KEYA", board, "ANNA"));
+  EXPECT_EQ(read_online_name(path, "KEYA", board), "ANNA");
+  EXPECT_EQ(read_online_name(path, "KEYB", board), "");
+  EXPECT_EQ(read_online_name(path, "KEYA", "http://other.test"), "");
+  EXPECT_EQ(read_online_name(path, "", board), "");
+  for (const std::string& bad : {std::string(""), std::string("   "), std::string("A\x01Z"), std::string(65, 'A')})
+    EXPECT_FALSE(write_online_name(path, "KEYA", board, bad)) << bad;
+  const struct {
+    const char* text;
+    const char* name;
+  } files[] = {
+      {"KEY=KEYA\nBOARD=http://board.test\nNAME=ANNA\n", "ANNA"},
+      {"KEY=KEYA\r\nBOARD=http://board.test\r\nNAME=AL BO\r\n", "AL BO"},
+      {"KEY=KEYA\nBOARD=http://board.test\n", ""},
+      {"KEY=KEYA\nBOARD=http://board.test\nNAME=\x7f\n", ""},
+      {"NAME=ANNA\n", ""},
+  };
+  for (const auto& f : files) {
+    std::ofstream(path, std::ios::binary) << f.text;
+    EXPECT_EQ(read_online_name(path, "KEYA", board), f.name) << f.text;
+  }
+  std::ofstream(path, std::ios::binary) << "KEY=KEYA\nBOARD=http://board.test\nNAME=ANNA\n" << std::string(4000, 'x');
+  EXPECT_EQ(read_online_name(path, "KEYA", board), "") << "a long file is none of ours";
 }
 
 }  // namespace

@@ -169,6 +169,32 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
   }
 }
 
+// A table's only replay is chosen from the start: Enter plays it at once,
+// and Up or Down stay on it.
+TEST_F(score_replays_test, ATablesOnlyReplayIsChosenSoEnterPlaysIt) {
+  insert_score("DOG", 80, app.score_tables[easy_table]);
+  enter(game_of(difficulty_easy, "EMU", 70, 2));  // place 2, below DOG
+  const std::string emu = find_entry_replays(app.score_tables)[easy_table][1];
+  ASSERT_FALSE(emu.empty());
+  struct tcase {
+    std::vector<tkey> keys;
+    size_t plays;
+  };
+  const tcase cases[] = {
+      {{tkey::enter}, 1},
+      {{tkey::space}, 1},
+      {{tkey::down, tkey::enter}, 1},
+      {{tkey::up, tkey::up, tkey::enter}, 1},
+      {{tkey::enter, tkey::enter}, 2},  // still chosen after it played
+      {{}, 0},
+  };
+  for (const tcase& c : cases) {
+    app.watched.clear();
+    const std::vector<std::string> watched = choose(app, hp, easy_table, c.keys);
+    EXPECT_EQ(watched, std::vector<std::string>(c.plays, emu)) << "case of " << c.keys.size() << " keys";
+  }
+}
+
 TEST_F(score_replays_test, TheChosenEntryIsDrawnInTheTitlesColour) {
   enter(game_of(difficulty_easy, "CAT", 90, 1));
   app.menu_color[title_row] = {250, 40, 40};

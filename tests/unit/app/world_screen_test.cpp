@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/table_enter.h"
 #include "app/world_table.h"
 #include "game/replay_file.h"
 #include "support/options_fixture.h"
@@ -213,6 +214,106 @@ TEST_F(world_screen_test, TapsChooseAndWatchARunTurnTheTableAndGoBack) {
   EXPECT_TRUE(downloads);
   EXPECT_TRUE(frames.at(f + 11).has_text("WORLD MEDIUM"));
   EXPECT_EQ(hp.frames_presented() - first, 15) << "BACK leaves";
+}
+
+}  // namespace
+
+namespace {
+
+// A table the board answered with no runs says so; a board still being
+// asked, or away with no copy kept, does not say there are none.
+TEST_F(world_screen_test, AnEmptyTableSaysNoRunsYetAndABoardAwayDoesNot) {
+  struct tcase {
+    const char* what;
+    std::optional<tnet_answer> answer;
+    bool no_runs;
+  };
+  const tcase cases[] = {
+      {"an empty table", answered(200, R"({"table":"easy","runs":[]})"), true},
+      {"a table with runs", answered(200, easy_answer), false},
+      {"the board away", std::nullopt, false},
+      {"a refusal", answered(503, R"({"error":"the board is busy"})"), false},
+  };
+  hp.set_answer_delay_ms(100);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(world_folder_name);
+    hp.board = [&](const tnet_request&) { return c.answer; };
+    const size_t first = hp.all_frames().size();
+    run_world({{11 * 60, {tkey::escape}}});
+    EXPECT_FALSE(hp.all_frames().at(first).has_text("NO RUNS YET")) << "not while the board is asked";
+    EXPECT_EQ(last_has("NO RUNS YET"), c.no_runs);
+  }
+  // The kept copy of an empty table, with the board away later, still has
+  // no runs, and says whose copy it is.
+  hp.board = [](const tnet_request&) { return answered(200, R"({"table":"easy","runs":[]})"); };
+  run_world({{10, {tkey::escape}}});
+  hp.board = nullptr;
+  run_world({{10, {tkey::escape}}});
+  EXPECT_TRUE(last_has("NO RUNS YET"));
+  EXPECT_TRUE(last_has("THE BOARD CANNOT BE REACHED: COPY OF 2026-12-14 00:00 UTC"));
+}
+
+// Enter with no run chosen: on a table of one run it watches that run; on a
+// longer one it chooses the first (its link shows), and the next Enter
+// watches it; on an empty table it does nothing.
+TEST_F(world_screen_test, EnterWithoutAChoiceChoosesTheFirstAndWatchesAnOnlyRun) {
+  const char* const one_run =
+      R"({"table":"easy","runs":[{"place":1,"name":"ANN","height":412,"frames":900,"id":7,"when":"x"}]})";
+  struct tcase {
+    const char* what;
+    const char* table;
+    int enters;                      // Enter pressed this many times, ten frames apart
+    const char* link;                // shown at the end, "" for none
+    std::vector<std::string> asked;  // after the table
+  };
+  const tcase cases[] = {
+      {"one run, one Enter", one_run, 1, "", {"http://board.test/v1/runs/7/replay"}},
+      {"two runs, one Enter", easy_answer, 1, "http://board.test/play/#watch=7", {}},
+      {"two runs, two Enters", easy_answer, 2, "", {"http://board.test/v1/runs/7/replay"}},
+      {"no runs", R"({"table":"easy","runs":[]})", 2, "", {}},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(world_folder_name);
+    // The replay never comes: what Enter asked for is what is looked at.
+    hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (r.url == "http://board.test/v1/boards/easy") return answered(200, c.table);
+      return std::nullopt;
+    };
+    const size_t asked = hp.requests().size();
+    std::map<int64_t, std::vector<tkey>> keys;
+    for (int k = 0; k < c.enters; ++k) keys[5 + 10 * k] = {tkey::enter};
+    keys[40] = {tkey::escape};
+    run_world(keys);
+    std::vector<std::string> urls;
+    for (size_t i = asked + 1; i < hp.requests().size(); ++i) urls.push_back(hp.requests()[i].url);
+    EXPECT_EQ(urls, c.asked);
+    if (*c.link) {
+      EXPECT_TRUE(last_has(c.link));
+    }
+    EXPECT_FALSE(last_has("http://board.test/play/#watch=9")) << "the first run is chosen, not another";
+  }
+}
+
+TEST(table_enter, watches_the_chosen_or_chooses_the_first) {
+  struct tcase {
+    int chosen, first, count;
+    int now_chosen;
+    bool watch;
+  };
+  const tcase cases[] = {
+      {-1, -1, 0, -1, false},  // nothing to watch
+      {-1, 0, 1, 0, true},     // the only run: watched at once
+      {-1, 3, 1, 3, true},     // the only entry with a replay, not the first line
+      {-1, 0, 5, 0, false},    // several: the first chosen, not yet watched
+      {2, 0, 5, 2, true},      // one chosen: watched
+  };
+  for (const tcase& c : cases) {
+    const ttable_enter e = table_enter(c.chosen, c.first, c.count);
+    EXPECT_EQ(e.chosen, c.now_chosen) << c.chosen << " " << c.first << " " << c.count;
+    EXPECT_EQ(e.watch, c.watch) << c.chosen << " " << c.first << " " << c.count;
+  }
 }
 
 }  // namespace

@@ -203,6 +203,75 @@ TEST_F(game_over_test, names_are_typed_in_capitals) {
   }
 }
 
+// ONLINE: the name starts as the board knows the player, and the line under
+// it says what the run goes up as; a name typed otherwise is warned of (the
+// local table keeps what was typed). The outbox's line shows as it changes.
+TEST_F(game_over_test, online_the_name_starts_as_the_board_knows_the_player_and_says_what_the_run_goes_up_as) {
+  struct tcase {
+    bool online;
+    std::string board_name;
+    std::function<void(theadless_platform&)> typing;
+    std::string kept;  // the name in the result, or none
+    std::string line;  // the online line at the last pass
+  };
+  const auto nothing = [](theadless_platform&) {};
+  const tcase cases[] = {
+      {true, "ANNA", nothing, "ANNA", "ONLINE AS ANNA"},
+      {true, "anna", [](theadless_platform& p) { p.type_text("!"); }, "ANNA!",
+       "THE BOARD KNOWS YOU AS anna: THE RUN GOES UP AS anna"},
+      {true, "ANNA",
+       [](theadless_platform& p) {
+         for (int i = 0; i < 4; ++i) p.type_char(8);
+         p.type_text("bob");
+       },
+       "BOB", "THE BOARD KNOWS YOU AS ANNA: THE RUN GOES UP AS ANNA"},
+      {true, "ANNA",
+       [](theadless_platform& p) {
+         for (int i = 0; i < 4; ++i) p.type_char(8);
+         p.type_text("anna");
+       },
+       "ANNA", "ONLINE AS ANNA"},
+      {true, "", [](theadless_platform& p) { p.type_text("cy"); }, "CY",
+       "ONLINE: THE BOARD KEEPS THE FIRST NAME IT GETS FROM YOU"},
+      {true, "ABCDEFGHIJKLMNOPQ", nothing, "ABCDEFGHIJKLMNO",
+       "THE BOARD KNOWS YOU AS ABCDEFGHIJKLMNOPQ: THE RUN GOES UP AS ABCDEFGHIJKLMNOPQ"},
+      {false, "ANNA", nothing, "", ""},
+  };
+  for (const tcase& c : cases) {
+    auto w = std::make_unique<tworld>();
+    give_test_media(*w);
+    w->final_height = 42;
+    w->difficulty = difficulty_easy;
+    w->online = c.online;
+    w->online_name = c.board_name;
+    std::string note = "1 RUN WAITING FOR THE BOARD";
+    if (c.online) w->online_note = [&note] { return note; };
+    world = std::move(w);
+    const size_t first = hp.all_frames().size();
+    show([&](int pass) {
+      if (pass == 41) c.typing(hp);
+      if (pass == 95) note = "SENT TO THE BOARD";
+      if (pass == 100) hp.press(tkey::enter);
+    });
+    hp.release(tkey::enter);
+    const std::string what = c.board_name + " " + c.kept;
+    if (c.kept.empty()) {
+      EXPECT_FALSE(world->result) << what;
+    } else {
+      ASSERT_TRUE(world->result) << what;
+      EXPECT_EQ(world->result->name, c.kept) << what;
+    }
+    const auto& last = hp.all_frames().back();
+    if (c.online) {
+      EXPECT_TRUE(last.has_text(c.line)) << what;
+    } else {
+      EXPECT_FALSE(last.has_text("ONLINE AS ANNA")) << what;
+    }
+    EXPECT_EQ(last.has_text("SENT TO THE BOARD"), c.online) << what;
+    EXPECT_EQ(hp.all_frames()[first + 90].has_text("1 RUN WAITING FOR THE BOARD"), c.online) << what;
+  }
+}
+
 TEST_F(game_over_test, with_a_prompt_space_types_a_space_and_does_not_leave) {
   world->difficulty = difficulty_easy;
   show([this](int pass) {
@@ -255,6 +324,44 @@ TEST_F(game_over_test, keys_from_the_game_are_thrown_away_for_40_passes) {
   EXPECT_EQ(hp.frames_presented(), 60);
   ASSERT_TRUE(world->result);
   EXPECT_EQ(world->result->name, "K");
+}
+
+// A tap shorter than a frame, down and up before the frame reads the keys,
+// leaves as a longer press does: Enter and Esc always, Space when no name is
+// asked, a click on DONE once it shows.
+TEST_F(game_over_test, a_tap_within_one_frame_leaves) {
+  struct tcase {
+    const char* name;
+    int height;
+    std::function<void(theadless_platform&)> tap;
+  };
+  const auto key_tap = [](tkey key) {
+    return [key](theadless_platform& p) {
+      p.press(key);
+      p.release(key);
+    };
+  };
+  const tcase cases[] = {
+      {"Enter", 42, key_tap(tkey::enter)},
+      {"Esc", 42, key_tap(tkey::escape)},
+      {"Space without a name", 0, key_tap(tkey::space)},
+      {"a click on DONE", 42,
+       [](theadless_platform& p) {
+         p.set_mouse(512, 690);
+         p.click();
+       }},
+  };
+  for (const tcase& c : cases) {
+    world->difficulty = difficulty_easy;
+    world->final_height = c.height;
+    const int64_t before = hp.frames_presented();
+    show([&](int pass) {
+      if (pass == 90) c.tap(hp);
+      if (pass == 200) hp.press(tkey::enter);  // only when the tap was lost
+    });
+    hp.release(tkey::enter);
+    EXPECT_EQ(hp.frames_presented() - before, 90) << c.name;
+  }
 }
 
 TEST_F(game_over_test, enter_held_from_the_game_stays_thrown_away_through_its_repeats) {

@@ -226,7 +226,9 @@ std::vector<uint64_t> run_seeded_game(const std::filesystem::path& folder, int s
     p.on_frame = [&](theadless_platform& hp, int64_t i) {
       hashes.push_back(hash_world(w));
       scripted_input(hp, i);
-      if (i + 2 >= frames) hp.hold(tkey::escape, true);
+      // Esc ends play, or a game-over screen (a drowned monkey) once that
+      // takes keys: it counts a new press, not a held key.
+      if (i + 2 >= frames) hp.press(tkey::escape);
     };
     w.play(false);
   }

@@ -76,11 +76,36 @@ TEST_F(quit_test, TheSiteIsOfferedOnlyWithAnAddress) {
   install_platform(&hp);
 }
 
-TEST_F(quit_test, TheMakerIsOursNotAThirdParty) {
-  EXPECT_FALSE(maker_site().empty());
-  if (maker_url().empty()) GTEST_SKIP() << "built without the maker's address";
-  EXPECT_NE(maker_url().find(maker_site()), std::string::npos);
-  EXPECT_EQ(maker_url().rfind("http", 0), 0u);
+// The site asked about is the one a packager names, else the address's host;
+// a build without an address names no site and asks nothing on quit.
+TEST_F(quit_test, TheSiteIsNamedByThePackagerOrByTheAddressHost) {
+  const struct {
+    const char* site;
+    const char* url;
+    const char* named;
+    size_t dialogs;
+  } cases[] = {
+      {"Games of Ours", "https://games.example.net/zimbozar", "Games of Ours", 1},
+      {"", "https://games.example.net/zimbozar", "games.example.net", 1},
+      {"", "http://games.example.net", "games.example.net", 1},
+      {"", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    set_maker(c.site, c.url);
+    EXPECT_EQ(maker_site(), c.named) << c.url;
+    EXPECT_EQ(maker_url(), c.url);
+    theadless_platform p;
+    install_platform(&p);
+    p.queue_confirm(false);
+    p.request_quit();
+    EXPECT_THROW(poll_quit(), tprocess_end) << c.url;
+    ASSERT_EQ(p.dialogs().size(), c.dialogs) << c.url;
+    if (c.dialogs) {
+      EXPECT_EQ(p.dialogs()[0].text, std::string("Visit ") + c.named + " for more cool games?");
+    }
+    EXPECT_EQ(p.end_status(), 0) << c.url;
+  }
+  install_platform(&hp);
 }
 
 TEST_F(quit_test, TheShownAddressHasNoScheme) {
