@@ -274,9 +274,17 @@ async function online_by_touch(b, play) {
   await tap_layout(b, [512, 40]);  // beside the OPTIONS lines: back
   check((await wait_menu(b, 8, 5)).ok, 'BACK leaves ONLINE, a tap beside OPTIONS\' lines the menu, now with DAILY CLIMB');
 
-  // DAILY CLIMB: a try, paused and left by taps; its results left by BACK.
+  // DAILY CLIMB: the card of the day, CLIMB on it; a try, paused and left
+  // by taps; its results left by BACK.
   await tap(b, [await item_at(b, 2, 8)]);
-  check(await b.until("document.body.classList.contains('zb-play')", 30000), 'a tap on DAILY CLIMB starts a try');
+  let card_shot = false;
+  for (let i = 0; i < 20 && !await b.eval("document.body.classList.contains('zb-play')"); i++) {
+    await wait_frames(b, 30);
+    if (!card_shot) await b.screenshot(join(out, 'phone-daily-card.png'));
+    card_shot = true;
+    await tap_layout(b, enter_corner);  // CLIMB
+  }
+  check(await b.until("document.body.classList.contains('zb-play')", 30000), 'a tap on DAILY CLIMB, then CLIMB, starts a try');
   await wait_frames(b, 30);
   await tap(b, [await b.eval(centre_of('zb-pause'))]);
   await wait_frames(b, 3);
