@@ -44,7 +44,7 @@ void tapp::run() {
   default_settings();
   load_settings();
   assists = read_assists(plat().folders().user_file(assist_file_path));
-  readable_text = read_readable_text(plat().folders().user_file(readable_file_path));
+  readable = read_readable(plat().folders().user_file(readable_file_path));
   p.set_key_bindings(read_controls(p.folders().user_file(controls_file_path)));
   online->load();
   p.between_frames = [weak = std::weak_ptr<tonline>(online)] {

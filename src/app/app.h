@@ -16,6 +16,7 @@
 #include "platform/list.h"
 #include "platform/platform.h"
 #include "world/assists.h"
+#include "world/readable.h"
 #include "world/score.h"
 
 class tapp;
@@ -52,9 +53,10 @@ class tapp {
   int32_t sound_volume = 6;  // tenths of full volume, 0..10
   // The ASSIST options (assist.txt), all off by default.
   tassists assists;
-  // READABLE TEXT (readable.txt), off by default: the drifting menu colours
-  // keep a contrast of at least 4.5:1 against what is behind them. No assist.
-  bool readable_text = false;
+  // READABLE TEXT and the options beside it (readable.txt), all off by
+  // default: with READABLE TEXT the drifting menu colours keep a contrast of
+  // at least 4.5:1 against what is behind them. No assists.
+  treadable readable;
 
   // ONLINE: the board, the player's key and the runs waiting to be sent.
   // Shared with the platform's work between frames, which must not outlive it.

@@ -38,6 +38,7 @@ std::string usage(const std::string& per_user_folder) {
          "  online.txt      the ONLINE settings: on or off, the board's address, the ghost\n"
          "  player.key      the player's key, which signs the runs sent to the board\n"
          "  own-runs.txt    the board's ids of the runs sent, to mark them on WORLD\n"
+         "  online-name.txt the name the board knows the key by, GAME OVER's first name\n"
          "  outbox/         runs waiting to be sent, and those the board refused\n"
          "  daily/          the player's best try of the day, the MY BEST ghost\n"
          "  world/          the world's tables as last read from the board\n"

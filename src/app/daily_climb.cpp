@@ -7,6 +7,8 @@
 // player's own runs marked. Without the board it says so and goes back. The
 // board's answers are waited for frame by frame. The targets in the bottom
 // corners do what Enter and Esc do, for a click or a tap.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -116,6 +118,14 @@ void show_daily_message(tapp& app, const std::string& text) {
 
 namespace {
 
+// The best height of the day's table; none while it has no runs.
+std::optional<int64_t> day_best(const std::optional<tworld_table>& table) {
+  if (!table || table->lines.empty()) return std::nullopt;
+  int64_t best = 0;
+  for (const tworld_line& l : table->lines) best = std::max<int64_t>(best, l.height);
+  return best;
+}
+
 std::string another_day_line(const std::string& raced_day, const std::string& today) {
   return "THAT RUN IS OF " + (raced_day.empty() ? std::string("ANOTHER DAY") : raced_day) + ": ONLY TODAY'S CLIMB (" +
          today + ") IS OPEN";
@@ -170,6 +180,9 @@ void climb_daily(tapp& app, const treplay* raced, const std::string& raced_day) 
     app.setup_world(*world, difficulty_easy);
     world->assists = {};
     world->daily = true;
+    // A try enters the day's table, not EASY's: SHOW HEIGHT's best is the
+    // day's best, as the card showed it.
+    world->table_best = day_best(table);
     world->replay_recording = std::make_unique<treplay>();
     if (raced) {
       std::fprintf(stderr, "zimbozar: racing a run of %s as the ghost\n", day->day.c_str());

@@ -70,11 +70,7 @@ void tapp::show_key_options() {
         text = std::string(action_name(action_of_item(k))) + "= " +
                (waiting ? std::string("PRESS A KEY") : key_label(action_of_item(k)));
       }
-      if (k == selected)
-        set_row_colour(*this, body_row);
-      else
-        set_grey(*this);
-      draw_centred_fitted(*this, text, (items_top + items_gap * k) * unit, items_scale);
+      draw_menu_line(*this, text, (items_top + items_gap * k) * unit, items_scale, k == selected, tline_fit::fitted);
     }
     set_grey(*this);
     switch (choosing) {

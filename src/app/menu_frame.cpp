@@ -37,13 +37,8 @@ int run_menu_frame(tapp& app, const tmenu& menu, int selected) {
 
     set_row_colour(app, title_row);
     draw_centred(app, menu.title, title_y * layout_unit(app), menu_title_scale);
-    for (int i = 0; i < count; ++i) {
-      if (i + 1 == selected)
-        set_row_colour(app, body_row);
-      else
-        set_grey(app);
-      draw_centred(app, menu.items[i].text, menu.items[i].y, menu_item_scale);
-    }
+    for (int i = 0; i < count; ++i)
+      draw_menu_line(app, menu.items[i].text, menu.items[i].y, menu_item_scale, i + 1 == selected);
     if (const std::string line = menu.shows_outbox ? app.online->outbox_line() : ""; !line.empty()) {
       set_grey(app);  // a note, not a line to choose
       draw_centred_fitted(app, line, outbox_y * layout_unit(app), outbox_scale);

@@ -17,7 +17,7 @@ namespace {
 // screen's clear colour, which is what lies behind every menu's text.
 void set_text_colour(const tapp& app, const trgb& colour) {
   trgb c = colour;
-  if (app.readable_text) {
+  if (app.readable.text) {
     const tdraw_state& s = plat().draw_state();
     c = readable_colour(colour, {s.clear_r, s.clear_g, s.clear_b});
   }
@@ -40,12 +40,49 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
   plat().draw_text(text, x, y);
 }
 
-void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor) {
+namespace {
+// The scale factor at which text keeps the fitted margins.
+double fitted_factor(const tapp& app, const std::string& text, double scale_factor) {
   constexpr double fitted_share = 0.9;  // of the screen width
   const double width = plat().text_width(text) * app.screen_width / layout_width;
   const double room = fitted_share * app.screen_width;
-  if (width * scale_factor > room) scale_factor = room / width;
+  return width * scale_factor > room ? room / width : scale_factor;
+}
+
+const std::string marker_left = "> ";
+const std::string marker_right = " <";
+// The marks stay light whatever the drift makes of the chosen line's colour,
+// which can fall as dark as the screen behind it.
+constexpr int marker_grey = 255;
+}  // namespace
+
+void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor) {
+  draw_centred(app, text, y, fitted_factor(app, text, scale_factor));
+}
+
+void draw_menu_line(const tapp& app, const std::string& text, double y, double scale_factor, bool chosen,
+                    tline_fit fit) {
+  const bool marked = chosen && app.readable.line_marker;
+  if (fit == tline_fit::fitted)
+    scale_factor = fitted_factor(app, marked ? marker_left + text + marker_right : text, scale_factor);
+  if (chosen)
+    set_row_colour(app, body_row);
+  else
+    set_grey(app);
   draw_centred(app, text, y, scale_factor);
+  if (!marked) return;
+  const double s = scale_factor * app.screen_width / layout_width;
+  const double left = (app.screen_width - plat().text_width(text) * s) / 2;
+  draw_line_marks(app, left, left + plat().text_width(text) * s, y);
+}
+
+void draw_line_marks(const tapp& app, double left, double right, double y) {
+  if (!app.readable.line_marker) return;
+  platform& p = plat();
+  set_text_colour(app, {marker_grey, marker_grey, marker_grey});
+  const double s = p.draw_state().scale_x;
+  p.draw_text(marker_left, left - p.text_width(marker_left) * s, y);
+  p.draw_text(marker_right, right, y);
 }
 
 std::string menu_hint_text(const tmenu_hint& hint) {

@@ -26,6 +26,19 @@ void draw_centred(const tapp& app, const std::string& text, double y, double sca
 // margin of one part in twenty of the width on either side.
 void draw_centred_fitted(const tapp& app, const std::string& text, double y, double scale_factor);
 
+// A line of a menu, centred at scale factor x W / 1024 with its top edge at
+// y: the chosen one in the drifting colour and, with LINE MARKER on, between
+// "> " and " <" in white (the line itself where it would be without them),
+// the others grey. Fitted, the line (with its marks) shrinks as in
+// draw_centred_fitted.
+enum class tline_fit { as_is, fitted };
+void draw_menu_line(const tapp& app, const std::string& text, double y, double scale_factor, bool chosen,
+                    tline_fit fit = tline_fit::as_is);
+// With LINE MARKER on, "> " ending at left and " <" from right, at the
+// drawing scale: the marks beside a chosen line that is no centred one (a
+// table's row, from its place to its height).
+void draw_line_marks(const tapp& app, double left, double right, double y);
+
 // A screen that waits for the world board: the title, one line in the
 // middle and what Esc does in grey below (none when keys is empty), in the
 // drifting colours (moved a step), cleared first; the caller presents it.

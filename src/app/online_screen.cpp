@@ -126,14 +126,11 @@ void tapp::show_online() {
     const std::vector<tonline_item> items = online_items(o);
     for (size_t k = 0; k < items.size(); ++k) {
       const tonline_item item = items[k];
-      if (item == selected)
-        set_row_colour(*this, body_row);
-      else
-        set_grey(*this);
       const std::string text = item == item_online   ? std::string("ONLINE= ") + (o.settings.on ? "ON" : "OFF")
                                : item == item_forget ? std::string("FORGET ME")
                                                      : "BOARD= " + board_text;
-      draw_centred_fitted(*this, text, (items_top + items_gap * static_cast<double>(k)) * unit, items_scale);
+      draw_menu_line(*this, text, (items_top + items_gap * static_cast<double>(k)) * unit, items_scale,
+                     item == selected, tline_fit::fitted);
     }
     std::string question;
     if (step == tonline_step::confirm_on) question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
@@ -269,11 +266,10 @@ void tapp::show_online() {
     // The lines as they stand now: FORGET ME comes with a key made above and
     // goes with the key.
     const std::vector<tonline_item> now = online_items(o);
-    size_t at = 0;
-    while (at < now.size() && now[at] != selected) ++at;
-    if (at == now.size()) at = 0;
-    at = static_cast<size_t>(moved_line(static_cast<int>(at) + 1, static_cast<int>(now.size()), acts.move) - 1);
-    selected = now[at];
+    int at = 1;
+    while (at <= static_cast<int>(now.size()) && now[static_cast<size_t>(at - 1)] != selected) ++at;
+    if (at > static_cast<int>(now.size())) at = 1;
+    selected = now[static_cast<size_t>(moved_line(at, static_cast<int>(now.size()), acts.move) - 1)];
     if (acts.leave) break;
   }
   if (text_asked) p.ask_text(false);

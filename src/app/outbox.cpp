@@ -206,7 +206,9 @@ void toutbox::answered(const tnet_answer& a, int64_t now_ms) {
 }
 
 bool toutbox::rename_front(const std::string& board_name) {
-  if (queue_.empty() || !online_name_valid(board_name) || same_name(sending_name_, board_name)) return false;
+  // Once a run at most, whatever a board says next.
+  if (queue_.empty() || !renamed_to_.empty() || !online_name_valid(board_name) || same_name(sending_name_, board_name))
+    return false;
   const fs::path path = folder_ / queue_.front();
   treplay run;
   if (decode_replay(read_all(path, replay_file_limit), run) != treplay_error::none) return false;

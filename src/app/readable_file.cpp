@@ -1,26 +1,43 @@
 #include "app/readable_file.h"
 
+#include <string_view>
+
 #include "platform/file_replace.h"
 #include "platform/streams.h"
 
 namespace {
-const std::string readable_line = "READABLE TEXT=";
 constexpr int lines_read = 16;
+
+struct tline {
+  std::string_view name;
+  bool treadable::*option;
+};
+// In the order they are written; READABLE TEXT, once the file's only line, first.
+constexpr tline lines[] = {
+    {"READABLE TEXT", &treadable::text},
+    {"LINE MARKER", &treadable::line_marker},
+    {"SEE-THROUGH WATER", &treadable::see_through_water},
+    {"SHOW HEIGHT", &treadable::show_height},
+};
 }  // namespace
 
-bool read_readable_text(const std::string& path) {
+treadable read_readable(const std::string& path) {
+  treadable options;
   tfile_reader in;
-  if (!in.open(path)) return false;
-  bool on = false;
+  if (!in.open(path)) return options;
   for (int n = 0; n < lines_read && !in.eof(); ++n) {
     const std::string line = in.read_line();
-    if (line.rfind(readable_line, 0) == 0) on = line.substr(readable_line.size()) == "1";
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string_view name = std::string_view(line).substr(0, eq);
+    for (const tline& l : lines)
+      if (name == l.name) options.*l.option = std::string_view(line).substr(eq + 1) == "1";
   }
-  return on;
+  return options;
 }
 
-bool write_readable_text(const std::string& path, bool on) {
+bool write_readable(const std::string& path, const treadable& options) {
   tbyte_writer out;
-  out.write_line(readable_line + (on ? "1" : "0"));
+  for (const tline& l : lines) out.write_line(std::string(l.name) + "=" + (options.*l.option ? "1" : "0"));
   return replace_file(path, out.bytes());
 }

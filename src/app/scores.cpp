@@ -13,6 +13,7 @@
 #include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "app/score_replays.h"
+#include "app/table_enter.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -131,11 +132,9 @@ int next_with_replay(const std::array<std::string, table_entries>& replays, int 
 }
 
 namespace {
-// The entry with a replay when the table has only one (Enter plays it
-// without a choice), else -1: several wait for Up or Down to choose.
-int only_replay(const std::array<std::string, table_entries>& replays) {
-  const int first = next_with_replay(replays, -1, 1);
-  return first >= 0 && next_with_replay(replays, first, 1) == first ? first : -1;
+int replay_count(const std::array<std::string, table_entries>& replays) {
+  return static_cast<int>(
+      std::count_if(replays.begin(), replays.end(), [](const std::string& r) { return !r.empty(); }));
 }
 }  // namespace
 
@@ -148,7 +147,7 @@ void tapp::show_scores(int table) {
   online->nudge();
   std::vector<std::string> notes = online->take_notes();
   if (notes.size() > notes_shown) notes.resize(notes_shown);
-  int chosen = only_replay(replays[table]);  // the highlighted entry (0 for the first)
+  int chosen = -1;  // the highlighted entry (0 for the first), none at first
   int frame = 0;
   std::vector<double> tops;
   for (int i = 1; i <= table_entries; ++i) tops.push_back((entries_top + entry_gap * i) * unit);
@@ -180,6 +179,7 @@ void tapp::show_scores(int table) {
         const std::string score = to_text(entry->score);
         const double right = screen_width - entry_margin * unit;
         p.draw_text(score, right - p.text_width(score) * s, y);
+        if (i - 1 == chosen) draw_line_marks(*this, entry_margin * unit, right, y);
       }
       ++i;
     }
@@ -198,27 +198,31 @@ void tapp::show_scores(int table) {
 
     p.present_paced();
     poll_quit();
-    // Enter or Space watches the highlighted entry's replay (a table's only
-    // replay is highlighted from the start), or leaves when none is
-    // highlighted; Esc leaves. A click on an entry with a
-    // replay watches it; a click anywhere else leaves.
+    // Enter or Space watches the highlighted entry's replay; with none
+    // highlighted it highlights the first entry with one, and watches it at
+    // once when it is the table's only replay (table_enter, as on WORLD);
+    // on a table without replays it leaves, as Esc does. A click on an
+    // entry with a replay watches it; a click anywhere else leaves.
     pointer.read();
     tmenu_acts acts = take_menu_acts(tline_kind::choice);
     if (const int line = pointer.clicked_line(); line && !replays[table][line - 1].empty()) {
       chosen = line - 1;
       acts.choose = true;
     } else if (pointer.clicked_elsewhere() || pointer.clicked_line()) {
-      chosen = -1;
-      acts.choose = true;
+      return;
     }
     for (int step = 0; step != acts.move; step += acts.move > 0 ? 1 : -1)
       chosen = next_with_replay(replays[table], chosen, acts.move > 0 ? 1 : -1);
     if (acts.choose && !acts.leave) {
-      if (chosen < 0) return;
+      const ttable_enter enter =
+          table_enter(chosen, next_with_replay(replays[table], -1, 1), replay_count(replays[table]));
+      if (enter.chosen < 0) return;
+      chosen = enter.chosen;
+      if (!enter.watch) continue;
       watch_replay(replays[table][chosen]);
       p.flush_keys();
       replays = find_entry_replays(score_tables);
-      if (replays[table][chosen].empty()) chosen = only_replay(replays[table]);
+      if (replays[table][chosen].empty()) chosen = -1;
       continue;
     }
     if (acts.leave) return;

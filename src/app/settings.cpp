@@ -120,13 +120,8 @@ void tapp::show_options() {
         std::string("GHOST= ") + ghost_choice_text(online->settings.ghost),
         std::string("ONLINE= ") + (online->settings.on ? "ON" : "OFF"),
     };
-    for (int k = 1; k <= option_count; ++k) {
-      if (k == selected)
-        set_row_colour(*this, body_row);
-      else
-        set_grey(*this);
-      draw_centred(*this, items[k - 1], (options_top + options_gap * k) * unit, options_scale);
-    }
+    for (int k = 1; k <= option_count; ++k)
+      draw_menu_line(*this, items[k - 1], (options_top + options_gap * k) * unit, options_scale, k == selected);
     draw_menu_hint(*this, settings_hint);
 
     p.present_paced();

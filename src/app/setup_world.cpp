@@ -1,7 +1,11 @@
 // Handing a new world what it borrows from the application: the settings, the
-// difficulty, the screen size and the loaded media. The world never loads
-// media itself; it shares these with the application. With ONLINE on, the
-// name the board knows the player by and the outbox's line for GAME OVER.
+// difficulty, the best of its score table, the screen size and the loaded
+// media. The world never loads media itself; it shares these with the
+// application. With ONLINE on, the name the board knows the player by and
+// the outbox's line for GAME OVER.
+#include <algorithm>
+#include <cstdint>
+
 #include "app/app.h"
 #include "game/world.h"
 
@@ -10,7 +14,14 @@ void tapp::setup_world(tworld& world, int difficulty) {
   world.sound_volume = sound_volume;
   world.difficulty = difficulty;
   world.assists = assists;
-  world.readable_text = readable_text;
+  world.readable = readable;
+  world.table_best.reset();
+  const int table = difficulty - difficulty_easy;
+  if (table >= 0 && table < score_table_count) {
+    int64_t best = 0;
+    for (const auto& entry : score_tables[table]) best = std::max(best, entry->score);
+    world.table_best = best;
+  }
   world.screen_width = screen_width;
   world.screen_height = screen_height;
   take_arrived_media();  // what came while the menus showed plays in this game

@@ -155,6 +155,7 @@ void tapp::show_world() {
         p.draw_text(to_text(l.place) + ": " + l.name + (own ? own_mark : ""), line_margin * unit, y);
         const std::string feet = to_text(l.height) + " FT";
         p.draw_text(feet, screen_width - line_margin * unit - p.text_width(feet) * s, y);
+        if (i == chosen) draw_line_marks(*this, line_margin * unit, screen_width - line_margin * unit, y);
       }
       if (pg.table->lines.empty()) {
         set_row_colour(*this, body_row);

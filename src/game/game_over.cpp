@@ -145,7 +145,7 @@ void tworld::game_over_screen() {
 
     trgb colour{static_cast<int>(spark_colour[0]), static_cast<int>(spark_colour[1]),
                 static_cast<int>(spark_colour[2])};
-    if (readable_text) colour = readable_colour(colour, game_over_background);
+    if (readable.text) colour = readable_colour(colour, game_over_background);
     p.set_colour(colour.r, colour.g, colour.b);
     draw_centred("GAME OVER", game_over_scale, layout_y(w, game_over_top), w);
     if (t > height_line_after) {
@@ -163,8 +163,8 @@ void tworld::game_over_screen() {
     if (online && ask_name && t > name_prompt_after)
       draw_centred_fitted(online_name_line(online_name, player_name), text_scale(w, online_size),
                           layout_y(w, online_name_top), w);
-    if (online && online_note && t > height_line_after)
-      draw_centred_fitted(online_note(), text_scale(w, online_size), layout_y(w, online_note_top), w);
+    if (const std::string note = online && online_note && t > height_line_after ? online_note() : ""; !note.empty())
+      draw_centred_fitted(note, text_scale(w, online_size), layout_y(w, online_note_top), w);
     p.present_paced();
     p.set_scale(1, 1);
 

@@ -7,6 +7,7 @@
 #include "game/ghost.h"
 #include "game/monkey_loader.h"
 #include "game/physics_stages.h"
+#include "game/readable_drawing.h"
 #include "game/play_frame.h"
 #include "game/replay_record.h"
 #include "game/world.h"
@@ -208,10 +209,12 @@ void play_frame(tworld& w, bool recording) {
   w.update_rope();
   w.update_labels();
   w.draw_water();
+  draw_monkey_through_water(w);
   draw_aim_cross(w);
   w.draw_banana_bar();
   if (w.ghost) w.ghost->draw_readout(w);
   if (w.assists.any()) draw_assist_mark(w);
+  draw_height_note(w);
   poll_quit();
   w.check_game_over();
   record_if_recording(w, recording);

@@ -1,6 +1,7 @@
 // The tutorial: the recorded movie played back at a third of the recording
 // speed, nothing simulated, with the recorded pointer and keys on top.
 #include "game/monkey_loader.h"
+#include "game/readable_drawing.h"
 #include "game/world.h"
 #include "physics/ball.h"
 #include "physics/body_file.h"
@@ -88,6 +89,7 @@ void tutorial_frame(tworld& w) {
   w.monkey->update_centre();
   draw_hanging_bananas(w);
   w.draw_water();
+  draw_monkey_through_water(w);
   w.draw_banana_bar();
   poll_quit();
   // Advances frame: the overlay shows the input of the record that follows

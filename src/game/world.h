@@ -7,9 +7,11 @@
 // start empty; the bodies, the hook and the hook line are made by the loop
 // that runs, not by the constructor, so a world is only usable once its loop
 // has started.
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "world/block.h"
 #include "world/difficulty.h"
 #include "world/level_window.h"
+#include "world/readable.h"
 #include "world/score.h"
 
 class tball;
@@ -122,9 +125,14 @@ class tworld {
   int frame = 0;
   // The ASSIST options this game is played with (none by default).
   tassists assists;
-  // READABLE TEXT: the drifting colours of the game-over screen stay readable
-  // against its background (world/contrast.h). No assist: the game still scores.
-  bool readable_text = false;
+  // READABLE TEXT and the options beside it (world/readable.h): the drifting
+  // colours of the game-over screen stay readable against its background
+  // (world/contrast.h), the monkey shows through the water, the height shows
+  // in a corner. Drawing only: the game still scores and plays the same.
+  treadable readable;
+  // The best height of the local table this game enters, feet (what SHOW
+  // HEIGHT shows beside the height reached); none for a game of no table.
+  std::optional<int64_t> table_best;
   // The controller's aiming cross (aim_cross.h): its direction from the
   // monkey's centre, a unit vector the right stick turns, and whether it
   // shows in this frame and where, in screen pixels.

@@ -31,14 +31,7 @@ for ((i = 0; i < 100; i++)); do
 done
 [ -n "$menu_seen" ] || zb_fail "the main menu never showed"
 
-# keys KEY...: one key at a time, each given a few frames to be seen.
-keys() {
-  local k
-  for k in "$@"; do
-    zb_key "$win" "$k"
-    sleep 0.3
-  done
-}
+keys() { zb_keys "$@"; }
 
 # speed_kept PERCENT: assist.txt, written as ASSIST is left, keeps that speed.
 speed_kept() { grep -q "^GAME SPEED=$1"$'\r' "$work/assist.txt" 2>/dev/null; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's close button on the GAME OVER screen ends the game as it does
-# elsewhere (the quit question, then status 0) instead of waiting for Enter
-# or Esc. An idle EASY monkey drowns at 0 ft, where no name is asked, so no
+# elsewhere (the quit question when the build names a site, then status 0)
+# instead of waiting for Enter or Esc. An idle EASY monkey drowns at 0 ft, where no name is asked, so no
 # score is kept; keeping a score with the name typed so far is covered by the
 # game-over screen's own tests, as a real game cannot be steered above 0 ft
 # here.
@@ -69,8 +69,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool type --delay 80 ab
 [ -f "$work/game/scores.txt" ] && cp "$work/game/scores.txt" "$work/scores_before"
 "$build/close_window" "$win" || zb_fail "the close message could not be sent"
-box=$(zb_wait 15 zb_dialog) || zb_fail "no quit question after the close button on GAME OVER"
-zb_answer "$box" Escape || zb_fail "the message box does not take Escape"
+zb_quit_question 15 "after the close button on GAME OVER"
 zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
 status=0
 wait "$game_pid" || status=$?

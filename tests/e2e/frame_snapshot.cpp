@@ -2,8 +2,9 @@
 // backend, saved as a PNG, for the picture tests and the draw-call figures.
 //
 //   frame_snapshot SCENE FRAME [--png OUT.png] [--steady-png OUT.png] [--repeat SECONDS]
+//                  [--readable text,marker,water,height]
 //
-// SCENE is menu (the main menu), options, scores (the EASY table with a few
+// SCENE is menu (the main menu), options, assist (the ASSIST screen), scores (the EASY table with a few
 // entries), play (the autopilot's game of EASY on seed 1; its last frames
 // show the water high on the screen), tutorial or game_over (the GAME OVER
 // screen of a game of EASY, a name typed in). The scene runs on the headless backend, with
@@ -17,8 +18,10 @@
 // (strings then come from the cache of kept text), and the draw calls are
 // those of that frame. --repeat draws the same frame again, presented at 60
 // frames per second like a menu, for that many seconds (to measure what
-// drawing it costs).
+// drawing it costs). --readable plays the scene with READABLE TEXT's options
+// on (READABLE TEXT, LINE MARKER, SEE-THROUGH WATER, SHOW HEIGHT).
 // Run from the folder that holds media/ (the build folder).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,26 +50,51 @@ constexpr int64_t game_over_typed_at = 45;
 const char* const game_over_name = "ZIMBO";
 
 [[noreturn]] void usage() {
-  std::fprintf(
-      stderr,
-      "usage: frame_snapshot menu|options|scores|play|tutorial|game_over FRAME [--png OUT.png] [--repeat SECONDS]\n");
+  std::fprintf(stderr,
+               "usage: frame_snapshot menu|options|assist|scores|play|tutorial|game_over FRAME [--png OUT.png] "
+               "[--repeat SECONDS]\n"
+               "                      [--readable text,marker,water,height]\n");
   std::exit(2);
 }
 
 // Runs the scene headless and returns the frame presented as number `frame`
 // (0 is the first): its calls, and where the game said the water covers.
-tframe headless_frame(const std::string& scene, int64_t frame) {
+// The options named in a list such as "marker,height"; false for a name of none.
+bool parse_readable(const std::string& list, treadable& out) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    if (name == "text")
+      out.text = true;
+    else if (name == "marker")
+      out.line_marker = true;
+    else if (name == "water")
+      out.see_through_water = true;
+    else if (name == "height")
+      out.show_height = true;
+    else
+      return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+tframe headless_frame(const std::string& scene, int64_t frame, const treadable& readable) {
   theadless_platform hp;
   install_platform(&hp);
   hp.rng().seed(snapshot_seed);
   tapp app;
   app.open_display(0, resolution_1024, false);
+  app.readable = readable;
   hp.set_frame_limit(frame);
   try {
     if (scene == "menu") {
       app.main_menu(1);
     } else if (scene == "options") {
       app.show_options();
+    } else if (scene == "assist") {
+      app.show_assists();
     } else if (scene == "scores") {
       reset_color_steps(app.menu_color_step);  // as the main menu leaves them
       fill_default_scores(app.score_tables[0]);
@@ -159,6 +187,7 @@ int main(int argc, char** argv) {
   if (!end || *end != '\0' || frame < 0) usage();
   std::string png, steady_png;
   double repeat_s = 0;
+  treadable readable;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--png" && i + 1 < argc)
@@ -167,11 +196,13 @@ int main(int argc, char** argv) {
       steady_png = argv[++i];
     else if (a == "--repeat" && i + 1 < argc)
       repeat_s = std::atof(argv[++i]);
-    else
+    else if (a == "--readable" && i + 1 < argc) {
+      if (!parse_readable(argv[++i], readable)) usage();
+    } else
       usage();
   }
 
-  const tframe drawn = headless_frame(scene, frame);
+  const tframe drawn = headless_frame(scene, frame, readable);
 
   tsdl_platform sp;
   install_platform(&sp);

@@ -22,9 +22,7 @@ title_band="390x70+125+17"
 lower_rows="300x60+170+380"
 banana_bar="100x8+200+14"  # the left end of the play screen's banana bar
 
-# is_blue IMAGE: the game-over screen, not the play screen under water: the
-# water is as blue, but the banana bar stays on top of it.
-is_blue() { zb_blue "$1" "$blank_band" && zb_blue "$1" "$banana_bar"; }
+is_blue() { zb_game_over_small "$1"; }
 
 zb_start_small_game
 
@@ -53,21 +51,7 @@ for ((try = 0; try < 5; try++)); do
   zb_wait 3 play_menu_shown >/dev/null && break
 done
 play_menu_shown >/dev/null || zb_fail "PLAY did not open the play menu"
-game_started=""
-for ((try = 0; try < 5; try++)); do
-  zb_alive "in the play menu"
-  zb_key "$win" Return
-  for ((i = 0; i < 12; i++)); do
-    sleep 0.25
-    zb_shot start
-    if zb_brighter "$(zb_mean "$work/start.png" "$banana_bar")" 0.3; then
-      game_started=yes
-      break
-    fi
-  done
-  [ -n "$game_started" ] && break
-done
-[ -n "$game_started" ] || zb_fail "Return did not start the game"
+zb_start_from_play_menu
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool keydown Return
 
@@ -132,11 +116,5 @@ for ((i = 0; i < 20; i++)); do
 done
 [ -n "$closed" ] || zb_fail "the game-over screen stayed after a new press of Return"
 
-kill -TERM "$game_pid"
-zb_quit_question 15 "after the close request"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_quit_on_term
 echo "PASS: a key held from the game does not close the game-over screen"

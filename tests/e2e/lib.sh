@@ -188,3 +188,48 @@ zb_wait_small_menu() {
   done
   zb_fail "the main menu never showed"
 }
+
+# zb_keys KEY...: one key at a time, each given a few frames to be seen.
+zb_keys() {
+  local k
+  for k in "$@"; do
+    zb_key "$win" "$k"
+    sleep 0.4
+  done
+}
+
+# zb_game_over_small IMAGE: a 640 x 480 window shows the game-over screen,
+# not the play screen under water: the water is as blue, but the banana bar
+# (its left end at 200,14) stays on top of it; 20,440 is a band the screen
+# leaves blank.
+zb_game_over_small() { zb_blue "$1" "600x30+20+440" && zb_blue "$1" "100x8+200+14"; }
+
+# zb_start_from_play_menu: in the play menu of a 640 x 480 window, Return
+# until the play screen's banana bar shows (a key that comes while a screen
+# opens can be thrown away with the keys of the screen before).
+zb_start_from_play_menu() {
+  local try i
+  for ((try = 0; try < 5; try++)); do
+    zb_alive "in the play menu"
+    zb_key "$win" Return
+    for ((i = 0; i < 12; i++)); do
+      sleep 0.25
+      zb_shot start
+      zb_brighter "$(zb_mean "$work/start.png" "100x8+200+14")" 0.3 && return 0
+    done
+  done
+  zb_fail "Return did not start the game"
+}
+
+# zb_quit_on_term: the game is asked to end as the system asks (SIGTERM)
+# and ends with status 0, its quit question (if the build asks one)
+# answered with Escape.
+zb_quit_on_term() {
+  local status=0
+  kill -TERM "$game_pid"
+  zb_quit_question 15 "after the close request"
+  zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || zb_fail "exit status $status"
+}

@@ -36,7 +36,8 @@ run_without_display() {
   (cd "$work/game" && ls -A | sort) | diff "$work/before" - || zb_fail "$*: files were written beside the program"
   [ -z "$(find "$work/xdg" "$work/home" -mindepth 1)" ] || zb_fail "$*: files were written into the per-user folders"
 }
-version=$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' "$here/../../CHANGELOG.md" | head -n 1)
+# The newest release: the first heading with a version (not "Unreleased").
+version=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' "$here/../../CHANGELOG.md" | head -n 1)
 echo "== --version"
 run_without_display --version
 [ "$status" -eq 0 ] || zb_fail "--version: status $status"

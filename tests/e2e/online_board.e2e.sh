@@ -28,10 +28,7 @@ on_board() { board_table easy | grep -q "\"name\":\"$1\""; }
 start_board 127.0.0.1:0
 echo "board on port $port"
 
-mkdir "$work/game"
-zb_install_copy "$build" "$work/game"
-printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
-printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
+make_game_folder
 
 # game_tcp: the game's TCP connections, one line each.
 game_tcp() { ss -tnp 2>/dev/null | grep "pid=$game_pid," || true; }

@@ -57,6 +57,16 @@ v = int.from_bytes(hashlib.blake2b(sys.argv[2].encode(), digest_size=8, key=secr
 print(v % 2147483646 + 1)' "$work/board/board.sqlite" "$day"
 }
 
+# make_game_folder: the program and its media in $work/game, for a 1024 x
+# 768 window (music 0, sounds 0), with ONLINE off and the board started here
+# as its board.
+make_game_folder() {
+  mkdir "$work/game"
+  zb_install_copy "$build" "$work/game"
+  printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
+  printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
+}
+
 # A 1024 x 768 window: the title band of the menus.
 title_band="624x112+200+27"
 lit() { zb_brighter "$(zb_mean "$work/$1.png" "$2")" "$3"; }

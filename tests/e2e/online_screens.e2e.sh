@@ -63,10 +63,7 @@ own_runs() { [ -s "$work/game/own-runs.txt" ] && wc -l <"$work/game/own-runs.txt
 
 start_board 127.0.0.1:0
 echo "board on port $port"
-mkdir "$work/game"
-zb_install_copy "$build" "$work/game"
-printf '3\r\n0\r\n0\r\n0\r\n' >"$work/game/prefs.txt"
-printf 'ONLINE=0\nBOARD=http://127.0.0.1:%s\n' "$port" >"$work/game/online.txt"
+make_game_folder
 start_game
 
 echo "== ONLINE without a key: the board named, the key told of, no FORGET ME"
@@ -133,6 +130,7 @@ for ((i = 0; i < 20; i++)); do
   fi
 done
 [ -n "$watching" ] || zb_fail "Enter on a table of one run did not watch it"
+shows world_watch "REPLAY"
 keys Escape
 sleep 1
 zb_alive "after watching a world run"

@@ -11,8 +11,16 @@
 # drawn once (every string glyph by glyph) and drawn twice more, as it looks
 # when it stays on the screen (strings then copied from the cache of kept
 # text; on the menus every string must be).
+# READABLE TEXT's options, off in all of those, are then turned on one at a
+# time in a frame where each shows: LINE MARKER on the main menu and on
+# OPTIONS (whose chosen line the drift has made as dark as the screen there),
+# SHOW HEIGHT in the middle of the game, SEE-THROUGH WATER in the frame with
+# the monkey under the water. Each such frame is compared with its own
+# picture, and with today's picture of the same frame: it differs from it,
+# and only inside the place where its option draws.
 # After a deliberate change of the pictures, make them again with
 #   (cd build && ../tests/e2e/xvfb_run.sh ./frame_snapshot SCENE FRAME --png ../tests/e2e/pictures/PICTURE.png)
+# (with --readable OPTIONS for the pictures of option_scenes).
 #   pictures.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -33,6 +41,14 @@ scenes=(
   "play_water play 34200"
   "tutorial tutorial 600"
   "game_over game_over 100"
+)
+# picture scene frame options today's-picture, and where the option draws:
+# left top right bottom (pixels; every changed pixel lies inside)
+option_scenes=(
+  "menu_marked menu 90 marker menu 0 180 1024 240"
+  "options_marked options 60 marker options 0 260 1024 310"
+  "play_height play 900 height play 724 0 1024 90"
+  "play_water_seen play 34200 water play_water 0 200 1024 768"
 )
 # compare_picture PICTURE PNG: counts the pixels that differ from the reference.
 compare_picture() {
@@ -66,6 +82,32 @@ for entry in "${scenes[@]}"; do
       }
       ;;
   esac
+done
+
+# changed_box BEFORE AFTER: the box of the pixels that differ by more than the
+# fuzz, as "W H X Y" (W 0 when none do).
+changed_box() {
+  local box
+  box=$(convert "$1" "$2" -compose difference -composite -colorspace gray -threshold "$fuzz" -format '%@' info: 2>/dev/null)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || zb_fail "the box of changes is '$box'"
+  echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+}
+
+for entry in "${option_scenes[@]}"; do
+  read -r picture scene frame options today left top right bottom <<<"$entry"
+  (cd "$build" && ./frame_snapshot "$scene" "$frame" --readable "$options" --png "$work/$picture.png" \
+    --steady-png "$work/$picture-steady.png" >/dev/null) || zb_fail "$picture: frame_snapshot failed"
+  compare_picture "$picture" "$work/$picture.png"
+  compare_picture "$picture" "$work/$picture-steady.png"
+  read -r w h x y < <(changed_box "$here/pictures/$today.png" "$work/$picture.png")
+  echo "$picture: changed from pictures/$today.png in a box ${w}x${h} at ($x, $y)"
+  if [ "$w" -le 1 ] || [ "$h" -le 1 ]; then
+    echo "FAIL: $picture: with $options on the frame looks as it does without" >&2
+    failed=1
+  elif [ "$x" -lt "$left" ] || [ "$y" -lt "$top" ] || [ $((x + w)) -gt "$right" ] || [ $((y + h)) -gt "$bottom" ]; then
+    echo "FAIL: $picture: $options changed pixels outside ($left, $top)-($right, $bottom)" >&2
+    failed=1
+  fi
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "PASS: pictures"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Watching a score entry's replay in the real game: a HARD game the autopilot
 # played to a score entry (AUTOPILOT, 7 ft) is in the player's folder with
-# its replay; SCORES, HARD, Down chooses the entry, Enter plays the replay in
-# the game's window (the play screen with its banana bar), and when the game
-# has drowned again the table comes back.
+# its replay; SCORES, HARD: Enter alone plays the table's only replay in the
+# game's window (the play screen with its banana bar) and Esc stops it; Down
+# chooses the entry, Enter plays the replay again, and when the game has
+# drowned again the table comes back.
 #   replay_watch.e2e.sh BUILD_DIR   (needs DISPLAY: run through xvfb_run.sh)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -77,6 +78,24 @@ for ((try = 0; try < 5; try++)); do
 done
 [ -n "$hint" ] || zb_fail "no HARD table with a replay line"
 
+# playing: the play screen shows, in one of the screenshots taken over three
+# seconds.
+playing() {
+  local i
+  for ((i = 0; i < 10; i++)); do
+    sleep 0.3
+    zb_shot replay
+    lit replay "$banana_bar" 0.3 && return 0
+  done
+  return 1
+}
+
+echo "== Enter alone: the table's only replay plays; Esc stops it"
+zb_key "$win" Return
+playing || zb_fail "Enter on the table's only replay did not play it"
+zb_key "$win" Escape
+hint_shown || zb_fail "Esc did not stop the replay and bring back the table"
+
 echo "== Down, Enter: the replay plays"
 playing=""
 for ((try = 0; try < 5; try++)); do
@@ -114,11 +133,5 @@ echo "the replay took about $took s"
 hint_shown || zb_fail "not the table after the replay (no replay line)"
 [ -f "$work/game/replays/game.zbr" ] || zb_fail "watching removed the replay"
 
-kill -TERM "$game_pid"
-zb_quit_question 15 "after the close request"
-zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || zb_fail "exit status $status"
+zb_quit_on_term
 echo "PASS: a score entry's replay plays in the game's window and the table comes back"

@@ -20,7 +20,7 @@ record() {
   printf '3\r\n0\r\n6\r\n%s\r\n' "$1" >"$dir/prefs.txt"
   (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" exec ./zimbozar >"$dir/out.log" 2>&1) &
   game_pid=$!
-  local win status=0
+  local win status=0 i
   win=$(zb_wait 20 zb_main_window) || {
     # Say what the game and the X server show.
     kill -0 "$game_pid" 2>/dev/null && echo "the game still runs" >&2
@@ -29,7 +29,12 @@ record() {
     zb_fail "no game window in 20 s"
   }
   sleep 5
-  zb_key "$win" Escape
+  # A key sent while the window is still being set up can be lost: Esc
+  # again after a while, as a player would.
+  for ((i = 0; i < 3; i++)); do
+    zb_key "$win" Escape
+    if zb_wait 5 zb_asked_or_gone >/dev/null; then break; fi
+  done
   zb_quit_question 15 "after Esc in the main menu"
   zb_wait 15 zb_process_gone "$game_pid" >/dev/null || zb_fail "the game did not end"
   wait "$game_pid" || status=$?

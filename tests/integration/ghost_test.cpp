@@ -161,6 +161,34 @@ TEST_F(ghost_test, IsDrawnSeeThroughWithItsReadout) {
   EXPECT_EQ(faded_frames, frames);
 }
 
+// SHOW HEIGHT beside a ghost: its lines stand in the same corner under the
+// readout, every frame, never over it.
+TEST_F(ghost_test, ShowHeightStandsUnderTheReadout) {
+  const treplay r = climb(600);
+  app->readable.show_height = true;
+  auto ghost = std::make_unique<tghost>(r, app->media);
+  ASSERT_TRUE(ghost->start());
+  int64_t frames = 0, both = 0, overlapping = 0;
+  hp.on_frame = [&](theadless_platform& p, int64_t) {
+    const tframe& f = p.last_frame();
+    const tdraw_call* readout = nullptr;
+    const tdraw_call* height = nullptr;
+    for (const tdraw_call* c : f.of_kind(tdraw_kind::text)) {
+      if (c->text.rfind("GHOST ", 0) == 0) readout = c;
+      if (c->text.rfind("HEIGHT ", 0) == 0) height = c;
+    }
+    ++frames;
+    if (!readout || !height) return;
+    ++both;
+    if (height->y < readout->y + readout->h * readout->scale_y) ++overlapping;
+  };
+  replayed(r, std::move(ghost));
+  hp.on_frame = nullptr;
+  EXPECT_GT(frames, 550);
+  EXPECT_EQ(both, frames);
+  EXPECT_EQ(overlapping, 0);
+}
+
 }  // namespace
 
 TEST(ghost_readout, SaysHowFarAboveOrBelow) {

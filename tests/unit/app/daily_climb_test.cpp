@@ -4,9 +4,13 @@
 // the day's table shows after the try.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/app.h"
 #include "app/daily_card.h"
 #include "app/daily_ghost.h"
+#include "app/scores.h"
 #include "game/replay_file.h"
 #include "support/options_fixture.h"
 #include "support/net_answers.h"
@@ -395,6 +399,79 @@ TEST_F(daily_climb_test, TheCardsBackTargetGoesBackAndATapElsewhereClimbs) {
     EXPECT_TRUE(hp.last_frame().has_text("CLIMB")) << c.where;
     hp.set_mouse_down(false);
     hp.present_paced();  // the button's release in a frame of its own
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SHOW HEIGHT in the daily climb: a try enters the day's table, not EASY's,
+// so the best shown beside the height is the day's best, as the card shows
+// it, on every try; a day with no runs yet shows none (never EASY's).
+TEST_F(daily_climb_test, ShowHeightsBestIsTheDaysNeverEasys) {
+  ASSERT_TRUE(app.online->set_on(true));
+  app.online->settings.ghost = tghost_choice::off;
+  app.readable.show_height = true;
+  fill_default_scores(app.score_tables[easy_table]);
+  insert_score("KONG", 593, app.score_tables[easy_table]);
+  struct tcase {
+    const char* what;
+    std::string runs;
+    const char* table_text;  // the day's table, told by this line
+    std::set<std::string> bests;
+  };
+  const tcase cases[] = {
+      {"a day led by ZED",
+       R"([{"place":1,"name":"ZED","height":90,"frames":5,"id":30,"when":"x"}])",
+       "1: ZED",
+       {"BEST 90 FT"}},
+      {"a day with no runs yet", "[]", "NO CLIMBS YET TODAY", {}},
+  };
+  for (const tcase& c : cases) {
+    hp.set_answer_delay_ms(100);
+    const std::string table = R"({"table":"daily","day":"2026-12-14","runs":)" + c.runs + "}";
+    hp.board = [&](const tnet_request& r) -> std::optional<tnet_answer> {
+      if (r.url == day_url) return answered(200, day_answer);
+      if (r.url == start_url)
+        return answered(200, R"({"day":"2026-12-14","opens":"x","closes":"y","seed":4242,"started":"z"})");
+      if (r.url == table_url) return answered(200, table);
+      return std::nullopt;
+    };
+    // Enter on each card, Esc ends each try (and, held, leaves GAME OVER);
+    // the day's table climbs again once and is left the second time.
+    int tables = 0;
+    int64_t last_press = 0;
+    int play_frames[2] = {0, 0};
+    std::set<std::string> bests[2];
+    hp.set_frame_limit(hp.frames_presented() + 4000);
+    hp.on_frame = [&](theadless_platform& p, int64_t index) {
+      const tframe& f = p.last_frame();
+      bool playing = false;
+      for (const tdraw_call* t : f.of_kind(tdraw_kind::text)) playing = playing || t->text.rfind("HEIGHT ", 0) == 0;
+      if (playing && tables < 2) {
+        ++play_frames[tables];
+        for (const tdraw_call* t : f.of_kind(tdraw_kind::text))
+          if (t->text.rfind("BEST ", 0) == 0) bests[tables].insert(t->text);
+      }
+      if (f.has_text("ASKING THE BOARD FOR TODAY'S CLIMB...") || f.has_text("STARTING YOUR TRY ON THE BOARD...") ||
+          index - last_press < 20)
+        return;
+      last_press = index;
+      if (f.has_text(card_keys))
+        p.press(tkey::enter);
+      else if (f.has_text("ENTER: CLIMB AGAIN    ESC: BACK") && f.has_text(c.table_text))
+        p.press(tables++ == 0 ? tkey::enter : tkey::escape);
+      else
+        p.press(tkey::escape);
+    };
+    app.play_daily();
+    hp.on_frame = nullptr;
+    EXPECT_EQ(tables, 2) << c.what;
+    for (int t = 0; t < 2; ++t) {
+      EXPECT_GT(play_frames[t], 0) << c.what << ", try " << t + 1;
+      EXPECT_EQ(bests[t], c.bests) << c.what << ", try " << t + 1;
+    }
   }
 }
 

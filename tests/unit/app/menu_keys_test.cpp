@@ -105,7 +105,7 @@ class menu_keys_screens : public options_fixture {};
 TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
   for (tkey confirm : {tkey::enter, tkey::space}) {
     app.assists = {};
-    app.readable_text = false;
+    app.readable = {};
     const size_t first = hp.all_frames().size();
     // Up past ONLINE and GHOST, then two frames later than it once was.
     run_options({{0, {tkey::up}},
@@ -119,8 +119,8 @@ TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
                  {8, {confirm}},        // -> 100 again
                  {9, {tkey::down}},     //
                  {10, {confirm}},       // AIM GUIDE on
-                 {11, {tkey::up}},      //
-                 {12, {tkey::up}},      // READABLE TEXT
+                 {11, {tkey::down}},    //
+                 {12, {tkey::down}},    // READABLE TEXT
                  {13, {confirm}},       // on
                  {14, {tkey::escape}},  // back to OPTIONS
                  {15, {tkey::escape}}});
@@ -135,8 +135,9 @@ TEST_F(menu_keys_screens, EnterAndSpaceOpenAssistAndChangeItsLines) {
     EXPECT_TRUE(frame(12).has_text("READABLE TEXT= ON"));
     EXPECT_TRUE(frame(13).has_text("OPTIONS"));
     EXPECT_EQ(app.assists, (tassists{100, true, false}));
-    EXPECT_TRUE(app.readable_text);
-    EXPECT_EQ(read_file("readable.txt"), "READABLE TEXT=1\r\n");
+    EXPECT_TRUE(app.readable.text);
+    EXPECT_EQ(read_file("readable.txt"),
+              "READABLE TEXT=1\r\nLINE MARKER=0\r\nSEE-THROUGH WATER=0\r\nSHOW HEIGHT=0\r\n");
     EXPECT_EQ(read_file("assist.txt"), "GAME SPEED=100\r\nAIM GUIDE=1\r\nHOOK MAGNET=0\r\n");
   }
 }
@@ -195,7 +196,7 @@ class readable_text_test : public app_folder_test {
     return least;
   }
   double run_screens(bool readable) {
-    app.readable_text = readable;
+    app.readable.text = readable;
     plat().rng().seed(7);
     app.menu_color = tcolour_table(app.color_rows, {0.0f, 0.0f, 0.0f});
     app.menu_color_step = tcolour_table(app.color_rows, {0.0f, 0.0f, 0.0f});

@@ -412,18 +412,25 @@ TEST_F(outbox_test, ARunNamedOtherwiseThanItsKeyGoesAgainUnderTheKeysName) {
   }
 }
 
-// A board that refuses the key's own name again (it says so for another
-// reason) is not asked round and round: the run is refused after one rename.
+// A board that refuses the key's own name again, or names one name and then
+// another, is not asked round and round: the run is refused after one rename.
 TEST_F(outbox_test, ARenamedRunIsNotRenamedAgain) {
-  toutbox box(folder);
-  ASSERT_TRUE(box.put(run_bytes("BOB", 90), hp.utc_ms()));
-  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
-    return answer(409, R"({"error":"this key plays as anna","code":"plays-as","name":"anna"})");
-  };
-  run_for(box, 500);
-  EXPECT_EQ(hp.requests().size(), 2u);
-  EXPECT_EQ(box.waiting(), 0u);
-  EXPECT_EQ(outbox_note(box.state()), "LAST RUN REFUSED: THIS KEY PLAYS AS ANNA");
+  const std::vector<std::string> names[] = {{"anna"}, {"ANNA", "CARL", "ANNA"}};
+  for (const std::vector<std::string>& said : names) {
+    fs::remove_all(folder);
+    const size_t base = hp.requests().size();
+    toutbox box(folder);
+    ASSERT_TRUE(box.put(run_bytes("BOB", 90), hp.utc_ms()));
+    size_t n = 0;
+    hp.board = [&](const tnet_request&) -> std::optional<tnet_answer> {
+      const std::string& name = said[std::min(n++, said.size() - 1)];
+      return answer(409, R"({"error":"this key plays as )" + name + R"(","code":"plays-as","name":")" + name + "\"}");
+    };
+    run_for(box, 500);
+    EXPECT_EQ(hp.requests().size(), base + 2) << said.size();
+    EXPECT_EQ(box.waiting(), 0u);
+    EXPECT_EQ(outbox_note(box.state()).rfind("LAST RUN REFUSED: THIS KEY PLAYS AS ", 0), 0u);
+  }
 }
 
 // The name the board knows the key by is kept in online-name.txt once the

@@ -153,7 +153,8 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
     std::vector<int> watched;  // places played, in order
   };
   const tcase cases[] = {
-      {{tkey::enter}, {}},                                           // nothing chosen: Enter leaves
+      {{tkey::enter}, {}},                                           // nothing chosen: Enter chooses the first
+      {{tkey::enter, tkey::enter}, {0}},                             // and the next Enter plays it
       {{tkey::down, tkey::enter}, {0}},                              // the first with a replay
       {{tkey::down, tkey::down, tkey::enter}, {2}},                  // DOG is passed over
       {{tkey::down, tkey::down, tkey::down, tkey::enter}, {0}},      // round again
@@ -169,9 +170,9 @@ TEST_F(score_replays_test, OnlyEntriesWithAReplayCanBeChosenAndEnterPlaysTheChos
   }
 }
 
-// A table's only replay is chosen from the start: Enter plays it at once,
-// and Up or Down stay on it.
-TEST_F(score_replays_test, ATablesOnlyReplayIsChosenSoEnterPlaysIt) {
+// A table's only replay needs no choosing: Enter plays it at once, and Up or
+// Down stay on it.
+TEST_F(score_replays_test, EnterPlaysATablesOnlyReplayWithoutAChoice) {
   insert_score("DOG", 80, app.score_tables[easy_table]);
   enter(game_of(difficulty_easy, "EMU", 70, 2));  // place 2, below DOG
   const std::string emu = find_entry_replays(app.score_tables)[easy_table][1];
@@ -210,6 +211,38 @@ TEST_F(score_replays_test, TheChosenEntryIsDrawnInTheTitlesColour) {
   EXPECT_EQ(std::tie(cat->r, cat->g, cat->b), std::tie(title->r, title->g, title->b));
   EXPECT_NE(std::tie(cat->r, cat->g, cat->b), std::tie(nobody->r, nobody->g, nobody->b));
   EXPECT_TRUE(f.has_text("UP-DOWN: CHOOSE A REPLAY  ENTER: WATCH IT"));
+}
+
+// With LINE MARKER on, the chosen entry's row stands between "> " and " <"
+// (its place, name and height where they were); off, or before a choice,
+// there are no marks.
+TEST_F(score_replays_test, WithLineMarkerTheChosenEntryStandsBetweenTheMarks) {
+  enter(game_of(difficulty_easy, "CAT", 90, 1));
+  app.open_display(0, 3, false);  // the font, for the widths
+  hp.keep_all_frames(true);
+  for (bool on : {false, true}) {
+    app.readable.line_marker = on;
+    const size_t first = hp.all_frames().size();
+    choose(app, hp, easy_table, {tkey::down});
+    const tframe& f = hp.all_frames().back();
+    const tdraw_call* left = f.find_text("> ");
+    const tdraw_call* right = f.find_text(" <");
+    const tdraw_call* place = f.find_text("1");
+    const tdraw_call* cat = f.find_text(": CAT");
+    const tdraw_call* height = f.find_text("90");
+    ASSERT_TRUE(place && cat && height);
+    EXPECT_FALSE(hp.all_frames().at(first + 1).has_text("> ")) << "no mark before a choice";
+    if (!on) {
+      EXPECT_FALSE(left || right);
+      continue;
+    }
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->y, cat->y);
+    EXPECT_EQ(right->y, cat->y);
+    EXPECT_GT(left->x, 0);
+    EXPECT_LE(left->x + left->w * left->scale_x, place->x) << "left of the place";
+    EXPECT_NEAR(right->x, height->x + height->w * height->scale_x, 1e-6) << "right of the height";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "app/app.h"
 #include "app/table_enter.h"
@@ -99,6 +100,34 @@ TEST_F(world_screen_test, TheChosenRunsLinkIsShownAndCCopiesIt) {
   EXPECT_TRUE(frames[start + 7].has_text("THE LINK IS COPIED: PASTE IT TO A FRIEND"));
   ASSERT_EQ(hp.texts_copied().size(), 1u);
   EXPECT_EQ(hp.texts_copied()[0], "http://board.test/play/#watch=9");
+}
+
+// With LINE MARKER on, the chosen run's row stands between "> " and " <",
+// outside its place and height; before a choice there are no marks.
+TEST_F(world_screen_test, WithLineMarkerTheChosenRunStandsBetweenTheMarks) {
+  app.readable.line_marker = true;
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/easy") return answered(200, easy_answer);
+    return answered(404, R"({"error":"no such table"})");
+  };
+  const size_t start = hp.all_frames().size();
+  run_world({{3, {tkey::down}}, {5, {tkey::down}}, {7, {tkey::escape}}});
+  const auto& frames = hp.all_frames();
+  ASSERT_GE(frames.size(), start + 7);
+  EXPECT_FALSE(frames[start + 3].has_text("> ")) << "nothing chosen yet";
+  for (const auto& [frame, row, height] :
+       {std::tuple{start + 4, "1: ANN", "412 FT"}, std::tuple{start + 6, "2: BOB (YOU)", "300 FT"}}) {
+    const tframe& f = frames[frame];
+    const tdraw_call* left = f.find_text("> ");
+    const tdraw_call* right = f.find_text(" <");
+    const tdraw_call* name = f.find_text(row);
+    const tdraw_call* feet = f.find_text(height);
+    ASSERT_TRUE(left && right && name && feet) << row;
+    EXPECT_EQ(left->y, name->y) << row;
+    EXPECT_EQ(right->y, name->y) << row;
+    EXPECT_LE(left->x + left->w * left->scale_x, name->x) << row;
+    EXPECT_GE(right->x, feet->x + feet->w * feet->scale_x - 1e-6) << row;
+  }
 }
 
 TEST_F(world_screen_test, ABoardThatAnswersBadlyIsSaidSo) {

@@ -119,7 +119,7 @@ TEST_F(game_over_test, an_assisted_game_asks_no_name_whatever_the_assist) {
 TEST_F(game_over_test, readable_text_keeps_the_drifting_colour_readable_on_blue) {
   world->difficulty = difficulty_easy;
   for (bool readable : {false, true}) {
-    world->readable_text = readable;
+    world->readable.text = readable;
     world->spark_colour[0] = world->spark_colour[1] = world->spark_colour[2] = 0;
     const size_t first = hp.all_frames().size();
     show([this](int pass) {
