@@ -104,7 +104,10 @@ def main(argv):
     if script not in html or placeholder not in html:
         print("web_page_files: index.html has no index.js script or no zimbozarFiles to fill", file=sys.stderr)
         return 1
-    page_files = {"build": build, "names": names, "later": later}
+    # The files the first menu waits for, by their names in index.js, with
+    # their sizes: the start screen's loading progress counts them all.
+    sizes = {name: len(files[names[name]]) for name in names}
+    page_files = {"build": build, "names": names, "later": later, "sizes": sizes}
     html = html.replace(script, script.replace("index.js", names["index.js"]))
     html = html.replace(placeholder, "var zimbozarFiles = " + json.dumps(page_files, sort_keys=True) + ";")
     files["index.html"] = html.encode()

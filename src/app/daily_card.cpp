@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/corner_targets.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
 #include "app/menu_text.h"
@@ -119,6 +120,7 @@ bool show_daily_card(tapp& app, const tdaily_card& card, const std::string& ghos
   platform& p = plat();
   const std::vector<std::string> lines = daily_card_lines(app, card, ghost_line);
   tpointer_press pointer;
+  tcorner_targets corners;  // BACK for a finger, which has no Esc
   p.flush_keys();
   for (;;) {
     drift_colors(app.menu_color, app.menu_color_step);
@@ -135,10 +137,12 @@ bool show_daily_card(tapp& app, const tdaily_card& card, const std::string& ghos
     draw_centred_fitted(app, lines.back(), ghost_y * unit, standing_scale);
     set_grey(app);
     draw_centred(app, "ENTER OR CLICK: CLIMB    ESC: BACK", keys_y * unit, keys_scale);
+    corners.draw(app, "BACK", "CLIMB");
     p.present_paced();
     poll_quit();
     pointer.read();
-    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    acts.leave = acts.leave || corners.read(app) == tcorner::escape;
     if (acts.leave || acts.choose || pointer.pressed()) {
       p.flush_keys();
       return !acts.leave;

@@ -3,7 +3,8 @@
 // board counts it, what a try is (one level for everyone that day, on EASY's
 // rules, as many tries as the player likes, open until the day closes at
 // 00:00 UTC), the day's best on the board, and the ghost the try will have.
-// Enter, Space or a click starts the try; Esc goes back.
+// Enter, Space or a click starts the try; Esc, or BACK in the bottom-right
+// corner, goes back.
 #include <cstdint>
 #include <optional>
 #include <string>

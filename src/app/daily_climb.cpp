@@ -5,7 +5,8 @@
 // outbox as a run of the daily climb naming its try (the board times the
 // try from its start), and after it the day's world top ten show with the
 // player's own runs marked. Without the board it says so and goes back. The
-// board's answers are waited for frame by frame.
+// board's answers are waited for frame by frame. The targets in the bottom
+// corners do what Enter and Esc do, for a click or a tap.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/corner_targets.h"
 #include "app/daily_card.h"
 #include "app/daily_ghost.h"
 #include "app/menu_frame.h"
@@ -28,6 +30,7 @@
 #include "game/replay_file.h"
 #include "game/world.h"
 #include "platform/platform.h"
+#include "platform/pointer_press.h"
 #include "platform/quit.h"
 #include "platform/text.h"
 #include "world/difficulty.h"
@@ -77,12 +80,15 @@ std::optional<tdaily_day> daily_of(const tnet_answer& a) {
 std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const std::string& line) {
   platform& p = plat();
   p.flush_keys();
+  tcorner_targets corners;
   for (;;) {
     if (std::optional<tnet_answer> a = call.take_answer()) return a;
     draw_waiting_screen(app, daily_title, line, "");
+    corners.draw(app, "BACK");
     p.present_paced();
     poll_quit();
-    if (take_menu_acts(tline_kind::choice).leave) {
+    const bool tapped = corners.read(app) == tcorner::escape;
+    if (take_menu_acts(tline_kind::choice).leave || tapped) {
       call.drop();
       return std::nullopt;
     }
@@ -92,6 +98,7 @@ std::optional<tnet_answer> wait_for_answer(tapp& app, tboard_call& call, const s
 void show_daily_message(tapp& app, const std::string& text) {
   platform& p = plat();
   p.flush_keys();
+  tpointer_press pointer;  // a click or a tap anywhere goes back at once
   for (int frame = 0; frame < message_frames; ++frame) {
     drift_colors(app.menu_color, app.menu_color_step);
     p.clear_screen();
@@ -102,7 +109,8 @@ void show_daily_message(tapp& app, const std::string& text) {
     p.present_paced();
     poll_quit();
     const tmenu_acts acts = take_menu_acts(tline_kind::choice);
-    if (acts.choose || acts.leave) break;
+    pointer.read();
+    if (acts.choose || acts.leave || pointer.pressed()) break;
   }
   p.flush_keys();
 }
@@ -216,6 +224,7 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
   std::string trouble;
   net_ticket fetching = no_net_ticket;
   int frame = 0;
+  tcorner_targets corners;
   o.nudge();
   p.flush_keys();
   for (;;) {
@@ -267,9 +276,13 @@ bool tapp::show_daily_results(const std::string& day, std::optional<tworld_table
       draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred(*this, "ENTER: CLIMB AGAIN    ESC: BACK", keys_y * unit, note_scale);
+    corners.draw(*this, "BACK", "CLIMB AGAIN");
     p.present_paced();
     poll_quit();
-    const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    tmenu_acts acts = take_menu_acts(tline_kind::choice);
+    const tcorner tapped = corners.read(*this);
+    acts.choose = acts.choose || tapped == tcorner::enter;
+    acts.leave = acts.leave || tapped == tcorner::escape;
     if (acts.choose || acts.leave) {
       if (fetching != no_net_ticket) p.drop_request(fetching);
       if (fetched && table) *fetched = table;

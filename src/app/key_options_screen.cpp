@@ -1,13 +1,18 @@
 // The CONTROLS screen, reached from OPTIONS: a key for each action (swing
 // left and right, shorten and lengthen the rope, pause), chosen by pressing
 // it, and DEFAULT KEYS; kept in controls.txt. The menu keys stay as they are
-// and cannot be chosen, so the menus always answer.
+// and cannot be chosen, so the menus always answer. A click or a tap on a
+// line does what Enter does there; a key is still chosen on a keyboard, and
+// the target in the bottom-right corner leaves the screen, or the choice.
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/colours.h"
 #include "app/controls_file.h"
+#include "app/corner_targets.h"
 #include "app/menu_frame.h"
+#include "app/menu_pointer.h"
 #include "app/menu_keys.h"
 #include "app/menu_text.h"
 #include "game/key_label.h"
@@ -47,6 +52,10 @@ void tapp::show_key_options() {
   platform& p = plat();
   int selected = 1;
   tchoosing choosing = tchoosing::no;
+  std::vector<double> tops;
+  for (int k = 1; k <= item_count; ++k) tops.push_back((items_top + items_gap * k) * layout_unit(*this));
+  tmenu_pointer pointer(tops, p.text_height("DEFAULT KEYS") * items_scale * layout_unit(*this));
+  tcorner_targets corners;
   p.flush_keys();
   for (;;) {
     drift_colors(menu_color, menu_color_step);
@@ -71,14 +80,19 @@ void tapp::show_key_options() {
         break;
       case tchoosing::yes:
         draw_centred(*this, "PRESS THE NEW KEY, OR ESC TO KEEP THE OLD ONE", note_y * unit, note_scale);
+        draw_centred(*this, "A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, " + p.pointer_press_word() + " CANCEL",
+                     (note_y + note_gap) * unit, note_scale);
         break;
       case tchoosing::refused:
         draw_centred(*this, "THAT KEY IS KEPT FOR THE MENUS: PRESS ANOTHER ONE", note_y * unit, note_scale);
         draw_centred(*this, "OR ESC TO KEEP THE OLD ONE", (note_y + note_gap) * unit, note_scale);
         break;
     }
+    corners.draw(*this, choosing == tchoosing::no ? "BACK" : "CANCEL");
     p.present_paced();
     poll_quit();
+    pointer.read();
+    const bool tapped_back = corners.read(*this) == tcorner::escape;
 
     if (choosing != tchoosing::no) {
       // The key comes before Esc: a key pressed with it is still the choice.
@@ -88,7 +102,7 @@ void tapp::show_key_options() {
         bindings.bind(action_of_item(selected), place);
         p.set_key_bindings(bindings);
         choosing = tchoosing::no;
-      } else if (p.key_hits(tkey::escape) > 0) {
+      } else if (p.key_hits(tkey::escape) > 0 || tapped_back) {
         choosing = tchoosing::no;
       } else if (menu_key_pressed()) {
         choosing = tchoosing::refused;
@@ -98,8 +112,9 @@ void tapp::show_key_options() {
 
     // Enter, Space or Right act on the item highlighted at the start of the
     // frame; Up and Down move the highlight after that.
-    if (p.key_hits(tkey::escape) > 0) break;
-    const bool chosen = p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0;
+    if (p.key_hits(tkey::escape) > 0 || tapped_back) break;
+    selected = pointer.highlight(selected);
+    const bool chosen = p.key_hits(tkey::enter) > 0 || p.key_hits(tkey::space) > 0 || pointer.clicked_line() > 0;
     const bool right = p.key_hits(tkey::right) > 0;
     if (selected == item_defaults && chosen) p.set_key_bindings(tkey_bindings{});
     if (selected != item_defaults && (chosen || right)) {

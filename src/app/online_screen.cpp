@@ -6,7 +6,10 @@
 // player's runs and then deletes the key; and BOARD, the board's address,
 // which the player may type anew: it is kept in online.txt only once that
 // address answers as a world board. The board's answers are waited for frame
-// by frame.
+// by frame. A click or a tap on a line does what Enter does there (ONLINE=
+// turns it over), the targets in the bottom corners what Enter and Esc do,
+// and while the address is typed the platform is asked for text over the
+// BOARD line (a phone's keyboard).
 #include <string>
 #include <vector>
 
@@ -15,8 +18,10 @@
 #include "app/board_call.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/corner_targets.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "platform/platform.h"
 #include "platform/quit.h"
@@ -31,6 +36,8 @@ constexpr double items_scale = 0.3;
 constexpr double status_y = 560;
 constexpr double keys_y = 650;
 constexpr double note_scale = 0.15;
+constexpr double typed_field_reach = 12;  // layout units above and below the BOARD line
+constexpr int most_items = 3;
 enum tonline_item { item_online, item_forget, item_board };
 // The longest address the player may type, characters.
 constexpr size_t typed_address_limit = 200;
@@ -86,11 +93,24 @@ void tapp::show_online() {
   tboard_call forgetting;
   net_ticket checking = no_net_ticket;
   std::string typed;  // the address being typed, then checked
+  bool text_asked = false;
+  const double unit = layout_unit(*this);
+  const double item_height = p.text_height("FORGET ME") * items_scale * unit;
+  std::vector<double> tops;
+  for (int k = 0; k < most_items; ++k) tops.push_back((items_top + items_gap * k) * unit);
+  tmenu_pointer pointer(tops, item_height);
+  tcorner_targets corners;
   p.flush_keys();
   for (;;) {
+    if (const bool asking = step == tonline_step::typing; asking != text_asked) {
+      // Over the BOARD line, the last.
+      const double reach = typed_field_reach * unit;
+      const double board_top = tops[online_items(o).size() - 1];
+      p.ask_text(asking, static_cast<int>(board_top - reach), static_cast<int>(item_height + 2 * reach));
+      text_asked = asking;
+    }
     drift_colors(menu_color, menu_color_step);
     p.clear_screen();
-    const double unit = layout_unit(*this);
     set_row_colour(*this, title_row);
     draw_centred(*this, "ONLINE", title_y * unit, menu_title_scale);
     set_row_colour(*this, body_row);
@@ -125,12 +145,17 @@ void tapp::show_online() {
                  editing ? "TYPE THE BOARD'S ADDRESS    ENTER: CHECK AND KEEP    ESC: CANCEL"
                          : "LEFT-RIGHT, ENTER: CHANGE    ESC: BACK",
                  keys_y * unit, note_scale);
+    const bool asked = step == tonline_step::confirm_on || step == tonline_step::confirm_forget;
+    corners.draw(*this, asked ? "NO" : (editing ? "CANCEL" : "BACK"),
+                 asked ? "YES" : (step == tonline_step::typing ? "CHECK" : ""));
     p.present_paced();
     poll_quit();
+    pointer.read();
+    const tcorner tapped = corners.read(*this);
 
     if (step == tonline_step::forgetting) {
       const std::optional<tnet_answer> a = forgetting.take_answer();
-      if (take_menu_acts(tline_kind::choice).leave) {
+      if (take_menu_acts(tline_kind::choice).leave || tapped == tcorner::escape) {
         forgetting.drop();
         break;
       }
@@ -147,10 +172,10 @@ void tapp::show_online() {
     }
     if (step == tonline_step::typing) {
       type_into(typed, p);
-      if (p.key_hits(tkey::escape) > 0) {
+      if (p.key_hits(tkey::escape) > 0 || tapped == tcorner::escape) {
         step = tonline_step::choosing;
         status.clear();
-      } else if (p.key_hits(tkey::enter) > 0) {
+      } else if (p.key_hits(tkey::enter) > 0 || tapped == tcorner::enter) {
         typed = board_base(typed);
         if (!board_address_valid(typed)) {
           status = "NOT A BOARD'S ADDRESS: TYPE HTTP://HOST:PORT OR HTTPS://HOST";
@@ -162,7 +187,7 @@ void tapp::show_online() {
       continue;
     }
     if (step == tonline_step::checking) {
-      if (p.key_hits(tkey::escape) > 0) {
+      if (p.key_hits(tkey::escape) > 0 || tapped == tcorner::escape) {
         p.drop_request(checking);
         step = tonline_step::typing;
         status.clear();
@@ -184,7 +209,9 @@ void tapp::show_online() {
       continue;
     }
     if (step == tonline_step::confirm_on || step == tonline_step::confirm_forget) {
-      const tmenu_acts acts = take_menu_acts(tline_kind::choice);
+      tmenu_acts acts = take_menu_acts(tline_kind::choice);
+      acts.choose = acts.choose || tapped == tcorner::enter;
+      acts.leave = acts.leave || tapped == tcorner::escape;
       if (acts.choose && step == tonline_step::confirm_on) {
         status = o.set_on(true) ? "ONLINE IS ON" : "THE KEY COULD NOT BE SAVED: ONLINE STAYS OFF";
         step = tonline_step::choosing;
@@ -200,8 +227,19 @@ void tapp::show_online() {
       continue;
     }
 
+    // The pointer's line is the item standing there.
+    const std::vector<tonline_item> shown = online_items(o);
+    int shown_at = 1;
+    while (shown_at <= static_cast<int>(shown.size()) && shown[static_cast<size_t>(shown_at - 1)] != selected)
+      ++shown_at;
+    if (const int line = pointer.highlight(shown_at); line >= 1 && line <= static_cast<int>(shown.size()))
+      selected = shown[static_cast<size_t>(line - 1)];
+    const bool on_an_item = pointer.clicked_line() <= static_cast<int>(shown.size());
     const tonline_item acted = selected;
-    const tmenu_acts acts = take_menu_acts(acted == item_online ? tline_kind::toggle : tline_kind::choice);
+    const tline_kind kind = acted == item_online ? tline_kind::toggle : tline_kind::choice;
+    tmenu_acts acts = take_menu_acts(kind);
+    if (on_an_item) pointer.add_acts(acts, kind, screen_width);
+    acts.leave = acts.leave || tapped == tcorner::escape;
     if (acted == item_online && (acts.change != 0 || acts.cycles % 2 != 0)) {
       const bool on = acts.change != 0 ? acts.change > 0 : !o.settings.on;
       if (on && !o.offered()) {
@@ -234,5 +272,6 @@ void tapp::show_online() {
     selected = now[static_cast<size_t>(moved_line(at, static_cast<int>(now.size()), acts.move) - 1)];
     if (acts.leave) break;
   }
+  if (text_asked) p.ask_text(false);
   p.flush_keys();
 }

@@ -6,7 +6,9 @@
 // downloads its replay and shows it as a local one is shown (with none
 // chosen, Enter chooses the first, and watches it when it is the only one);
 // the chosen run's link in the board's page stands below the table, and C
-// copies it to the clipboard for the player to share.
+// copies it to the clipboard for the player to share. By the pointer: a
+// click or a tap on a run chooses it, on the chosen run watches it; the
+// targets in the bottom corners turn to the next table and go back.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 #include "app/board_address.h"
 #include "app/board_requests.h"
 #include "app/colours.h"
+#include "app/corner_targets.h"
 #include "app/menu_frame.h"
 #include "app/menu_keys.h"
+#include "app/menu_pointer.h"
 #include "app/menu_text.h"
 #include "app/table_enter.h"
 #include "app/world_table.h"
@@ -82,6 +86,10 @@ void tapp::show_world() {
       pg.fetching = p.start_request(table_read(o.settings.board, world_tables[k]));
   };
   ask(page);
+  std::vector<double> tops;
+  for (int i = 0; i < lines_shown; ++i) tops.push_back((lines_top + line_gap * i) * layout_unit(*this));
+  tmenu_pointer pointer(tops, p.text_height("0") * line_scale * layout_unit(*this));
+  tcorner_targets corners;
   o.nudge();
   p.flush_keys();
   for (;;) {
@@ -172,20 +180,27 @@ void tapp::show_world() {
                             ? "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    ESC: BACK"
                             : "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C: COPY THE LINK    ESC: BACK",
                         keys_y * unit, note_scale);
+    corners.draw(*this, "BACK", "NEXT TABLE");
     p.present_paced();
     poll_quit();
+    pointer.read();
+    const tcorner tapped = corners.read(*this);
 
     const std::vector<tkey> pressed = take_menu_presses();
-    const tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
+    tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
     // C, as typed: the link of the chosen run goes to the clipboard.
     for (int c = p.next_char(); c != 0; c = p.next_char())
       if ((c == 'c' || c == 'C') && !link.empty()) {
         p.copy_text(link);
         copied = link;
       }
-    const int turn = menu_acts(tline_kind::setting, pressed).change;
+    const int turn = tapped == tcorner::enter ? 1 : menu_acts(tline_kind::setting, pressed).change;
     const int count = pg.table ? std::min<int>(lines_shown, static_cast<int>(pg.table->lines.size())) : 0;
-    if (acts.leave) break;
+    if (acts.leave || tapped == tcorner::escape) break;
+    if (const int line = pointer.clicked_line(); line > 0 && line <= count) {
+      if (chosen == line - 1) acts.choose = true;
+      chosen = line - 1;
+    }
     if (turn != 0) {
       page = ((page + turn) % world_table_count + world_table_count) % world_table_count;
       chosen = -1;

@@ -10,6 +10,7 @@
 #include "physics/label.h"
 #include "physics/monkey.h"
 #include "platform/platform.h"
+#include "platform/pointer_press.h"
 #include "platform/quit.h"
 
 namespace {
@@ -63,8 +64,11 @@ void tworld::check_game_over() {
 // needs it, and otherwise nothing is drawn or flipped. The daily climb shows
 // the line over the clear colour alone instead: nothing of its level. When
 // the window loses the focus the game waits the same way, for any key or a
-// click, which then does nothing else. The music holds where it was
-// meanwhile; a replay being kept notes how long the wait was.
+// click, which then does nothing else. After P a click or a tap on RESUME
+// carries on as P does, on LEAVE GAME the frame goes on with Esc held, so
+// the game ends as by Esc (and a replay being kept sees Esc). The music
+// holds where it was meanwhile; a replay being kept notes how long the wait
+// was.
 void tworld::pause() {
   platform& p = plat();
   const bool focus_lost = p.take_focus_lost();
@@ -73,6 +77,8 @@ void tworld::pause() {
   const int paused_at = p.millisecs();
   bool redraw = true;
   int drawn_at = paused_at;
+  tpointer_press pointer;  // the button held when the pause came is no click
+  tpause_target tapped = tpause_target::none;
   for (;;) {
     poll_quit();
     if (redraw || p.take_redraw_needed() || ms_since(drawn_at, p.millisecs()) >= paused_redraw_ms) {
@@ -98,12 +104,14 @@ void tworld::pause() {
     } else {
       const int p_hits = p.key_hits(tkey::p);
       const int esc_hits = p.key_hits(tkey::escape);
-      if (p_hits > 0 || esc_hits > 0) break;
+      pointer.read();
+      if (pointer.pressed()) tapped = paused_target_at(screen_width, pointer.x(), pointer.y());
+      if (p_hits > 0 || esc_hits > 0 || tapped != tpause_target::none) break;
       p.take_focus_lost();  // already paused
     }
     p.sleep_ms(pause_poll_ms);
   }
-  if (focus_lost) {
+  if (focus_lost || tapped != tpause_target::none) {
     // The click that came back must not shoot the rope.
     while (p.mouse_down()) {
       p.sleep_ms(pause_poll_ms);
@@ -111,6 +119,7 @@ void tworld::pause() {
     }
     p.flush_keys();
   }
+  if (tapped == tpause_target::leave) p.hold_key_this_frame(tkey::escape);
   if (replay_recording)
     replay_recording->add_pause(static_cast<uint32_t>(std::max(0.0, ms_since(paused_at, p.millisecs()))));
   if (music_volume > 0) p.resume_channel(music_channel);

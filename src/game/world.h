@@ -55,6 +55,10 @@ std::string recording_path();
 std::string tutorial_movie_path();
 // The second line over a paused game: the key that carries on.
 std::string paused_hint(bool any_key);
+// The targets under the line of a game paused by P, for a click or a tap:
+// RESUME carries on as P does, LEAVE GAME leaves the game as Esc does.
+enum class tpause_target { none, resume, leave };
+tpause_target paused_target_at(int screen_width, int x, int y);
 
 // The world's game state.
 constexpr int state_playing = 1;
@@ -199,7 +203,8 @@ class tworld {
   // input bits in keys.
   void draw_input_icons(int keys, bool pointer_shown, double pointer_x, double pointer_y);
   // The line over the paused picture: PAUSED and the key that carries on
-  // (any key after the window lost the focus).
+  // (any key after the window lost the focus), and after P the targets
+  // RESUME and LEAVE GAME under it.
   void draw_paused_line(bool any_key);
 
   // The daily climb: its pause hides the level (nothing of the game shows

@@ -65,7 +65,7 @@ void tgamepad_input::release(tcontrol c, tframe_input& input) {
   if (k.second != tkey::count) input.keys.key_released(k.second);
 }
 
-void tgamepad_input::update(const tpad_state& pad, tframe_input& input) {
+bool tgamepad_input::update(const tpad_state& pad, tframe_input& input) {
   const std::array<bool, control_count> now = controls_held(pad);
   bool pressed = false;
   for (int c = 0; c < control_count; ++c) {
@@ -90,4 +90,5 @@ void tgamepad_input::update(const tpad_state& pad, tframe_input& input) {
   if (pressed) input.note_press();
   // The controller in use aims, until the mouse moves or clicks.
   if (pressed || aiming) input.give_aim_to_controller();
+  return pressed || aiming;
 }

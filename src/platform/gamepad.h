@@ -48,10 +48,11 @@ inline constexpr double aim_dead_zone = 0.25;
 
 // Turns a controller's changes into input events: each call gives the state
 // now, and what changed since the last call becomes presses and releases of
-// game keys, the fire button going down or up, and the aim.
+// game keys, the fire button going down or up, and the aim. True when the
+// controller was used in this call (a press, or the right stick aiming).
 class tgamepad_input {
  public:
-  void update(const tpad_state& pad, tframe_input& input);
+  bool update(const tpad_state& pad, tframe_input& input);
 
  private:
   // The game inputs the controller holds, each pressed once when it starts

@@ -110,6 +110,11 @@ void platform::replace_frame_input(const tkey_set& held, int x, int y, bool butt
   input_.set_frame_pointer(x, y, button);
 }
 
+void platform::hold_key_this_frame(tkey key) {
+  poll_if_new_frame();
+  input_.keys.set_frame_key(key, true);
+}
+
 bool platform::any_press() {
   poll_if_new_frame();
   return input_.presses() > 0;

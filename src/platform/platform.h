@@ -136,6 +136,10 @@ class platform {
   // the pointer and the button as given. A replay plays its recorded frames
   // this way; the player's live input waits for the next poll.
   void replace_frame_input(const tkey_set& held, int x, int y, bool button);
+  // The rest of this frame sees the key held (not pressed), as if the player
+  // held it: a target on the screen that stands for the key (the pause's
+  // LEAVE GAME for Esc), so the game and a replay being kept see the key.
+  void hold_key_this_frame(tkey key);
   // Whether any key or mouse button at all went down in this frame, the
   // game's keys or others.
   bool any_press();
@@ -154,9 +158,11 @@ class platform {
   // The word for a press of the pointer in a screen's hint, in capitals:
   // "CLICK" with a mouse, "TAP" where the pointer is a finger (the page).
   virtual std::string pointer_press_word() const { return "CLICK"; }
-  // While asked, the game reads typed text (a name): a backend without a
-  // keyboard of its own shows one (the page's field for a phone's keyboard).
-  virtual void ask_text(bool /*asked*/) {}
+  // While asked, the game reads typed text (a name, an address): a backend
+  // without a keyboard of its own shows one (the page's field for a phone's
+  // keyboard), over the rows from top, height high, where the screen shows
+  // the text (height 0: where GAME OVER shows the name).
+  virtual void ask_text(bool /*asked*/, int /*top*/ = 0, int /*height*/ = 0) {}
 
   // The paused picture. A backend that shows frames keeps the last play
   // frame presented with flip, and draws it again over the whole canvas on

@@ -50,7 +50,10 @@ node --experimental-websocket --no-warnings "$here/browser_screens_test.mjs" "ht
 # The quit question is asked only by a page built with the maker's site.
 ZB_MAKER_URL=$(sed -n 's/^ZB_MAKER_URL:[A-Z]*=//p' "$web/CMakeCache.txt") \
   node --experimental-websocket --no-warnings "$here/browser_page_fixes_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots"
-node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" "$build/replay-check"
+phone_board=()  # ONLINE, WORLD and DAILY CLIMB by touch need a board
+[ -x "$build/zimbozar-board" ] && phone_board=("$web/page")
+node --experimental-websocket --no-warnings "$here/browser_phone_test.mjs" "http://127.0.0.1:$port/game/index.html" "$shots" \
+  "$build/replay-check" "${phone_board[@]}"
 [ -x "$build/zimbozar-board" ] && node --experimental-websocket --no-warnings "$here/browser_online_test.mjs" "$build" "$web/page" "$shots" "$work/online"
 
 python3 "$here/serve_page_test.py" "$root/scripts/serve-page"

@@ -45,11 +45,15 @@ try {
   await b.send('Network.setCacheDisabled', { cacheDisabled: true });
   await b.send('Network.emulateNetworkConditions', slow);
   // The click comes as soon as the game's data file has begun to arrive.
-  let data_started = false;
+  // The game's code is watched to its end.
+  let data_started = false, code_request = null, code_done = false;
   b.ws.addEventListener('message', (m) => {
     const msg = JSON.parse(m.data);
     if (msg.method === 'Network.responseReceived' && /\/index(\.[0-9a-f]+)?\.data$/.test(msg.params.response.url))
       data_started = true;
+    if (msg.method === 'Network.requestWillBeSent' && /\/index(\.[0-9a-f]+)?\.wasm$/.test(msg.params.request.url))
+      code_request = msg.params.requestId;
+    if (msg.method === 'Network.loadingFinished' && msg.params.requestId === code_request) code_done = true;
   });
   await b.navigate(`http://127.0.0.1:${port}/index.html`);
 
@@ -61,14 +65,34 @@ try {
   const clicked_at = await b.eval('performance.now()');
   const seen = [];
   const is_started = 'zimbozarPage.frames > 0 || document.getElementById(\'question\').style.display === \'flex\'';
+  const seen_with_code_coming = [];
   for (let i = 0; i < 300 && !(await b.eval(is_started)); i++) {
+    const coming = !code_done;
     const text = await status();
     if (seen[seen.length - 1] !== text) seen.push(text);
+    if (coming) seen_with_code_coming.push(text);
     await sleep(100);
   }
   check(await b.eval(is_started), 'a click made while the game downloads starts it once it has loaded, with no second click');
   const progress = seen.filter((t) => /^Starting once loaded: Loading the game\.\.\. \d+ %/.test(t));
   check(progress.length >= 2, `the start screen says the click is taken and how far the loading has come (${seen.length} texts: ${seen.slice(0, 2).join(' | ')} ... ${seen.slice(-2).join(' | ')})`);
+  // The progress counts every file the first menu waits for: it says their
+  // whole size, and stays under 100 % while the game's code is on its way
+  // (it is the biggest of them).
+  const served = async (name) => {
+    const answer = await fetch(`http://127.0.0.1:${port}/${name}`, { headers: { 'Accept-Encoding': 'identity' } });
+    await answer.arrayBuffer();
+    return Number(answer.headers.get('content-length'));
+  };
+  const names = await b.eval('zimbozarFiles.names');
+  let whole = 0;
+  for (const n of ['index.js', 'index.wasm', 'index.data']) whole += await served(names[n]);
+  const said_size = progress.map((t) => /of ([\d.]+) MB/.exec(t)).filter(Boolean).map((m) => Number(m[1]));
+  check(said_size.length > 0 && said_size.every((mb) => Math.abs(mb - whole / 1e6) < 0.051),
+        `the progress is of the page's code, script and data together (${said_size[0]} MB said, ${(whole / 1e6).toFixed(2)} MB served)`);
+  const early_whole = seen_with_code_coming.filter((t) => / 100 %/.test(t));
+  check(seen_with_code_coming.length > 0 && early_whole.length === 0,
+        `while the game's code comes the progress stays under 100 % (${seen_with_code_coming.slice(-2).join(' | ')})`);
   const loaded_at = await b.eval('performance.now()');
   console.log(`(the click came ${clicked_at.toFixed(0)} ms after the navigation, the game ${loaded_at.toFixed(0)} ms)`);
 

@@ -4,21 +4,30 @@
 // items, a game in which the on-screen controls swing and shorten the rope
 // and taps shoot the hook (the browser test's climbing hand, by touch: one
 // tap with a thumb on a swing control at once), TURN YOUR PHONE in portrait
-// while the game waits, and on again in landscape; GAME OVER with a name
+// while the game waits, and on again in landscape; the controls hidden by a
+// controller in use; GAME OVER with a name
 // typed through the page's field for the phone's keyboard and DONE tapped;
 // the replay of that game checked by the native replay-check, and the score
-// in scores.txt and on SCORES after a reload.
-//   node --experimental-websocket browser_phone_test.mjs URL OUT_DIR REPLAY_CHECK
+// in scores.txt and on SCORES after a reload. Then, with PAGE_DIR, on a real
+// world board serving the page (online_board.mjs): ONLINE by taps, the
+// board's address typed through the field with the phone keyboard's
+// Backspace (an edit of the field, keyCode 229, no Backspace key), ONLINE
+// turned on by YES; DAILY CLIMB's try paused by the pause button and left
+// by LEAVE GAME, its results left by BACK; WORLD reached from SCORES, its
+// next table by NEXT TABLE, left by BACK.
+//   node --experimental-websocket browser_phone_test.mjs URL OUT_DIR REPLAY_CHECK [PAGE_DIR]
 // Screenshots of each screen go to OUT_DIR (phone-*.png).
-import { writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
 import { tbrowser, sleep } from './cdp.mjs';
+import { tboard, start_site } from './online_board.mjs';
 import {
   signature, text_lines, wait_menu, differ, wait_frames, bad_console, game_over, play_screen, climb_target,
   read_scores, height_of, player_replays, check_natively, shown, centre_of, button_at,
 } from './page_reading.mjs';
 
-const [url, out, replay_check] = process.argv.slice(2);
+const [url, out, replay_check, page_dir] = process.argv.slice(2);
 const player = 'THUMB';
 let failures = 0, passes = 0;
 function check(ok, what) {
@@ -172,12 +181,135 @@ async function first_game_checks(b) {
   await b.screenshot(join(out, 'phone-paused.png'));
   await tap(b, [await b.eval(centre_of('zb-pause'))]);
   check(await moves(b, 1000) > 10, 'and a tap on it again goes on');
+  // A controller in use (its right stick aims) hides the on-screen
+  // controls, as a key or the mouse does: a pad of the standard mapping
+  // stands in for the browser's.
+  await b.eval(`(() => { const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0.9, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.zbTestPads = [pad]; navigator.getGamepads = () => window.zbTestPads; return true; })()`);
+  check(await b.until(`!(${shown('zb-left')})`, 5000), 'a controller in use hides the on-screen controls');
+  await b.eval('window.zbTestPads = []; true');
   // This game ends in the water; its GAME OVER is left by DONE.
   check(await b.until(game_over, 120000) && await wait_done(b), 'the game ends in the water, on GAME OVER');
   await tap(b, [await b.eval(on_canvas(512, 692))]);
   const back = await wait_menu(b, 4, 2, 20000);
   if (!back.ok) await b.screenshot(join(out, 'phone-not-back.png'));
   check(back.ok, `a tap on DONE comes back to the difficulty menu (${JSON.stringify(back.state)})`);
+}
+
+// A point of the game's layout (1024 units across, as the screens place
+// their lines and targets) in the window.
+const at_layout = (x, y) => `(() => { const cv = document.getElementById('canvas'), r = cv.getBoundingClientRect();
+  const u = cv.width / 1024; return [r.left + ${x} * u * r.width / cv.width, r.top + ${y} * u * r.height / cv.height]; })()`;
+// The targets in the bottom corners of the screens outside play, and the
+// pause's, in layout units.
+const enter_corner = [96, 742], escape_corner = [928, 742];
+const pause_resume = [332, 510], pause_leave = [692, 510];
+const tap_layout = async (b, [x, y]) => tap(b, [await b.eval(at_layout(x, y))]);
+const player_file = (path) => `FS.analyzePath('${path}').exists ? FS.readFile('${path}', { encoding: 'utf8' }) : ''`;
+const taken_since = (n, ending) => `zimbozarOnline.taken.slice(${n}).some((t) => t.url.endsWith(${JSON.stringify(ending)}) && t.status === 200)`;
+const taken_count = 'zimbozarOnline.taken.length';
+
+// ONLINE, DAILY CLIMB and WORLD by touch alone, on a board serving the page.
+async function online_by_touch(b, play) {
+  const origin = new URL(play).origin;
+  await b.navigate(play);
+  check(await b.until('zimbozarPage.waitingForClick && zimbozarPage.playerFilesRead', 30000), 'the page at the board loads on the phone');
+  await tap(b, [[422, 195]]);
+  await b.until(`(${button_at('No')}) !== null`, 20000);
+  await tap(b, [await b.eval(button_at('No'))]);
+  check((await wait_menu(b, 7, 1)).ok, 'a tap on No comes to its main menu');
+  await tap(b, [await item_at(b, 4, 7)]);  // OPTIONS
+  await wait_frames(b, 10);
+  await tap(b, [await item_at(b, 1, 1)]);  // its last line, ONLINE
+  await wait_frames(b, 10);
+  await b.screenshot(join(out, 'phone-online.png'));
+
+  // The board's address, typed: a tap on BOARD= (the second line while
+  // there is no key, so no FORGET ME) opens the field for the phone's
+  // keyboard, over that line.
+  await tap_layout(b, [512, 450]);
+  check(await b.until(shown('name-field'), 5000), 'a tap on BOARD= shows the field for the phone\'s keyboard');
+  await tap(b, [await b.eval(centre_of('name-field'))]);
+  check(await b.until("document.activeElement === document.getElementById('name-field')", 5000), 'and a tap on it focuses it');
+  // The phone keyboard's Backspace is an edit of the field whose keydown is
+  // keyCode 229: with it the address the screen offers (the board serving
+  // the page) is taken away, then the address typed with two letters too
+  // many, taken back again.
+  const backspaces = async (n) => {
+    for (let i = 0; i < n; i++) {
+      await b.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Unidentified', code: '', windowsVirtualKeyCode: 229,
+                                               nativeVirtualKeyCode: 229, commands: ['deleteBackward'] });
+      await b.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Unidentified', code: '', windowsVirtualKeyCode: 229,
+                                               nativeVirtualKeyCode: 229 });
+    }
+    await wait_frames(b, 3);
+  };
+  await backspaces(origin.length + 4);
+  // The address comes as a word the keyboard composes, a piece at a time,
+  // then takes as it is (as a phone's keyboard types).
+  for (const n of [4, 9]) {
+    await b.send('Input.imeSetComposition', { text: origin.slice(0, n), selectionStart: n, selectionEnd: n });
+    await wait_frames(b, 2);
+  }
+  await b.send('Input.insertText', { text: origin + 'xy' });
+  await wait_frames(b, 3);
+  await backspaces(2);
+  await b.screenshot(join(out, 'phone-online-typed.png'));
+  const before_check = await b.eval(taken_count);
+  await tap_layout(b, enter_corner);  // CHECK
+  check(await b.until(taken_since(before_check, '/v1/board'), 20000) &&
+            await b.until(`(${player_file('/player/online.txt')}).includes('BOARD=${origin}\\n')`, 20000),
+        'the phone keyboard\'s Backspace took the two letters back: CHECK asked the board and kept its address');
+  check(!await b.eval(shown('name-field')), 'the field goes once the address is checked');
+  // ONLINE= on by a tap, and YES to what becomes public.
+  await tap_layout(b, [512, 395]);
+  await wait_frames(b, 10);
+  await b.screenshot(join(out, 'phone-online-consent.png'));
+  await tap_layout(b, enter_corner);  // YES
+  check(await b.until("FS.analyzePath('/player/player.key').exists", 20000), 'YES in its corner turns ONLINE on (the key is made)');
+  await wait_frames(b, 10);
+  await tap_layout(b, escape_corner);  // BACK
+  await wait_frames(b, 10);
+  await tap_layout(b, [512, 40]);  // beside the OPTIONS lines: back
+  check((await wait_menu(b, 8, 5)).ok, 'BACK leaves ONLINE, a tap beside OPTIONS\' lines the menu, now with DAILY CLIMB');
+
+  // DAILY CLIMB: the card of the day, CLIMB on it; a try, paused and left
+  // by taps; its results left by BACK.
+  await tap(b, [await item_at(b, 2, 8)]);
+  let card_shot = false;
+  for (let i = 0; i < 20 && !await b.eval("document.body.classList.contains('zb-play')"); i++) {
+    await wait_frames(b, 30);
+    if (!card_shot) await b.screenshot(join(out, 'phone-daily-card.png'));
+    card_shot = true;
+    await tap_layout(b, enter_corner);  // CLIMB
+  }
+  check(await b.until("document.body.classList.contains('zb-play')", 30000), 'a tap on DAILY CLIMB, then CLIMB, starts a try');
+  await wait_frames(b, 30);
+  await tap(b, [await b.eval(centre_of('zb-pause'))]);
+  await wait_frames(b, 3);
+  check(await moves(b, 800) === 0, 'the pause button pauses the try');
+  await b.screenshot(join(out, 'phone-daily-paused.png'));
+  await tap_layout(b, pause_leave);
+  check(await b.until("!document.body.classList.contains('zb-play')", 10000), 'a tap on LEAVE GAME leaves the try');
+  await wait_frames(b, 60);
+  await b.screenshot(join(out, 'phone-daily-results.png'));
+  await tap_layout(b, escape_corner);  // BACK
+  check((await wait_menu(b, 8, 2)).ok, 'BACK leaves the day\'s results for the menu');
+
+  // WORLD from SCORES: NEXT TABLE turns the table, BACK leaves.
+  await tap(b, [await item_at(b, 7, 8)]);
+  check((await wait_menu(b, 4, 1)).ok, 'a tap on SCORES opens the tables, WORLD among them');
+  const before_world = await b.eval(taken_count);
+  await tap(b, [await item_at(b, 4, 4)]);
+  check(await b.until(taken_since(before_world, '/v1/boards/easy'), 20000), 'a tap on WORLD shows the board\'s EASY table');
+  await wait_frames(b, 20);
+  await b.screenshot(join(out, 'phone-world.png'));
+  await tap_layout(b, enter_corner);  // NEXT TABLE
+  check(await b.until(taken_since(before_world, '/v1/boards/medium'), 20000), 'NEXT TABLE turns to the MEDIUM table');
+  await wait_frames(b, 10);
+  await tap_layout(b, escape_corner);  // BACK
+  check((await wait_menu(b, 4, 4)).ok, 'BACK leaves WORLD for the tables');
 }
 
 const b = await tbrowser.start({ width: 844, height: 390 });
@@ -234,6 +366,20 @@ try {
   await b.screenshot(join(out, 'phone-scores.png'));
   await tap(b, [await b.eval(on_canvas(900, 700))]);
   check((await wait_menu(b, 3, 1)).ok, 'a tap beside the entries leaves the table');
+
+  if (page_dir) {
+    const work = mkdtempSync(join(tmpdir(), 'zb-phone-'));
+    const board = new tboard(dirname(resolve(replay_check)), join(work, 'board'));
+    await board.start();
+    const site = await start_site(page_dir, board, 0);
+    try {
+      await online_by_touch(b, site.url);
+    } finally {
+      site.process.kill('SIGTERM');
+      await board.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  }
 } catch (e) {
   check(false, `the phone test ran to its end: ${e.stack || e}`);
 } finally {

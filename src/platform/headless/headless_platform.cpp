@@ -79,6 +79,14 @@ void theadless_platform::close_display() {
 
 void theadless_platform::show_pointer(bool shown) { pointer_shown_ = shown; }
 
+void theadless_platform::ask_text(bool asked, int top, int height) {
+  text_asked_ = asked;
+  if (asked) {
+    text_top_ = top;
+    text_height_ = height;
+  }
+}
+
 void theadless_platform::present_paced() {
   // The same schedule as the real backend, on the virtual clock.
   const double due = pacer_.due_us(static_cast<double>(now_us_));

@@ -104,6 +104,7 @@ class theadless_platform : public platform {
   void open_display(int width, int height, bool fullscreen) override;
   void close_display() override;
   void show_pointer(bool shown) override;
+  void ask_text(bool asked, int top, int height) override;
   void present_paced() override;
   void flip(bool sync) override;
 
@@ -161,6 +162,10 @@ class theadless_platform : public platform {
   const std::vector<tdisplay_record>& displays_opened() const { return displays_; }
   const tdisplay_record& display() const { return current_display_; }
   bool pointer_shown() const { return pointer_shown_; }
+  // Whether text is asked for, and the rows it was last asked over.
+  bool text_asked() const { return text_asked_; }
+  int asked_text_top() const { return text_top_; }
+  int asked_text_height() const { return text_height_; }
   // The simulated monitor: refresh rate in Hz and whether waiting for its
   // vertical blank is possible (Xvfb, for one, cannot).
   void set_refresh_rate(int hz) { refresh_hz_ = hz > 0 ? hz : 60; }
@@ -333,6 +338,8 @@ class theadless_platform : public platform {
   std::vector<tdisplay_record> displays_;
   tdisplay_record current_display_;
   bool pointer_shown_ = true;
+  bool text_asked_ = false;
+  int text_top_ = 0, text_height_ = 0;
   int refresh_hz_ = 60;
   bool vsync_available_ = true;
 

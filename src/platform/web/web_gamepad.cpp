@@ -38,7 +38,7 @@ tpad_state state_of(const EmscriptenGamepadEvent& pad) {
 
 }  // namespace
 
-void tweb_gamepads::update(tframe_input& input) {
+bool tweb_gamepads::update(tframe_input& input) {
   tpad_state all;
   // A browser without the Gamepad API has no pads: all is at rest, and
   // anything held before is let go.
@@ -51,5 +51,5 @@ void tweb_gamepads::update(tframe_input& input) {
       all.merge(state_of(pad));
     }
   }
-  translator_.update(all, input);
+  return translator_.update(all, input);
 }

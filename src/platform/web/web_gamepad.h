@@ -9,8 +9,9 @@
 
 class tweb_gamepads {
  public:
-  // Reads every pad's state now and turns its changes into input.
-  void update(tframe_input& input);
+  // Reads every pad's state now and turns its changes into input; true when
+  // a controller was used.
+  bool update(tframe_input& input);
 
  private:
   tgamepad_input translator_;

@@ -157,6 +157,14 @@ bool tweb_platform::take_focus_lost() {
   return lost;
 }
 
+// A controller in use hides the on-screen controls, as a key or the mouse
+// does (web_touch.js).
+EM_JS(void, page_controller_used, (), {
+  if (zimbozarPage.controllerUsed) zimbozarPage.controllerUsed();
+});
+
 // The events arrive while the browser has its turn (at each present); they
 // are already in the live input. The game controllers are read now.
-void tweb_platform::gather_input() { gamepads_.update(input()); }
+void tweb_platform::gather_input() {
+  if (gamepads_.update(input())) page_controller_used();
+}

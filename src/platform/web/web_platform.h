@@ -67,7 +67,7 @@ class tweb_platform : public platform {
 
   bool take_focus_lost() override;
   std::string pointer_press_word() const override { return "TAP"; }
-  void ask_text(bool asked) override;
+  void ask_text(bool asked, int top, int height) override;
   std::string key_name(tkey_place place) override;
 
   void notify(const std::string& text) override;

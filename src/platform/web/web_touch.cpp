@@ -97,11 +97,15 @@ void tweb_platform::typed_char_event(int c) {
   if (c > 0 && c < 256) input().type_char(c);
 }
 
-EM_JS(void, page_ask_text, (int asked), {
-  if (zimbozarPage.askText) zimbozarPage.askText(!!asked);
+// The field's rows as shares of the canvas's height (none: GAME OVER's name).
+EM_JS(void, page_ask_text, (int asked, double top, double height), {
+  if (zimbozarPage.askText) zimbozarPage.askText(!!asked, top, height);
 });
 
-void tweb_platform::ask_text(bool asked) { page_ask_text(asked ? 1 : 0); }
+void tweb_platform::ask_text(bool asked, int top, int height) {
+  const double rows = canvas_h_ > 0 ? canvas_h_ : 1;
+  page_ask_text(asked ? 1 : 0, height > 0 ? top / rows : 0, height > 0 ? height / rows : 0);
+}
 
 // Called by the page when the phone turns to portrait: the play waits as for
 // a lost focus; turned back, it goes on as after a key.

@@ -1,8 +1,8 @@
 // The page for a touch screen (linked with --pre-js, after the shell's own
 // script): the on-screen controls over the play (swing left and right by the
 // left thumb, the rope up and down by the right, a pause button in a top
-// corner), shown after the first touch and hidden again by a key or the
-// mouse; the phone's keyboard for a name (a field of the page, its text typed
+// corner), shown after the first touch and hidden again by a key, the mouse
+// or a game controller (web_gamepad.cpp says when one is used); the phone's keyboard for a name (a field of the page, its text typed
 // into the game); and TURN YOUR PHONE in portrait, while which the game waits.
 (function () {
   var page = zimbozarPage;
@@ -94,7 +94,7 @@
   }
   window.addEventListener('resize', function () { setTimeout(layout, 0); });
 
-  // Shown after a touch, hidden by a key or the mouse.
+  // Shown after a touch, hidden by a key, the mouse or a controller.
   function touched() {
     touch.used += 1;
     if (!document.body.classList.contains('zb-touch')) { document.body.classList.add('zb-touch'); layout(); }
@@ -112,43 +112,88 @@
     untouched();
   }, true);
   window.addEventListener('pointermove', function (e) { if (e.pointerType === 'mouse') untouched(); }, true);
+  page.controllerUsed = untouched;
   page.showsPlay = function (on) {
     touch.playing = on;
     document.body.classList.toggle('zb-play', on);
     if (on) layout();
   };
 
-  // The name: a field for the phone's keyboard; what it takes is typed into
-  // the game, and the field stays empty (the game shows the name).
+  // The text the game asks for (a name, a board's address): a field for the
+  // phone's keyboard; what it takes is typed into the game, which shows the
+  // text. Between edits the field holds one mark and nothing else, so the
+  // keyboard always has something to delete: a phone's keyboard sends its
+  // Backspace as an edit (an input event deleting the mark, its keydown
+  // "Unidentified" with keyCode 229), not as a Backspace key. Each edit is
+  // told to the game as what it took away (Backspaces) and what it put in
+  // after what it kept; a word the keyboard is still composing stays in the
+  // field until it is done (each change of it told as it comes), then the
+  // field holds the mark alone again. A real keyboard's Backspace and Delete
+  // already reach the game as keys (web_input.cpp), so their edit of the
+  // field is not made.
+  var mark = '\u00a0';
   var field = document.createElement('input');
   field.id = 'name-field';
   field.type = 'text';
   field.autocomplete = 'off';
   field.autocapitalize = 'characters';
   field.spellcheck = false;
-  field.placeholder = 'TAP HERE TO TYPE YOUR NAME';
   field.setAttribute('enterkeyhint', 'done');
   document.body.appendChild(field);
-  field.addEventListener('input', function () {
+  var told = '';  // the field's text the game has been told of
+  var composing = false;
+  function type(c) { if (Module._zb_type_char) Module._zb_type_char(c); }
+  function holdMark() {
+    field.value = told = mark;
+    field.setSelectionRange(mark.length, mark.length);
+  }
+  field.addEventListener('focus', holdMark);
+  field.addEventListener('blur', function () { field.value = told = ''; });
+  field.addEventListener('keydown', function (e) {
+    if (e.key === 'Backspace' || e.key === 'Delete') e.preventDefault();
+  });
+  function tell() {
     var text = field.value;
-    field.value = '';
-    for (var i = 0; i < text.length; i++) if (Module._zb_type_char) Module._zb_type_char(text.charCodeAt(i));
+    var kept = 0;
+    while (kept < told.length && kept < text.length && text[kept] === told[kept]) kept++;
+    for (var d = kept; d < told.length; d++) type(8);
+    for (var i = kept; i < text.length; i++) type(text.charCodeAt(i));
+    told = text;
+  }
+  field.addEventListener('input', function () {
+    tell();
+    if (!composing) holdMark();
+  });
+  field.addEventListener('compositionstart', function () { composing = true; });
+  // Browsers differ in whether the word's last input comes before or after
+  // compositionend: the field is taken once that turn is over.
+  field.addEventListener('compositionend', function () {
+    composing = false;
+    setTimeout(function () {
+      if (composing || document.activeElement !== field) return;
+      tell();
+      holdMark();
+    }, 0);
   });
   // Where GAME OVER draws the name: 546 to 630 of the game's 768 rows, the
-  // middle half of its width.
+  // middle half of its width; another text asked for names its own rows.
   var nameTop = 546 / 768, nameHeight = 84 / 768;
+  var place = { top: nameTop, height: nameHeight };
   function showField(on) {
     var r = document.getElementById('canvas').getBoundingClientRect();
     field.style.left = Math.round(r.left + r.width / 4) + 'px';
     field.style.width = Math.round(r.width / 2) + 'px';
-    field.style.top = Math.round(r.top + r.height * nameTop) + 'px';
-    field.style.height = Math.round(r.height * nameHeight) + 'px';
+    field.style.top = Math.round(r.top + r.height * place.top) + 'px';
+    field.style.height = Math.round(r.height * place.height) + 'px';
     field.style.display = on ? 'block' : 'none';
     if (!on && document.activeElement === field) field.blur();
     if (on) field.focus({ preventScroll: true });
   }
-  page.askText = function (asked) {
+  page.askText = function (asked, top, height) {
     touch.asked = asked;
+    var name = !(height > 0);
+    place = name ? { top: nameTop, height: nameHeight } : { top: top, height: height };
+    field.placeholder = name ? 'TAP HERE TO TYPE YOUR NAME' : 'TAP HERE TO TYPE';
     showField(asked && document.body.classList.contains('zb-touch'));
   };
 

@@ -366,6 +366,42 @@ TEST_F(daily_climb_test, ARacedRunIsTheCardsGhostAndAnotherDaysIsRefusedFirst) {
   for (size_t i = asked; i < hp.requests().size(); ++i) EXPECT_NE(hp.requests()[i].url, start_url);
 }
 
+// The card by the pointer: BACK in the bottom-right corner goes back, a tap
+// on CLIMB in the bottom-left or anywhere else on the card starts the try.
+TEST_F(daily_climb_test, TheCardsBackTargetGoesBackAndATapElsewhereClimbs) {
+  const double u = app.screen_width / 1024.0;
+  const int h = app.screen_height;
+  struct tcase {
+    const char* where;
+    int x, y;
+    bool climbs;
+  };
+  const tcase cases[] = {
+      {"BACK", app.screen_width - static_cast<int>(96 * u), h - static_cast<int>(26 * u), false},
+      {"CLIMB", static_cast<int>(96 * u), h - static_cast<int>(26 * u), true},
+      {"the middle", app.screen_width / 2, h / 2, true},
+  };
+  for (const tcase& c : cases) {
+    tdaily_card card;
+    card.day = "2026-12-14";
+    const int64_t first = hp.frames_presented();
+    hp.on_frame = [&c, first](theadless_platform& p, int64_t index) {
+      if (index - first == 2) {
+        p.set_mouse(c.x, c.y);
+        p.set_mouse_down(true);
+      }
+      if (index - first == 30) p.press(tkey::escape);  // the tap did nothing
+    };
+    EXPECT_EQ(show_daily_card(app, card, "GHOST"), c.climbs) << c.where;
+    hp.on_frame = nullptr;
+    EXPECT_EQ(hp.frames_presented() - first, 3) << c.where << ": the tap answers at once";
+    EXPECT_TRUE(hp.last_frame().has_text("BACK")) << c.where;
+    EXPECT_TRUE(hp.last_frame().has_text("CLIMB")) << c.where;
+    hp.set_mouse_down(false);
+    hp.present_paced();  // the button's release in a frame of its own
+  }
+}
+
 }  // namespace
 
 namespace {

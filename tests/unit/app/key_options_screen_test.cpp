@@ -130,4 +130,35 @@ TEST_F(key_options_screen_test, ChoosingAKey) {
   }
 }
 
+// By the pointer: a tap on an action's line waits for its key, and says a
+// key needs a keyboard; CANCEL in the bottom-right corner keeps the old key,
+// a tap on DEFAULT KEYS puts the defaults back, BACK leaves the screen.
+TEST_F(key_options_screen_test, TapsChooseALineCancelAndLeave) {
+  tkey_bindings own;
+  own.bind(taction::swing_right, j);
+  hp.set_key_bindings(own);
+  const double u = app.screen_width / 1024.0;
+  const int mid = app.screen_width / 2;
+  const auto tap = [](int x, int y) -> tstep {
+    return [x, y](theadless_platform& p) {
+      p.set_mouse(x, y);
+      p.set_mouse_down(true);
+    };
+  };
+  const tstep up = [](theadless_platform& p) { p.set_mouse_down(false); };
+  const tstep cancel = tap(app.screen_width - static_cast<int>(100 * u), app.screen_height - static_cast<int>(30 * u));
+  const size_t first = run_controls({up, tap(mid, static_cast<int>((200 + 60 + 12) * u)), up,  // SWING LEFT
+                                     cancel, up,                                               // CANCEL
+                                     tap(mid, static_cast<int>((200 + 60 * 6 + 12) * u)), up,  // DEFAULT KEYS
+                                     cancel, up});                                             // BACK
+  EXPECT_TRUE(frame(first + 2).has_text("SWING LEFT= PRESS A KEY"));
+  EXPECT_TRUE(frame(first + 2).has_text("A NEW KEY NEEDS A KEYBOARD: WITHOUT ONE, CLICK CANCEL"));
+  EXPECT_TRUE(frame(first + 2).has_text("CANCEL"));
+  EXPECT_TRUE(frame(first + 4).has_text("SWING LEFT= A"));
+  EXPECT_TRUE(frame(first + 4).has_text("BACK"));
+  EXPECT_TRUE(frame(first + 4).has_text("SWING RIGHT= J"));
+  EXPECT_TRUE(frame(first + 6).has_text("SWING RIGHT= D"));
+  EXPECT_EQ(hp.all_frames().size(), first + 8) << "BACK leaves";
+}
+
 }  // namespace

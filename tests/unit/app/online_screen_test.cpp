@@ -320,4 +320,76 @@ TEST_F(online_screen_test, TheGhostIsChosenAboveOnlineAndKeptInOnlineTxt) {
   EXPECT_EQ(again.settings.ghost, tghost_choice::off);
 }
 
+// By the pointer alone: a tap on ONLINE= asks the question, YES in the
+// bottom-left corner turns ONLINE on; a tap on BOARD= types the address with
+// the platform asked for text over that line, CHECK checks it, CANCEL goes
+// back to the lines, BACK leaves to OPTIONS. A tap beside the lines and
+// targets does nothing.
+TEST_F(online_screen_test, TapsOnTheLinesAndTheCornerTargetsDoWhatTheKeysDo) {
+  hp.board = [](const tnet_request&) -> std::optional<tnet_answer> {
+    return answered(200, "{\"id\":\"b0a4\",\"contract\":2,\"time\":0,\"game\":\"zimbozar\",\"page\":\"/play/\"}");
+  };
+  const double u = app.screen_width / 1024.0;
+  const int h = app.screen_height;
+  const int mid = app.screen_width / 2;
+  struct tpoint {
+    int x, y;
+  };
+  const tpoint online_line{mid, static_cast<int>(395 * u)}, board_line{mid, static_cast<int>(505 * u)};
+  const tpoint beside{mid, static_cast<int>(250 * u)};
+  const tpoint enter_corner{static_cast<int>(100 * u), h - static_cast<int>(30 * u)};
+  const tpoint escape_corner{app.screen_width - static_cast<int>(100 * u), h - static_cast<int>(30 * u)};
+  // After the ONLINE screen's frame i (from 0) the button goes down there,
+  // after the next frame up again.
+  const std::map<int64_t, tpoint> taps = {{0, beside},         {2, online_line},   {4, enter_corner},
+                                          {6, board_line},     {8, enter_corner},  {16, board_line},
+                                          {18, escape_corner}, {20, escape_corner}};
+  auto keys = into_online();
+  bool asked_while_typing = false;
+  int asked_top = -1;
+  const int64_t first = hp.frames_presented();
+  hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+    const int64_t i = index - first;
+    if (auto it = keys.find(i); it != keys.end())
+      for (tkey k : it->second) p.press(k);
+    if (i == 10) {
+      asked_while_typing = p.text_asked();
+      asked_top = p.asked_text_top();
+    }
+    p.set_mouse_down(false);
+    if (auto it = taps.find(i - 2); it != taps.end()) {
+      p.set_mouse(it->second.x, it->second.y);
+      p.set_mouse_down(true);
+    }
+    if (i == 24) p.press(tkey::escape);  // OPTIONS
+  };
+  app.show_options();
+  hp.on_frame = nullptr;
+  const int s = 2;  // the ONLINE screen's first frame
+  const std::string question = "MAKE THESE PUBLIC AND TURN ONLINE ON?   ENTER: YES   ESC: NO";
+  EXPECT_TRUE(frame_has(s, "BACK"));
+  EXPECT_FALSE(frame_has(s + 1, question)) << "a tap beside the lines";
+  EXPECT_TRUE(frame_has(s + 3, question));
+  EXPECT_TRUE(frame_has(s + 3, "YES"));
+  EXPECT_TRUE(frame_has(s + 3, "NO"));
+  EXPECT_TRUE(frame_has(s + 5, "ONLINE= ON"));
+  EXPECT_TRUE(frame_has(s + 7, "BOARD= http://board.test_"));
+  EXPECT_TRUE(frame_has(s + 7, "CHECK"));
+  EXPECT_TRUE(frame_has(s + 7, "CANCEL"));
+  EXPECT_TRUE(asked_while_typing);
+  EXPECT_GT(asked_top, static_cast<int>(450 * u));
+  EXPECT_LT(asked_top, static_cast<int>(490 * u));
+  EXPECT_TRUE(frame_has(s + 9, "ASKING http://board.test IF IT IS A WORLD BOARD..."));
+  bool kept = false;
+  for (int i = s + 10; i < s + 17; ++i) kept = kept || frame_has(i, "THE BOARD IS NOW http://board.test");
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(frame_has(s + 17, "BOARD= http://board.test_"));
+  EXPECT_TRUE(frame_has(s + 19, "BOARD= board.test"));  // the host, no longer typed
+  EXPECT_FALSE(hp.text_asked());
+  // BACK left ONLINE: OPTIONS shows again before the last Esc.
+  EXPECT_TRUE(frame_has(s + 21, "ONLINE= ON"));
+  EXPECT_FALSE(frame_has(s + 21, "FORGET ME"));
+  EXPECT_TRUE(app.online->settings.on);
+}
+
 }  // namespace

@@ -202,6 +202,49 @@ TEST_F(world_screen_test, AWorldRunsReplayIsDownloadedShownAndNotKept) {
   EXPECT_FALSE(std::filesystem::exists(std::string(world_folder_name) + "/run-7.zbr"));
 }
 
+// By the pointer alone: a tap on a run chooses it (its link shows), a tap on
+// the chosen run downloads its replay, NEXT TABLE in the bottom-left corner
+// turns to the next table and BACK in the bottom-right leaves.
+TEST_F(world_screen_test, TapsChooseAndWatchARunTurnTheTableAndGoBack) {
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/easy") return answered(200, easy_answer);
+    return answered(404, R"({"error":"no such thing"})");
+  };
+  const double u = app.screen_width / 1024.0;
+  const int h = app.screen_height;
+  struct tpoint {
+    int x, y;
+  };
+  const tpoint bob{app.screen_width / 2, static_cast<int>((130 + 45 + 12) * u)};
+  const tpoint next{static_cast<int>(100 * u), h - static_cast<int>(30 * u)};
+  const tpoint back{app.screen_width - static_cast<int>(100 * u), h - static_cast<int>(30 * u)};
+  // After frame i the button goes down there, after the next frame up.
+  const std::map<int64_t, tpoint> taps = {{4, bob}, {6, bob}, {10, next}, {14, back}};
+  const int64_t first = hp.frames_presented();
+  hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+    const int64_t i = index - first;
+    p.set_mouse_down(false);
+    if (auto it = taps.find(i); it != taps.end()) {
+      p.set_mouse(it->second.x, it->second.y);
+      p.set_mouse_down(true);
+    }
+    if (i == 40) p.press(tkey::escape);  // in case BACK did nothing
+  };
+  app.show_world();
+  hp.on_frame = nullptr;
+  const auto& frames = hp.all_frames();
+  const size_t f = frames.size() - static_cast<size_t>(hp.frames_presented() - first);
+  EXPECT_TRUE(frames.at(f).has_text("BACK"));
+  EXPECT_TRUE(frames.at(f).has_text("NEXT TABLE"));
+  EXPECT_FALSE(frames.at(f + 4).has_text("http://board.test/play/#watch=9"));
+  EXPECT_TRUE(frames.at(f + 5).has_text("http://board.test/play/#watch=9"));
+  bool downloads = false;
+  for (const tnet_request& r : hp.requests()) downloads = downloads || r.url == "http://board.test/v1/runs/9/replay";
+  EXPECT_TRUE(downloads);
+  EXPECT_TRUE(frames.at(f + 11).has_text("WORLD MEDIUM"));
+  EXPECT_EQ(hp.frames_presented() - first, 15) << "BACK leaves";
+}
+
 }  // namespace
 
 namespace {

@@ -251,6 +251,63 @@ TEST_F(focus_pause_test, losing_the_focus_pauses_until_any_key_or_a_click) {
   }
 }
 
+// After P the pointer carries on or leaves: a click on RESUME goes on as P
+// does, on LEAVE GAME the frame goes on with Esc held (the game ends as by
+// Esc); a click beside them does nothing. Either click is let go before the
+// game goes on, so it shoots nothing.
+TEST_F(focus_pause_test, a_click_on_resume_or_leave_game_ends_the_pause) {
+  struct tcase {
+    const char* name;
+    int x, y;     // the click, on a 1024 x 768 screen
+    int sleeps;   // looks at the input before the game goes on
+    bool leaves;  // Esc held after the pause
+  };
+  const tcase cases[] = {
+      {"RESUME", 332, 510, 12, false},
+      {"LEAVE GAME", 692, 510, 12, true},
+      {"beside them, on PAUSED", 512, 350, 60, false},
+      {"between them", 512, 510, 60, false},
+  };
+  world->screen_width = 1024;
+  world->screen_height = 768;
+  for (const tcase& c : cases) {
+    sp.at_sleep = [](tscripted_sleep_platform& p, int n) {
+      if (n == 5) p.set_mouse_down(true);
+      if (n == 12) p.set_mouse_down(false);
+      if (n == 60) p.press(tkey::p);
+      if (n == 61) p.release(tkey::p);
+    };
+    sp.sleeps = 0;
+    sp.set_mouse(c.x, c.y);
+    sp.press(tkey::p);
+    sp.release(tkey::p);
+    world->pause();
+    EXPECT_EQ(sp.sleeps, c.sleeps) << c.name;
+    EXPECT_EQ(sp.key_down(tkey::escape), c.leaves) << c.name;
+    EXPECT_FALSE(sp.mouse_down()) << c.name;
+    sp.at_sleep = nullptr;
+    sp.flush_keys();
+    sp.present_paced();  // the next case's keys come in a frame of their own
+  }
+}
+
+// The targets are drawn under the PAUSED line after P, and not after the
+// window lost the focus (any key or click carries on then).
+TEST(pause_picture, resume_and_leave_game_show_after_p_only) {
+  for (const bool any_key : {false, true}) {
+    tpressing_platform pp;
+    install_platform(&pp);
+    tworld w;
+    w.screen_width = 1024;
+    w.screen_height = 768;
+    w.draw_paused_line(any_key);
+    EXPECT_TRUE(pp.current_frame().has_text("PAUSED"));
+    EXPECT_EQ(pp.current_frame().has_text("RESUME"), !any_key) << any_key;
+    EXPECT_EQ(pp.current_frame().has_text("LEAVE GAME"), !any_key) << any_key;
+    install_platform(nullptr);
+  }
+}
+
 // P and the focus pause alike hold the music and let it go on from where it
 // was; nothing of it plays during the pause.
 TEST_F(focus_pause_test, the_music_holds_during_either_pause) {
