@@ -7,8 +7,10 @@
 // chosen, Enter chooses the first, and watches it when it is the only one);
 // the chosen run's link in the board's page stands below the table, and C
 // copies it to the clipboard for the player to share. By the pointer: a
-// click or a tap on a run chooses it, on the chosen run watches it; the
-// targets in the bottom corners turn to the next table and go back.
+// click or a tap on a run chooses it, on the chosen run watches it, on the
+// link copies it; the targets in the bottom corners turn to the next table
+// and go back.
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -90,6 +92,7 @@ void tapp::show_world() {
   for (int i = 0; i < lines_shown; ++i) tops.push_back((lines_top + line_gap * i) * layout_unit(*this));
   tmenu_pointer pointer(tops, p.text_height("0") * line_scale * layout_unit(*this));
   tcorner_targets corners;
+  tpointer_press link_press;  // a click or a tap on the link copies it
   o.nudge();
   p.flush_keys();
   for (;;) {
@@ -176,24 +179,31 @@ void tapp::show_world() {
       draw_centred_fitted(*this, line, outbox_y * unit, note_scale);
     set_grey(*this);
     draw_centred_fitted(*this,
-                        link.empty()
-                            ? "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    ESC: BACK"
-                            : "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C: COPY THE LINK    ESC: BACK",
+                        link.empty() ? "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    ESC: BACK"
+                                     : "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C OR " +
+                                           p.pointer_press_word() + " THE LINK: COPY IT    ESC: BACK",
                         keys_y * unit, note_scale);
     corners.draw(*this, "BACK", "NEXT TABLE");
     p.present_paced();
     poll_quit();
     pointer.read();
     const tcorner tapped = corners.read(*this);
+    link_press.read();
+    // The link's line, and as much again above and below it for a finger.
+    const double link_height = p.text_height("0") * note_scale * unit;
+    const bool link_tapped = !link.empty() && link_press.pressed() &&
+                             std::abs(link_press.y() - (link_y * unit + link_height / 2)) <= 1.5 * link_height;
 
     const std::vector<tkey> pressed = take_menu_presses();
     tmenu_acts acts = menu_acts(tline_kind::choice, pressed);
-    // C, as typed: the link of the chosen run goes to the clipboard.
-    for (int c = p.next_char(); c != 0; c = p.next_char())
-      if ((c == 'c' || c == 'C') && !link.empty()) {
-        p.copy_text(link);
-        copied = link;
-      }
+    // C, as typed, or the link clicked: the chosen run's link goes to the
+    // clipboard.
+    bool copy = link_tapped;
+    for (int c = p.next_char(); c != 0; c = p.next_char()) copy = copy || c == 'c' || c == 'C';
+    if (copy && !link.empty()) {
+      p.copy_text(link);
+      copied = link;
+    }
     const int turn = tapped == tcorner::enter ? 1 : menu_acts(tline_kind::setting, pressed).change;
     const int count = pg.table ? std::min<int>(lines_shown, static_cast<int>(pg.table->lines.size())) : 0;
     if (acts.leave || tapped == tcorner::escape) break;

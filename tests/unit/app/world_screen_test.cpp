@@ -94,8 +94,8 @@ TEST_F(world_screen_test, TheChosenRunsLinkIsShownAndCCopiesIt) {
   ASSERT_EQ(frames.size(), start + 9);
   EXPECT_FALSE(frames[start + 3].has_text("http://board.test/play/#watch=7"));
   EXPECT_TRUE(frames[start + 4].has_text("http://board.test/play/#watch=7"));
-  EXPECT_TRUE(
-      frames[start + 4].has_text("LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C: COPY THE LINK    ESC: BACK"));
+  EXPECT_TRUE(frames[start + 4].has_text(
+      "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C OR CLICK THE LINK: COPY IT    ESC: BACK"));
   EXPECT_TRUE(frames[start + 6].has_text("http://board.test/play/#watch=9"));
   EXPECT_TRUE(frames[start + 7].has_text("THE LINK IS COPIED: PASTE IT TO A FRIEND"));
   ASSERT_EQ(hp.texts_copied().size(), 1u);
@@ -243,6 +243,43 @@ TEST_F(world_screen_test, TapsChooseAndWatchARunTurnTheTableAndGoBack) {
   EXPECT_TRUE(downloads);
   EXPECT_TRUE(frames.at(f + 11).has_text("WORLD MEDIUM"));
   EXPECT_EQ(hp.frames_presented() - first, 15) << "BACK leaves";
+}
+
+// A tap on the chosen run's link copies it, where a phone has no C to type;
+// a tap on the screen's middle copies nothing.
+TEST_F(world_screen_test, ATapOnTheLinkCopiesIt) {
+  hp.set_pointer_press_word("TAP");
+  hp.board = [](const tnet_request& r) -> std::optional<tnet_answer> {
+    if (r.url == "http://board.test/v1/boards/easy") return answered(200, easy_answer);
+    return answered(404, R"({"error":"no such thing"})");
+  };
+  const double u = app.screen_width / 1024.0;
+  const int middle = app.screen_width / 2;
+  const int bob_y = static_cast<int>((130 + 45 + 12) * u);
+  const int link_y = static_cast<int>((590 + 8) * u);
+  const int empty_y = static_cast<int>(540 * u);
+  // After frame i the button goes down at that height, after the next frame up.
+  const std::map<int64_t, int> taps = {{4, bob_y}, {7, empty_y}, {10, link_y}};
+  const int64_t first = hp.frames_presented();
+  size_t copied_at_8 = 99;
+  hp.on_frame = [&, first](theadless_platform& p, int64_t index) {
+    const int64_t i = index - first;
+    p.set_mouse_down(false);
+    if (auto it = taps.find(i); it != taps.end()) {
+      p.set_mouse(middle, it->second);
+      p.set_mouse_down(true);
+    }
+    if (i == 9) copied_at_8 = p.texts_copied().size();
+    if (i == 14) p.press(tkey::escape);
+  };
+  app.show_world();
+  hp.on_frame = nullptr;
+  EXPECT_EQ(copied_at_8, 0u) << "a tap beside the link copied it";
+  ASSERT_EQ(hp.texts_copied().size(), 1u);
+  EXPECT_EQ(hp.texts_copied()[0], "http://board.test/play/#watch=9");
+  EXPECT_TRUE(hp.last_frame().has_text("THE LINK IS COPIED: PASTE IT TO A FRIEND"));
+  EXPECT_TRUE(hp.last_frame().has_text(
+      "LEFT-RIGHT: TABLE    UP-DOWN, ENTER: WATCH A RUN    C OR TAP THE LINK: COPY IT    ESC: BACK"));
 }
 
 }  // namespace
