@@ -157,7 +157,7 @@ void tworld::game_over_screen() {
     }
     if (ask_name && t > name_prompt_after) {
       draw_centred("ENTER YOUR NAME:", prompt_scale, layout_y(w, prompt_top), w);
-      draw_centred(player_name, name_scale, layout_y(w, name_top), w);
+      draw_centred_fitted(player_name, name_scale, layout_y(w, name_top), w);
     }
     if (t > name_prompt_after) draw_centred("DONE", prompt_scale, layout_y(w, done_top), w);
     if (online && ask_name && t > name_prompt_after)

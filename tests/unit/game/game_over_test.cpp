@@ -203,6 +203,34 @@ TEST_F(game_over_test, names_are_typed_in_capitals) {
   }
 }
 
+// A name of fifteen wide letters stays inside the screen, drawn smaller;
+// a short one is drawn at the name's own size.
+TEST_F(game_over_test, a_long_name_is_drawn_inside_the_screen) {
+  double short_scale = 0;
+  for (const std::string typed : {"ab", "wwwwwwwwwwwwwww"}) {
+    const std::string name = typed == "ab" ? "AB" : "WWWWWWWWWWWWWWW";
+    auto fresh = std::make_unique<tworld>();
+    give_test_media(*fresh);
+    fresh->final_height = 42;
+    fresh->difficulty = difficulty_medium;
+    world = std::move(fresh);
+    show([&](int pass) {
+      if (pass == 41) hp.type_text(typed);
+      if (pass == 100) hp.press(tkey::enter);
+    });
+    hp.release(tkey::enter);
+    const tdraw_call* drawn = hp.all_frames().back().find_text(name);
+    ASSERT_NE(drawn, nullptr) << name;
+    EXPECT_GE(drawn->x, 0) << name;
+    EXPECT_LE(drawn->x + drawn->w * drawn->scale_x, world->screen_width) << name;
+    if (typed == "ab") {
+      short_scale = drawn->scale_x;
+    } else {
+      EXPECT_LT(drawn->scale_x, short_scale);
+    }
+  }
+}
+
 // ONLINE: the name starts as the board knows the player, and the line under
 // it says what the run goes up as; a name typed otherwise is warned of (the
 // local table keeps what was typed). The outbox's line shows as it changes.
