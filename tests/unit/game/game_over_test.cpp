@@ -52,6 +52,20 @@ class game_over_test : public world_test {
     world->game_over_screen();
     hp.on_frame = nullptr;
   }
+  // A new MEDIUM game ended at 42 ft; its name typed by typing after the
+  // prompt shows, then Enter.
+  void name_a_new_game(const std::function<void(theadless_platform&)>& typing) {
+    auto w = std::make_unique<tworld>();
+    give_test_media(*w);
+    w->final_height = 42;
+    w->difficulty = difficulty_medium;
+    world = std::move(w);
+    show([&](int pass) {
+      if (pass == 41) typing(hp);
+      if (pass == 100) hp.press(tkey::enter);
+    });
+    hp.release(tkey::enter);
+  }
   bool shown_anywhere(const std::string& text) const {
     for (const auto& f : hp.all_frames())
       if (f.has_text(text)) return true;
@@ -186,16 +200,7 @@ TEST_F(game_over_test, names_are_typed_in_capitals) {
        "OK"},
   };
   for (const tcase& c : cases) {
-    auto w = std::make_unique<tworld>();
-    give_test_media(*w);
-    w->final_height = 42;
-    w->difficulty = difficulty_medium;
-    world = std::move(w);
-    show([&](int pass) {
-      if (pass == 41) c.typing(hp);
-      if (pass == 100) hp.press(tkey::enter);
-    });
-    hp.release(tkey::enter);
+    name_a_new_game(c.typing);
     EXPECT_EQ(world->player_name, c.name);
     ASSERT_TRUE(world->result) << c.name;
     EXPECT_EQ(world->result->name, c.name);
@@ -209,16 +214,7 @@ TEST_F(game_over_test, a_long_name_is_drawn_inside_the_screen) {
   double short_scale = 0;
   for (const std::string typed : {"ab", "wwwwwwwwwwwwwww"}) {
     const std::string name = typed == "ab" ? "AB" : "WWWWWWWWWWWWWWW";
-    auto fresh = std::make_unique<tworld>();
-    give_test_media(*fresh);
-    fresh->final_height = 42;
-    fresh->difficulty = difficulty_medium;
-    world = std::move(fresh);
-    show([&](int pass) {
-      if (pass == 41) hp.type_text(typed);
-      if (pass == 100) hp.press(tkey::enter);
-    });
-    hp.release(tkey::enter);
+    name_a_new_game([&](theadless_platform& p) { p.type_text(typed); });
     const tdraw_call* drawn = hp.all_frames().back().find_text(name);
     ASSERT_NE(drawn, nullptr) << name;
     EXPECT_GE(drawn->x, 0) << name;
