@@ -150,6 +150,27 @@ shows() {
     grep -qF -- "$t" <<<"$read" || zb_fail "$name does not show \"$t\"; it reads: $read"
   done
 }
+# shows_live NAME TEXT...: as shows, for the screen still on the window: the
+# screens' colours drift, now and then to near black where no way reads
+# them, so the window is taken again as NAME, a few times, before a text
+# counts as missing.
+shows_live() {
+  local name=$1 read t missing try
+  shift
+  for ((try = 0; try < 5; try++)); do
+    if ((try > 0)); then
+      sleep 0.7
+      zb_shot "$name"
+    fi
+    read=$(screen_text "$name")
+    missing=""
+    for t in "$@"; do
+      grep -qF -- "$t" <<<"$read" || { missing=$t; break; }
+    done
+    [ -z "$missing" ] && return 0
+  done
+  zb_fail "$name does not show \"$missing\"; it reads: $read"
+}
 # lacks NAME TEXT: the text is read in screenshot NAME by no way (and the
 # picture shows other words: a picture read as nothing proves nothing).
 lacks() {

@@ -80,13 +80,13 @@ waits 20 logged "1 RUN WAITING: THE BOARD CANNOT BE REACHED" ||
   zb_fail "the game never said the run waits: $(grep online: "$work/game/out.log")"
 # The difficulty menu, which the game came back to, says so under its lines.
 zb_shot play_waiting
-shows play_waiting "1 RUN WAITING" "CANNOT BE REACHED"
+shows_live play_waiting "1 RUN WAITING" "CANNOT BE REACHED"
 # From the play menu: Esc to the main menu at PLAY; SCORES is six lines
 # down with DAILY CLIMB shown; EASY is the chooser's first line.
 keys Escape Down Down Down Down Down Down Return Return
 sleep 1.5
 zb_shot scores_waiting
-shows scores_waiting "1 RUN WAITING" "CANNOT BE REACHED"
+shows_live scores_waiting "1 RUN WAITING" "CANNOT BE REACHED"
 
 echo "== the board back: the run goes within seconds, and SCORES says it was sent"
 sent_before=$(logged_times "LAST RUN SENT TO THE BOARD AS ANNA")
@@ -100,13 +100,13 @@ waits 5 test "$(logged_times "LAST RUN SENT TO THE BOARD AS ANNA")" -gt "$sent_b
   zb_fail "the game never said the waiting run was sent: $(grep online: "$work/game/out.log")"
 sleep 0.5
 zb_shot scores_sent
-shows scores_sent "LAST RUN SENT" "AS ANNA"
+shows_live scores_sent "LAST RUN SENT" "AS ANNA"
 waits 10 test "$(name_runs ANNA)" -eq 3 || zb_fail "the board does not keep the waiting run under ANNA"
 # WORLD, the chooser's fourth line, says it too, under the table's status.
 keys Escape Down Down Down Return
 sleep 1.5
 zb_shot world_sent
-shows world_sent "LAST RUN SENT" "AS ANNA"
+shows_live world_sent "LAST RUN SENT" "AS ANNA"
 nothing_refused || zb_fail "a run was refused: $(cat "$work/game/outbox/refused/"*.txt)"
 zb_alive "after the delivery"
 echo "ONLINE names the run as the board knows the key, says it waits while the board is away, and sends it within seconds of its return"

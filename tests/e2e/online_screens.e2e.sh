@@ -38,7 +38,7 @@ sleep 0.5
 keys Up Return
 sleep 1
 zb_shot online_no_key
-shows online_no_key "127.0.0.1:$port" "YOUR KEY" "NO KEY YET" "BOARD="
+shows_live online_no_key "127.0.0.1:$port" "YOUR KEY" "NO KEY YET" "BOARD="
 lacks online_no_key "FORGET ME"
 
 echo "== ONLINE turned on: a key is made, and FORGET ME comes with it"
@@ -48,7 +48,7 @@ keys Return
 sleep 1
 zb_shot online_key
 [ -e "$work/game/player.key" ] || zb_fail "no key after ONLINE was confirmed"
-shows online_key "127.0.0.1:$port" "YOU HAVE A KEY" "FORGET ME"
+shows_live online_key "127.0.0.1:$port" "YOU HAVE A KEY" "FORGET ME"
 keys Escape Escape
 
 echo "== WORLD EASY before any run: NO RUNS YET"
@@ -61,7 +61,7 @@ keys Down Down Down Return
 waits 10 test -s "$work/game/world/easy.txt" || zb_fail "the WORLD page did not fetch the EASY table"
 sleep 1
 zb_shot world_empty
-shows world_empty "WORLD EASY" "NO RUNS YET"
+shows_live world_empty "WORLD EASY" "NO RUNS YET"
 keys Escape Escape
 
 echo "== an EASY run on the board: Enter, with no run chosen, watches the table's only run"
@@ -80,7 +80,7 @@ world_has_run() { grep -q "\"name\":\"$player\"" "$work/game/world/easy.txt" 2>/
 waits 10 world_has_run || zb_fail "the WORLD page did not fetch the EASY table with the run"
 sleep 1
 zb_shot world_one
-shows world_one "1: $player"
+shows_live world_one "1: $player"
 # The play screen's banana bar lights up once the replay plays.
 banana_bar="160x12+320+22"
 keys Return
@@ -94,7 +94,7 @@ for ((i = 0; i < 20; i++)); do
   fi
 done
 [ -n "$watching" ] || zb_fail "Enter on a table of one run did not watch it"
-shows world_watch "REPLAY"
+shows_live world_watch "REPLAY"
 keys Escape
 sleep 1
 zb_alive "after watching a world run"
@@ -106,7 +106,7 @@ keys Down Return
 sleep 2
 zb_shot card_first
 today=$(curl -s --max-time 5 "http://127.0.0.1:$port/v1/daily" | sed -n 's/.*"day":"\([0-9-]*\)".*/\1/p')
-shows card_first "DAILY CLIMB $today" "EVERYONE TODAY" "OPEN UNTIL 00:00 UTC" "NO CLIMBS YET TODAY" "GHOST"
+shows_live card_first "DAILY CLIMB $today" "EVERYONE TODAY" "OPEN UNTIL 00:00 UTC" "NO CLIMBS YET TODAY" "GHOST"
 [ "$(tries_started)" -eq 0 ] || zb_fail "a try was started while the card was read"
 # Esc leaves the card, and starts no try.
 keys Escape
@@ -148,7 +148,7 @@ tries=$(tries_started)
 keys Down Return
 sleep 2
 zb_shot card_best
-shows card_best "DAILY CLIMB $today" "THE DAY'S BEST: $player $best FT (YOU)" "GHOST: THE DAY'S BEST, $player $best FT"
+shows_live card_best "DAILY CLIMB $today" "THE DAY'S BEST: $player $best FT (YOU)" "GHOST: THE DAY'S BEST, $player $best FT"
 lacks card_best "NO CLIMBS YET TODAY"
 [ "$(tries_started)" -eq "$tries" ] || zb_fail "a try was started while the card was read"
 keys Escape
