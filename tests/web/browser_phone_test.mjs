@@ -156,13 +156,24 @@ async function first_game_checks(b) {
     return { monkey: null };
   };
   const at_rest = await monkey_seen();
-  await hold_control(b, 'zb-left', 40);
-  await wait_frames(b, 5);
-  const swung = await monkey_seen();
+  await hold_control(b, 'zb-left', 120);
   // The swing moves the monkey along its arc: across, or up and down where
-  // the arc turns, so the distance is what counts.
-  check(at_rest.monkey && swung.monkey &&
-            Math.hypot(swung.monkey[0] - at_rest.monkey[0], swung.monkey[1] - at_rest.monkey[1]) > 3,
+  // the arc turns, so the distance is what counts; the camera follows the
+  // monkey, so the farthest it stands from where it was over a few frames
+  // is read, not one frame's.
+  let swung = { monkey: null };
+  let farthest = 0;
+  for (let i = 0; i < 10 && at_rest.monkey; ++i) {
+    await wait_frames(b, 1);
+    const seen = await monkey_seen();
+    if (!seen.monkey) continue;
+    const d = Math.hypot(seen.monkey[0] - at_rest.monkey[0], seen.monkey[1] - at_rest.monkey[1]);
+    if (d >= farthest) {
+      farthest = d;
+      swung = seen;
+    }
+  }
+  check(at_rest.monkey && swung.monkey && farthest > 3,
         `the swing control swings the monkey (${JSON.stringify(at_rest.monkey)} to ${JSON.stringify(swung.monkey)})`);
   // Portrait.
   await b.send('Emulation.setDeviceMetricsOverride', portrait);
