@@ -117,13 +117,14 @@ zb_alive "after leaving the card"
 keys Return
 through_daily_card
 # Esc ends the try at once (no height, nothing sent), Esc leaves GAME
-# OVER; the day's table follows, and Esc leaves it.
+# OVER; the day's table follows. (No third Esc: where the day's table is
+# slow or away, it would land on the main menu and quit the game, which
+# asks nothing in a build without a maker's site.)
 sleep 2
 keys Escape
 sleep 1.5
 keys Escape
 sleep 2
-keys Escape
 zb_alive "after a try"
 
 echo "== a climb of the day on its table: the card names the day's best"
